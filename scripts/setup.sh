@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs the Debian packages the build, the program and the tests need.
+set -e
+PACKAGES="cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
+libgtest-dev libgmock-dev libespeak-ng-dev espeak-ng-data espeak-ng libreoffice-writer-nogui \
+lame mpg123 xvfb xauth"
+
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+if [ "$(id -u)" = 0 ]; then
+    SUDO=""
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    SUDO="sudo -n"
+else
+    echo "Please run this once, then try again:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends$missing" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends $missing

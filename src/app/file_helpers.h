@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// The path clean-up for joined paths: collapses doubled separators in one
+// left-to-right pass; a path that starts with the separator (a network path)
+// comes out with exactly two in front. The separator is a parameter so the rule
+// reads as written for "\" and is used with "/".
+std::string RemoveDoubleBackslashes(const std::string& path, char separator = '/');
+
+// True when the file or folder's date can be read: the existence test.
+bool PathHasDate(const std::string& path);
+
+// True when the path's attributes can be read and carry the directory bit.
+bool IsFolderPath(const std::string& path);
+
+// Yields once, then deletes the named file or files (wildcards allowed), with a
+// forced delete when the plain one fails. Never fails, never reports.
+void DeleteFileQuietly(const std::string& path);
+
+// Replaces the file with the text and CR LF, in the ANSI code page.
+void WriteTextFile(const std::string& text, const std::string& path);
+
+// Yields once; writes the bytes as the file's whole content unless a file is
+// already at the path.
+void WriteBytesIfAbsent(const std::string& bytes, const std::string& path);
+
+// The file's content, one character per byte (ANSI): "" when missing,
+// "empty file" when it has no bytes.
+std::string ReadWholeFile(const std::string& path);
+
+// The desktop folder followed by the separator. Throws Failure 5 when unknown.
+std::string DesktopFolderPath();
+
+// The advice the "?" button shows.
+std::string MultitaskAdviceText();
+
+}  // namespace quillon

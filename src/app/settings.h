@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "platform/settings_store.h"
+
+namespace quillon {
+
+// Keys of the settings store.
+namespace keys {
+inline constexpr const char* kVolume = "Volume Level";
+inline constexpr const char* kRate = "Speech Rate";
+inline constexpr const char* kCombo = "Combo";
+inline constexpr const char* kText1 = "Text1";
+inline constexpr const char* kOption1 = "Option1";
+inline constexpr const char* kOption2 = "Option2";
+inline constexpr const char* kLastFolder = "LastFolder";
+inline constexpr const char* kLastFolderDot = "LastFolderDot";
+inline constexpr const char* kExtension = "Extension";
+inline constexpr const char* kSnapshot = "Snapshot";
+}  // namespace keys
+
+// Defaults supplied by the readers, as the store returns them.
+namespace defaults {
+inline constexpr int kVolume = 100;
+inline constexpr int kRate = -3;
+inline constexpr int kCombo = 0;
+inline constexpr const char* kOption1 = "1";
+inline constexpr const char* kOption2 = "0";
+inline constexpr const char* kExtension = "do*";
+}  // namespace defaults
+
+// The leading number of a text: leading blanks skipped, "12abc" reads 12, letters
+// read 0, rounded to the nearest whole number with halves to the even neighbour.
+int ReadNumber(const std::string& text);
+
+// True/False (any case) or a number (0 is false). Anything else throws Failure 13.
+bool ReadBoolean(const std::string& text);
+
+std::string BooleanText(bool value);  // "True" or "False"
+
+int ReadIntSetting(SettingsStore& store, const std::string& key, int defaultValue);
+
+}  // namespace quillon

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// Mouse pointer values of the main window; the busy guard reads them.
+namespace pointer {
+inline constexpr int kDefault = 0;
+inline constexpr int kHourglass = 11;
+inline constexpr int kCustom = 99;
+}  // namespace pointer
+
+// The window state the pipeline reads and writes. The main window implements
+// it; the command-line front end and the tests have their own.
+class ConversionHost {
+public:
+    virtual ~ConversionHost() = default;
+
+    // Document list rows, 1-based. RowText throws Failure when the row is gone.
+    virtual int RowCount() = 0;
+    virtual std::string RowText(int position) = 0;
+
+    virtual int VoiceIndex() = 0;  // -1: no selection
+    virtual int Volume() = 0;
+    virtual int Rate() = 0;
+
+    virtual bool Option1() = 0;  // results into FolderText()
+    virtual bool Option2() = 0;  // results beside each document
+    virtual std::string FolderText() = 0;
+
+    virtual int ProgressValue() = 0;
+    virtual void SetProgressValue(int value) = 0;  // values above 100 show as 100
+    virtual std::string ProgressText() = 0;
+    virtual void SetProgressText(const std::string& text) = 0;
+
+    virtual int MousePointer() = 0;
+    virtual void SetMousePointer(int value) = 0;
+
+    virtual bool ConversionRunning() = 0;
+    virtual void SetConversionRunning(bool running) = 0;
+
+    // The counters behind the status text.
+    int ProgressTicks = 0;
+    int CurrentFileNumber = 0;
+};
+
+}  // namespace quillon

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+enum class MsgButtons { Ok, YesNo };
+enum class MsgIcon { None, Warning };
+enum class MsgAnswer { Ok, Yes, No };
+
+// What the open-file dialog is set up with on each use.
+struct OpenFileRequest {
+    std::string title;
+    std::string filter;  // "Name (*.x)|*.x|All Files (*.*)|*.*"
+    bool multiSelect = true;
+};
+
+// Every modal question the program asks. The window uses the Qt implementation,
+// tests a scripted one, so nothing ever waits on a box nobody can answer.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                 const std::string& title) = 0;
+
+    // The typed text, or the empty text when cancelled.
+    virtual std::string inputBox(const std::string& prompt, const std::string& title,
+                                 const std::string& defaultText) = 0;
+
+    // One chosen file: its full path. Several: the folder, then each name, separated
+    // by NUL characters. Empty when cancelled. Throws Failure 20476 when the
+    // selection is too large for the result buffer.
+    virtual std::string openFileDialog(const OpenFileRequest& request) = 0;
+
+    // The chosen folder, or the empty text when cancelled.
+    virtual std::string browseForFolder(const std::string& title,
+                                        const std::string& startFolder) = 0;
+
+    // Opens a folder in the file manager or a web page in the browser.
+    virtual void openExternal(const std::string& target) = 0;
+};
+
+// Shortcut for the information boxes: OK only, no icon, the application title.
+void ShowInfo(Dialogs& dialogs, const std::string& text);
+
+// Yes/No question, no icon, the application title. True on Yes.
+bool AskYesNo(Dialogs& dialogs, const std::string& text);
+
+}  // namespace quillon

@@ -1,0 +1,94 @@
+#include "platform/environment.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/failure.h"
+
+namespace quillon {
+
+namespace {
+std::string g_appFolderOverride;
+
+std::string stripTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// XDG_DESKTOP_DIR from user-dirs.dirs, with $HOME expanded.
+std::string desktopFromUserDirs(const std::string& home) {
+    std::string config = env("XDG_CONFIG_HOME");
+    if (config.empty()) config = home + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_DESKTOP_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/') return stripTrailingSlashes(value);
+    }
+    return "";
+}
+}  // namespace
+
+std::string TempBase() {
+    for (const char* name : {"TEMP", "TMPDIR"}) {
+        const std::string value = env(name);
+        if (!value.empty()) return value;
+    }
+    return "/tmp";
+}
+
+std::string TempFolder() {
+    const std::string folder =
+        stripTrailingSlashes(TempBase()) + "/quillon-" + std::to_string(::getuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw Failure(errors::kPermissionDenied, "Permission denied: " + folder);
+    }
+    struct stat st {};
+    const bool ours =
+        ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    if (ours && (st.st_mode & 077) != 0) ::chmod(folder.c_str(), 0700);
+    if (!ours || ::lstat(folder.c_str(), &st) != 0 || (st.st_mode & 077) != 0) {
+        throw Failure(errors::kPermissionDenied,
+                      "The temporary folder " + folder + " is not a private folder of this user");
+    }
+    return folder;
+}
+
+std::string AppFolder() {
+    if (!g_appFolderOverride.empty()) return g_appFolderOverride;
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return ".";
+    std::string exe(buffer, static_cast<size_t>(n));
+    const auto slash = exe.rfind('/');
+    return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+void SetAppFolderForTesting(const std::string& folder) { g_appFolderOverride = folder; }
+
+std::string SpecialFolderPath(int csidl) {
+    if (csidl != 0) return "";
+    const std::string home = env("HOME");
+    if (home.empty()) return "";
+    const std::string fromConfig = desktopFromUserDirs(home);
+    if (!fromConfig.empty()) return fromConfig;
+    return stripTrailingSlashes(home) + "/Desktop";
+}
+
+}  // namespace quillon

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// The base of temporary files: TEMP when set, else TMPDIR, else /tmp.
+std::string TempBase();
+
+// The program's private folder inside TempBase(): created with mode 0700 and
+// checked to be a real folder owned by this user, so no other user can plant,
+// read or replace the fixed file names kept there. Returned without a trailing
+// "/". Throws Failure 70 when the folder is unsafe or cannot be made.
+std::string TempFolder();
+
+// The folder of the running program, without a trailing "/". The files that
+// belong beside the program (Samples, x/o.cjs, HAND-M.CUR, drag.ico) live there.
+std::string AppFolder();
+void SetAppFolderForTesting(const std::string& folder);
+
+// The shell's special folders by CSIDL number; only 0 (the desktop) is known.
+// Empty when there is no path for the number.
+std::string SpecialFolderPath(int csidl);
+
+}  // namespace quillon

@@ -1,0 +1,103 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "app/failure.h"
+
+namespace quillon {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*" in Qt's ";;" form.
+QString qtFilter(const std::string& filter) {
+    QStringList parts = q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i];
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        if (!label.contains('(')) label += " (" + patterns + ")";
+        out << label;
+    }
+    return out.join(";;");
+}
+}  // namespace
+
+std::string DisplayText(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+MsgAnswer QtDialogs::messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                const std::string& title) {
+    QMessageBox box(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    q(title), q(DisplayText(text)),
+                    buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
+                                                 : QMessageBox::Ok,
+                    owner_);
+    const int result = box.exec();
+    if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+    return result == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
+                                const std::string& defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner_, q(title), q(DisplayText(prompt)),
+                                               QLineEdit::Normal, q(defaultText), &ok);
+    return ok ? text.toStdString() : std::string();
+}
+
+std::string QtDialogs::openFileDialog(const OpenFileRequest& request) {
+    QStringList files;
+    if (request.multiSelect) {
+        files = QFileDialog::getOpenFileNames(owner_, q(request.title), QString(),
+                                              qtFilter(request.filter));
+    } else {
+        const QString one =
+            QFileDialog::getOpenFileName(owner_, q(request.title), QString(), qtFilter(request.filter));
+        if (!one.isEmpty()) files << one;
+    }
+    if (files.isEmpty()) return "";
+    if (files.size() == 1) return files.front().toStdString();
+    // Several files: the folder, then each name, NUL-separated.
+    std::string result = QFileInfo(files.front()).absolutePath().toStdString();
+    for (const QString& f : files) {
+        result += '\0';
+        result += QFileInfo(f).fileName().toStdString();
+    }
+    if (result.size() > kOpenResultLimit) {
+        throw Failure(errors::kDialogBufferTooSmall, "Buffer too small");
+    }
+    return result;
+}
+
+std::string QtDialogs::browseForFolder(const std::string& title, const std::string& startFolder) {
+    const QString folder = QFileDialog::getExistingDirectory(owner_, q(title), q(startFolder));
+    return folder.toStdString();
+}
+
+void QtDialogs::openExternal(const std::string& target) {
+    const QString t = q(target);
+    if (t.startsWith("http://") || t.startsWith("https://")) {
+        QDesktopServices::openUrl(QUrl(t));
+    } else {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(t));
+    }
+}
+
+}  // namespace quillon

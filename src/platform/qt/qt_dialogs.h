@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+class QWidget;
+
+namespace quillon {
+
+// Dialogs shown with Qt's message box, input box, file dialogs and desktop services.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                         const std::string& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override;
+    std::string openFileDialog(const OpenFileRequest& request) override;
+    std::string browseForFolder(const std::string& title, const std::string& startFolder) override;
+    void openExternal(const std::string& target) override;
+
+    // The longest result text the open dialog hands back, as a fixed buffer would.
+    static constexpr size_t kOpenResultLimit = 32767;
+
+private:
+    QWidget* owner_;
+};
+
+// "a\r\nb\rc" as Qt shows line breaks.
+std::string DisplayText(const std::string& text);
+
+}  // namespace quillon

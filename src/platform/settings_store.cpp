@@ -1,0 +1,152 @@
+#include "platform/settings_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/failure.h"
+#include "app/identity.h"
+
+namespace quillon {
+
+std::string MemorySettingsStore::read(const std::string& key, const std::string& defaultValue) {
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void MemorySettingsStore::write(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    ++writes;
+}
+
+namespace {
+
+using Sections = std::map<std::string, std::map<std::string, std::string>>;
+
+std::string escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\0': out += "\\0"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        switch (text[++i]) {
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case '0': out += '\0'; break;
+            default: out += text[i];
+        }
+    }
+    return out;
+}
+
+Sections parse(std::istream& in) {
+    Sections sections;
+    std::string section;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[') {
+            const auto close = line.find(']');
+            if (close != std::string::npos) section = line.substr(1, close - 1);
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || eq == 0) continue;  // damaged line: skip it, keep the rest
+        sections[section][unescape(line.substr(0, eq))] = unescape(line.substr(eq + 1));
+    }
+    return sections;
+}
+
+Sections loadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    return parse(in);
+}
+
+}  // namespace
+
+IniSettingsStore::IniSettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::filesystem::path IniSettingsStore::defaultPath() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        base = std::filesystem::path(home) / ".config";
+    } else {
+        base = "/tmp";
+    }
+    return base / kMakerWord / (std::string(kProductName) + ".ini");
+}
+
+std::map<std::string, std::string> IniSettingsStore::load() const {
+    auto sections = loadFile(file_);
+    return sections[kProductName];
+}
+
+std::string IniSettingsStore::read(const std::string& key, const std::string& defaultValue) {
+    const auto values = load();
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second;
+}
+
+void IniSettingsStore::write(const std::string& key, const std::string& value) {
+    Sections sections = loadFile(file_);
+    sections[kProductName][key] = value;
+
+    std::ostringstream out;
+    for (const auto& [name, values] : sections) {
+        if (values.empty()) continue;
+        out << '[' << name << "]\n";
+        for (const auto& [k, v] : values) out << escape(k) << '=' << escape(v) << '\n';
+    }
+    const std::string text = out.str();
+
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    // Write beside the file and rename over it, so a crash never leaves half a file.
+    const std::string temp = file_.string() + ".tmp" + std::to_string(::getpid());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw Failure(errors::kPermissionDenied, "Cannot write settings: " + file_.string());
+    const char* data = text.data();
+    size_t left = text.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || std::rename(temp.c_str(), file_.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        throw Failure(errors::kPermissionDenied, "Cannot write settings: " + file_.string());
+    }
+}
+
+}  // namespace quillon

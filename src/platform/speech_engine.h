@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace quillon {
+
+// One voice object of the speech engine, made fresh for every synthesis call.
+class SpeechVoice {
+public:
+    virtual ~SpeechVoice() = default;
+    // Chooses the engine's voice at this position of VoiceCount() order. Throws when
+    // there is no such voice.
+    virtual void SelectVoice(int index) = 0;
+    virtual void SetVolume(int volume) = 0;  // 0..100
+    virtual void SetRate(int rate) = 0;      // -10..10
+    // Creates (replacing) a 22,050 Hz 16-bit mono WAV file and sends speech to it.
+    virtual void OpenWavStream(const std::string& wavPath) = 0;
+    // Speaks the whole content of a text file, synchronously. Throws Failure with
+    // the engine's description on failure.
+    virtual void SpeakFile(const std::string& textPath) = 0;
+    // Speaks a text, synchronously, on the default audio output (or into the open stream).
+    virtual void SpeakText(const std::string& text) = 0;
+    // Completes and closes the WAV file.
+    virtual void CloseStream() = 0;
+};
+
+class SpeechEngine {
+public:
+    virtual ~SpeechEngine() = default;
+    // Voices in one stable order that every fill and synthesis shares. Throws when
+    // the engine cannot be reached.
+    virtual int VoiceCount() = 0;
+    // The display name of the voice at a position. Throws when it cannot be read.
+    virtual std::string VoiceDescription(int index) = 0;
+    // Throws Failure 429 when the engine cannot be reached.
+    virtual std::unique_ptr<SpeechVoice> CreateVoice() = 0;
+};
+
+}  // namespace quillon

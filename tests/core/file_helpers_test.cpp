@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/codepage.h"
+#include "app/failure.h"
+#include "app/file_helpers.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "support/temp_dir.h"
+
+namespace quillon {
+namespace {
+
+TEST(RemoveDoubleBackslashes, FollowsTheCleanUpRulesForEitherSeparator) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"C:\\\\Docs\\a.doc", "C:\\Docs\\a.doc"},                   // drive root joined
+        {"C:\\Docs\\\\\\a.doc", "C:\\Docs\\\\a.doc"},               // three become two
+        {"\\\\\\server\\share\\\\a.doc", "\\\\server\\share\\a.doc"},  // network path
+        {"\\a\\\\b", "\\\\a\\b"},                                   // one leading becomes two
+        {"", ""},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RemoveDoubleBackslashes(c.in, '\\'), c.out) << c.in;
+        std::string in = c.in, out = c.out;
+        std::replace(in.begin(), in.end(), '\\', '/');
+        std::replace(out.begin(), out.end(), '\\', '/');
+        EXPECT_EQ(RemoveDoubleBackslashes(in), out) << in;
+    }
+}
+
+TEST(ReadWholeFile, TellsAnEmptyFileFromAMissingOne) {
+    test::TempDir dir;
+    EXPECT_EQ(ReadWholeFile(dir.write("empty.txt", "")), "empty file");
+    EXPECT_EQ(ReadWholeFile(dir.file("missing.txt")), "");
+    EXPECT_EQ(ReadWholeFile(dir.write("abc.txt", "abc\r\n")), "abc\r\n");
+}
+
+TEST(WriteTextFile, WritesTheTextAndCrLfInTheAnsiCodePage) {
+    test::TempDir dir;
+    const std::string path = dir.file("t.txt");
+    WriteTextFile("abc", path);
+    EXPECT_EQ(test::ReadBytes(path), "abc\r\n");
+    WriteTextFile("caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad", path);  // café € 中
+    EXPECT_EQ(test::ReadBytes(path), "caf\xe9 \x80 ?\r\n");
+}
+
+TEST(WriteBytesIfAbsent, NeverReplacesAnExistingFile) {
+    test::TempDir dir;
+    const std::string path = dir.write("lame", "old");
+    WriteBytesIfAbsent("new bytes", path);
+    EXPECT_EQ(test::ReadBytes(path), "old");
+    const std::string fresh = dir.file("fresh");
+    WriteBytesIfAbsent(std::string("\0\x01\xff", 3), fresh);
+    EXPECT_EQ(test::ReadBytes(fresh), std::string("\0\x01\xff", 3));
+}
+
+TEST(DeleteFileQuietly, IgnoresMissingFilesAndRemovesReadOnlyOnesAndWildcards) {
+    test::TempDir dir;
+    DeleteFileQuietly(dir.file("nothing-here"));
+    const std::string ro = dir.write("ro.txt", "x");
+    ::chmod(ro.c_str(), 0444);
+    DeleteFileQuietly(ro);
+    EXPECT_FALSE(PathHasDate(ro));
+    dir.write("a1.mp3", "1");
+    dir.write("a2.mp3", "2");
+    dir.write("keep.txt", "3");
+    DeleteFileQuietly(dir.file("a?.mp3"));
+    EXPECT_FALSE(PathHasDate(dir.file("a1.mp3")));
+    EXPECT_FALSE(PathHasDate(dir.file("a2.mp3")));
+    EXPECT_TRUE(PathHasDate(dir.file("keep.txt")));
+}
+
+TEST(PathTests, ExistenceAndFolderBits) {
+    test::TempDir dir;
+    const std::string file = dir.write("f.txt", "x");
+    EXPECT_TRUE(PathHasDate(file));
+    EXPECT_TRUE(PathHasDate(dir.str()));
+    EXPECT_FALSE(PathHasDate(dir.file("nope")));
+    EXPECT_TRUE(IsFolderPath(dir.str()));
+    EXPECT_TRUE(IsFolderPath(dir.str() + "/"));
+    EXPECT_FALSE(IsFolderPath(file));
+    EXPECT_FALSE(IsFolderPath(dir.file("nope")));
+}
+
+TEST(FileAttributes, ReadAsTheWalkExpects) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sub");
+    std::filesystem::create_directories(dir.path() / ".dot");
+    dir.write("plain.txt", "x");
+    dir.write(".hidden.txt", "x");
+    std::filesystem::create_directory_symlink(dir.path() / "sub", dir.path() / "loop");
+    EXPECT_EQ(FileAttributes(dir.file("sub")), 16);
+    EXPECT_EQ(FileAttributes(dir.file(".dot")), 18);
+    EXPECT_EQ(FileAttributes(dir.file("plain.txt")), 32);
+    EXPECT_EQ(FileAttributes(dir.file(".hidden.txt")), 34);
+    EXPECT_EQ(FileAttributes(dir.file("loop")), 1046);
+    EXPECT_EQ(FileAttributes(dir.file("missing")), -1);
+}
+
+TEST(DesktopFolderPath, EndsInExactlyOneSeparatorAndFailsWithoutAHome) {
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", "/home/someone/", 1);
+    ::setenv("XDG_CONFIG_HOME", "/nonexistent-config", 1);
+    EXPECT_EQ(DesktopFolderPath(), "/home/someone/Desktop/");
+    ::setenv("HOME", "", 1);
+    EXPECT_THROW(DesktopFolderPath(), Failure);
+    ::setenv("HOME", oldHome.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(TempFolder, IsAPrivateFolderOfThisUserInsideTemp) {
+    test::TempDir dir;
+    ::setenv("TEMP", dir.str().c_str(), 1);
+    const std::string folder = TempFolder();
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder.rfind(dir.str() + "/quillon-", 0), 0u);
+
+    // A link planted in its place is refused.
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory_symlink(dir.path(), folder);
+    EXPECT_THROW(TempFolder(), Failure);
+    ::unsetenv("TEMP");
+}
+
+TEST(TextStreams, ReadLinesInTheAnsiCodePageWithoutHoldingTheFile) {
+    test::TempDir dir;
+    const std::string path = dir.write("in.txt", "one\r\ntw\xe9\nlast");
+    TextReader reader(path);
+    std::vector<std::string> lines;
+    while (!reader.AtEndOfStream()) lines.push_back(reader.ReadLine());
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "tw\xc3\xa9", "last"}));
+    EXPECT_THROW(reader.ReadLine(), Failure);
+    EXPECT_THROW(TextReader(dir.file("missing")), Failure);
+}
+
+TEST(Codepage, EveryByteSurvivesARoundTrip) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(ToAnsi(FromAnsi(all)), all);
+}
+
+}  // namespace
+}  // namespace quillon
