@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+class ConversionHost;
+class DocumentList;
+class Dialogs;
+class SettingsStore;
+struct Services;
+
+// The document list's handlers. `host` gives the window's pointer (the busy guard).
+
+// Delete key (code 46) or a double-click (pass 46): removes the selected row
+// unless the pointer is the hourglass.
+void ListView1_KeyDown(DocumentList& list, ConversionHost& host, int keyCode);
+// "Clear List".
+void PushButton2_Click(DocumentList& list, ConversionHost& host, Services& services);
+// "Add Word Files".
+void PushButton3_Click(DocumentList& list, Services& services);
+// "Add All Word Files In Folder".
+void PushButton4_Click(DocumentList& list, ConversionHost& host, Services& services);
+// "Load Sample/Example Files".
+void PushButton5_Click(DocumentList& list, Services& services);
+
+// Drag-over: true when the dragged data carries a file list.
+bool ListView1_OLEDragOver(bool offersFileList);
+// Drop of files and folders, in the order delivered.
+void ListView1_OLEDragDrop(DocumentList& list, const std::vector<std::string>& paths);
+
+// Records the sample files under "Snapshot" (first start).
+void TakeSamplesSnapshot(SettingsStore& settings);
+
+// Drag reordering state and handlers; positions are 1-based, 0 is "no row".
+class DragReorder {
+public:
+    void MouseDown();
+    // Item click on a row: the drag pointer and the row being dragged.
+    void ItemClick(DocumentList& list);
+    // One move: rowUnderPointer from hit-testing, screenY the cursor's screen row.
+    // Returns the window's pointer to set (the default unless it is the hourglass).
+    void MouseMove(DocumentList& list, ConversionHost& host, int rowUnderPointer, int screenY);
+    void MouseUp();
+
+    bool buttonDown() const { return buttonDown_; }
+    int sourceRow() const { return sourceRow_; }
+    bool showsDragPointer() const { return dragPointer_; }
+
+private:
+    bool buttonDown_ = false;
+    int sourceRow_ = 0;
+    bool dragPointer_ = false;
+};
+
+}  // namespace quillon

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+class ConversionHost;
+struct Services;
+
+// Has the word processor save the document's plain text as "output.txt" in the
+// temporary folder.
+void ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
+                          Services& services);
+
+// True when the word processor can be started. Otherwise shows its message and
+// returns false; the caller then ends the program.
+bool CheckWordInstalled(Services& services);
+
+}  // namespace quillon
