@@ -33,22 +33,29 @@ void ListView1_OLEDragDrop(DocumentList& list, const std::vector<std::string>& p
 // Records the sample files under "Snapshot" (first start).
 void TakeSamplesSnapshot(SettingsStore& settings);
 
+// The drag pointer's picture beside the program; a missing file means the
+// standard pointer.
+std::string DragPointerPath();
+
 // Drag reordering state and handlers; positions are 1-based, 0 is "no row".
 class DragReorder {
-public:
+  public:
     void MouseDown();
     // Item click on a row: the drag pointer and the row being dragged.
     void ItemClick(DocumentList& list);
-    // One move: rowUnderPointer from hit-testing, screenY the cursor's screen row.
-    // Returns the window's pointer to set (the default unless it is the hourglass).
+    // One move: rowUnderPointer from hit-testing (0 over no row), screenY the
+    // cursor's height on the screen in pixels. Sets the window's pointer to the
+    // default unless it is the hourglass; while the button is held, exchanges the
+    // dragged row's text with the row under the pointer and scrolls near the edges.
     void MouseMove(DocumentList& list, ConversionHost& host, int rowUnderPointer, int screenY);
+    // Release: the list's pointer goes back to the arrow; sourceRow() survives.
     void MouseUp();
 
     bool buttonDown() const { return buttonDown_; }
     int sourceRow() const { return sourceRow_; }
     bool showsDragPointer() const { return dragPointer_; }
 
-private:
+  private:
     bool buttonDown_ = false;
     int sourceRow_ = 0;
     bool dragPointer_ = false;

@@ -8,7 +8,7 @@ namespace quillon {
 // The document list: one full path per row, rows numbered from 1 in display order.
 // The main window implements it on its list control.
 class DocumentList {
-public:
+  public:
     virtual ~DocumentList() = default;
     virtual int Count() const = 0;
     virtual std::string Text(int position) const = 0;  // throws Failure when no such row
@@ -23,7 +23,7 @@ public:
 
 // A list held in memory, for the command-line front end and the tests.
 class VectorDocumentList : public DocumentList {
-public:
+  public:
     int Count() const override { return static_cast<int>(rows.size()); }
     std::string Text(int position) const override;
     void SetText(int position, const std::string& text) override;

@@ -1,0 +1,171 @@
+#include <string>
+#include <vector>
+
+#include "app/error_report.h"
+#include "app/file_helpers.h"
+#include "app/identity.h"
+#include "app/settings.h"
+#include "doclist/doclist.h"
+#include "doclist/document_list.h"
+#include "doclist/samples.h"
+#include "doclist/walk.h"
+#include "pipeline/conversion_host.h"
+#include "pipeline/services.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kDeleteKey = 46;
+
+std::string location(const char* handler) {
+    return std::string(kLocationPrefix) + "Form1." + handler;
+}
+
+bool busy(ConversionHost& host) {
+    return host.MousePointer() == pointer::kHourglass;
+}
+
+}  // namespace
+
+void ListView1_KeyDown(DocumentList& list, ConversionHost& host, int keyCode) {
+    if (keyCode != kDeleteKey) return;
+    if (busy(host)) return;
+    if (list.Count() == 0) return;
+    const int selected = list.Selected();
+    // With rows but none selected, nothing is removed.
+    if (selected < 1 || selected > list.Count()) return;
+    list.Remove(selected);
+}
+
+void PushButton2_Click(DocumentList& list, ConversionHost& host, Services& services) {
+    Trap trap(services.dialogs, location("PushButton2_Click"));
+    trap.step(1, [&] {
+        if (!busy(host)) list.Clear();
+    });
+}
+
+void PushButton3_Click(DocumentList& list, Services& services) {
+    Dialogs& dialogs = services.dialogs;
+    Trap trap(dialogs, location("PushButton3_Click"));
+    trap.expect(errors::kDialogBufferTooSmall, [&] {
+        ShowInfo(dialogs,
+                 "You've selected too many files to add.\r\rPlease try adding via the \"Add "
+                 "All\" button.");
+    });
+    OpenFileRequest request;
+    request.title = "Add File(s) - Use Ctrl & Shift to select multiple files";
+    request.filter = "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*";
+    request.multiSelect = true;
+    std::string result;
+    trap.step(1, [&] { result = dialogs.openFileDialog(request); });
+    if (trap.left() || result.empty()) return;
+
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t nul = result.find('\0', start);
+        parts.push_back(result.substr(start, nul - start));
+        if (nul == std::string::npos) break;
+        start = nul + 1;
+    }
+    if (parts.size() == 1) {
+        trap.step(2, [&] { list.Append(parts[0]); });
+        return;
+    }
+    for (size_t i = 1; i < parts.size(); ++i) {
+        trap.step(3, [&] { list.Append(CleanJoinedPath(parts[0] + "/" + parts[i])); });
+    }
+}
+
+void PushButton4_Click(DocumentList& list, ConversionHost& host, Services& services) {
+    Dialogs& dialogs = services.dialogs;
+    SettingsStore& settings = services.settings;
+    Trap trap(dialogs, location("PushButton4_Click"));
+
+    std::string extension;
+    trap.step(1, [&] {
+        extension = dialogs.inputBox(
+            "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for "
+            "all doc files, etc.)",
+            ApplicationTitle(), settings.read(keys::kExtension, defaults::kExtension));
+    });
+    if (extension.empty()) return;
+    trap.step(2, [&] { settings.write(keys::kExtension, extension); });
+
+    std::string startFolder;
+    trap.step(3, [&] { startFolder = settings.read(keys::kLastFolder, ""); });
+    const std::string folder = BrowseForFolder(dialogs, "Please select folder:", startFolder);
+    if (folder.empty()) return;
+    trap.step(4, [&] { settings.write(keys::kLastFolder, folder); });
+
+    trap.step(5, [&] { host.SetMousePointer(pointer::kHourglass); });
+    trap.step(6, [&] { AddFolderTree(list, folder, "*." + extension, &dialogs); });
+    trap.step(7, [&] { host.SetMousePointer(pointer::kDefault); });
+}
+
+void PushButton5_Click(DocumentList& list, Services& services) {
+    Trap trap(services.dialogs, location("PushButton5_Click"));
+    trap.step(1, [&] { LoadSampleFiles(list, services.dialogs, services.settings); });
+}
+
+bool ListView1_OLEDragOver(bool offersFileList) {
+    return offersFileList;
+}
+
+void ListView1_OLEDragDrop(DocumentList& list, const std::vector<std::string>& paths) {
+    for (const auto& path : paths) {
+        if (IsFolderPath(path)) {
+            // Every file of a dropped folder tree, whatever the extension setting says.
+            AddFolderTree(list, path, "*.*");
+        } else {
+            list.Append(path);
+        }
+    }
+}
+
+std::string DragPointerPath() {
+    return AppFolder() + "/drag.ico";
+}
+
+void DragReorder::MouseDown() {
+    buttonDown_ = true;
+}
+
+void DragReorder::ItemClick(DocumentList& list) {
+    dragPointer_ = true;
+    sourceRow_ = list.Selected();
+}
+
+void DragReorder::MouseMove(DocumentList& list, ConversionHost& host, int rowUnderPointer,
+                            int screenY) {
+    if (!busy(host)) host.SetMousePointer(pointer::kDefault);
+    if (!buttonDown_) return;
+    const int count = list.Count();
+    if (rowUnderPointer < 1 || rowUnderPointer > count) return;
+    // The dragged row may have gone since the click (removed or cleared).
+    if (sourceRow_ < 1 || sourceRow_ > count) return;
+    const std::string dragged = list.Text(sourceRow_);
+    const std::string target = list.Text(rowUnderPointer);
+    if (dragged == target) return;
+
+    list.SetText(sourceRow_, target);
+    list.SetText(rowUnderPointer, dragged);
+    list.Select(rowUnderPointer);
+    sourceRow_ = rowUnderPointer;
+
+    if (screenY < 305 && rowUnderPointer > 1) {
+        list.ScrollTo(rowUnderPointer - 1);
+    } else if (screenY > 364 && count > rowUnderPointer) {
+        list.ScrollTo(rowUnderPointer + 1);
+    }
+}
+
+void DragReorder::MouseUp() {
+    buttonDown_ = false;
+    dragPointer_ = false;
+}
+
+}  // namespace quillon

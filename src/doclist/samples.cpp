@@ -1,0 +1,81 @@
+#include "doclist/samples.h"
+
+#include <vector>
+
+#include "app/codepage.h"
+#include "app/file_helpers.h"
+#include "app/settings.h"
+#include "doclist/doclist.h"
+#include "doclist/document_list.h"
+#include "doclist/walk.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/event_pump.h"
+
+namespace quillon {
+
+namespace {
+
+std::string scramble(const std::string& text, const std::string& key, int direction) {
+    const std::string codes = ToAnsi(text);
+    const std::string keyCodes = ToAnsi(key);
+    std::string out;
+    out.reserve(codes.size());
+    size_t k = 0;
+    for (const char c : codes) {
+        YieldEvents();
+        const int a = static_cast<unsigned char>(c);
+        const int b = keyCodes.empty() ? 0 : static_cast<unsigned char>(keyCodes[k]);
+        if (!keyCodes.empty()) k = (k + 1) % keyCodes.size();
+        int v = a + direction * b;
+        if (direction > 0 && v >= 256) v -= 255;
+        if (direction < 0 && v <= 0) v += 255;
+        out += static_cast<char>(v);
+    }
+    return FromAnsi(out);
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string ScrambleText(const std::string& text, const std::string& key) {
+    return scramble(text, key, +1);
+}
+
+std::string UnscrambleText(const std::string& text, const std::string& key) {
+    return scramble(text, key, -1);
+}
+
+std::string SamplesFolder() {
+    return AppFolder() + "/Samples";
+}
+
+void TakeSamplesSnapshot(SettingsStore& settings) {
+    std::string record;
+    for (const auto& name : ListFilesInFolder(SamplesFolder(), "*.*")) {
+        record += SamplesFolder() + "/" + name + "|";
+    }
+    if (!record.empty()) record.pop_back();
+    settings.write(keys::kSnapshot, ScrambleText(record, kScrambleKey));
+}
+
+void LoadSampleFiles(DocumentList& list, Dialogs& dialogs, SettingsStore& settings) {
+    const std::string record = UnscrambleText(settings.read(keys::kSnapshot, ""), kScrambleKey);
+    for (const auto& path : splitAt(record, '|')) {
+        if (PathHasDate(path) && !PathInList(list, path)) list.Append(path);
+    }
+    if (AskYesNo(dialogs, kOpenSamplesQuestion)) dialogs.openExternal(SamplesFolder() + "/");
+}
+
+}  // namespace quillon

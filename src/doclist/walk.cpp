@@ -1,0 +1,235 @@
+#include "doclist/walk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "app/codepage.h"
+#include "app/error_report.h"
+#include "app/failure.h"
+#include "app/file_helpers.h"
+#include "app/identity.h"
+#include "doclist/document_list.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/file_system.h"
+
+namespace quillon {
+
+namespace {
+
+// Hidden system folders and links to folders: never entered nor added.
+constexpr int kHiddenSystemFolder = attr::kDirectory | attr::kHidden | attr::kSystem;
+constexpr int kFolderLink = kHiddenSystemFolder | attr::kAlias;
+// A file that is hidden and archive and nothing else (a dot file here).
+constexpr int kHiddenArchiveFile = attr::kHidden | attr::kArchive;
+
+const WalkFileSystem* g_testFileSystem = nullptr;
+
+const WalkFileSystem& walkFileSystem() {
+    static const WalkFileSystem real = RealWalkFileSystem();
+    return g_testFileSystem != nullptr ? *g_testFileSystem : real;
+}
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A folder's attributes, read on the path without its trailing separator: with
+// it, a link to a folder would be followed and read as a plain folder.
+int folderAttributes(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return FileAttributes(folder);
+}
+
+bool isEnterable(const std::string& folder, int attributes) {
+    return IsRootFolder(folder) || (attributes != kFolderLink && attributes != kHiddenSystemFolder);
+}
+
+void removeFirstEqual(std::vector<std::string>& folders, const std::string& folder, size_t& i) {
+    const auto it = std::find(folders.begin(), folders.end(), folder);
+    if (it == folders.end()) return;
+    const auto j = static_cast<size_t>(it - folders.begin());
+    folders.erase(it);
+    if (j <= i) --i;  // the loop's increment brings i back to the next folder
+}
+
+// One walk over one folder list and, recursively, all deeper levels. `entered`
+// remembers the folders already searched in this walk.
+void walk(std::vector<std::string>& folders, bool recurse, Dialogs* report,
+          std::set<std::pair<std::uint64_t, std::uint64_t>>& entered) {
+    const WalkFileSystem& fs = walkFileSystem();
+    Trap trap =
+        report != nullptr
+            ? Trap(*report, std::string(kWalkLocationPrefix) + "AddFolder.GetSubDirectories2016")
+            : Trap::quiet();
+    std::vector<std::string> found;
+
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const std::string folder = folders[i];
+        if (!IsFolderPath(folder) || folder.size() >= kMaxWalkPath) continue;
+        int attributes = -1;
+        trap.step(1, [&] { attributes = folderAttributes(folder); });
+        YieldEvents();
+        if (!isEnterable(folder, attributes)) continue;
+
+        std::optional<FolderIdentity> id;
+        trap.step(2, [&] { id = fs.identity(folder); });
+        if (id && !entered.insert({id->device, id->inode}).second) {
+            // Reached before through another path (a bind mount, say).
+            removeFirstEqual(folders, folder, i);
+            continue;
+        }
+
+        std::vector<std::string> names;
+        const auto failure = Trap::guard([&] { names = fs.subFolderNames(folder); });
+        if (failure) {
+            if (failure->number() == errors::kPermissionDenied ||
+                failure->number() == errors::kPathNotFound) {
+                removeFirstEqual(folders, folder, i);
+            }
+            continue;
+        }
+        for (const auto& name : names) {
+            YieldEvents();
+            if (name.size() < kMaxWalkPath && !HasUnsafeCharacters(name) &&
+                name.find('?') == std::string::npos && name != "." && name != "..") {
+                found.push_back(folder + name + "/");
+            }
+        }
+    }
+
+    if (recurse && !found.empty()) walk(found, true, report, entered);
+
+    for (const auto& sub : found) {
+        trap.step(3, [&] {
+            if (!IsFolderPath(sub)) return;
+            YieldEvents();
+            if (isEnterable(sub, folderAttributes(sub))) folders.push_back(sub);
+        });
+    }
+}
+
+}  // namespace
+
+bool HasUnsafeCharacters(const std::string& name) {
+    try {
+        for (const char32_t c : DecodeUtf8(name)) {
+            const int code = CodePointToAnsi(c);
+            if (code < 0 || code < 32 || (code >= 127 && code <= 159) || code == 63) return true;
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+bool IsOpenableFile(const std::string& path) {
+    if (path.empty()) return false;
+    for (const char32_t c : DecodeUtf8(path)) {
+        if (CodePointToAnsi(c) < 0) return false;
+    }
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+bool MatchesWildcard(const std::string& name, const std::string& pattern) {
+    if (pattern == "*.*" || pattern == "*") return true;
+    size_t n = 0, p = 0;
+    size_t starP = std::string::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern) {
+    const std::string base = !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(base.c_str());
+    if (dir == nullptr) return names;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (e->d_type == DT_DIR) continue;
+        if (MatchesWildcard(name, pattern) && IsOpenableFile(base + name)) names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse, Dialogs* report) {
+    std::set<std::pair<std::uint64_t, std::uint64_t>> entered;
+    walk(folders, recurse, report, entered);
+}
+
+std::string BrowseForFolder(Dialogs& dialogs, const std::string& title,
+                            const std::string& startFolder) {
+    try {
+        return dialogs.browseForFolder(title, startFolder);
+    } catch (...) {
+        return "";
+    }
+}
+
+std::string CleanJoinedPath(const std::string& path) {
+    std::string cleaned = RemoveDoubleBackslashes(path, '/');
+    if (cleaned.rfind("//", 0) == 0) cleaned.erase(0, 1);
+    return cleaned;
+}
+
+void AddFolderTree(DocumentList& list, const std::string& folder, const std::string& pattern,
+                   Dialogs* report) {
+    std::vector<std::string> folders{folder + "/"};
+    GetSubDirectories2016(folders, true, report);
+    for (const auto& entry : folders) {
+        const std::string f = entry.substr(0, entry.size() - 1);
+        for (const auto& name : ListFilesInFolder(f, pattern)) {
+            if (name[0] == '~') continue;
+            const std::string joined = f + "/" + name;
+            if (IsOpenableFile(joined) && FileAttributes(joined) != kHiddenArchiveFile) {
+                list.Append(CleanJoinedPath(joined));
+            }
+        }
+    }
+}
+
+WalkFileSystem RealWalkFileSystem() {
+    WalkFileSystem fs;
+    fs.subFolderNames = [](const std::string& folder) { return SubFolderNames(folder); };
+    fs.identity = [](const std::string& folder) -> std::optional<FolderIdentity> {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+        return FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
+                              static_cast<std::uint64_t>(st.st_ino)};
+    };
+    return fs;
+}
+
+void SetWalkFileSystemForTesting(const WalkFileSystem* fileSystem) {
+    g_testFileSystem = fileSystem;
+}
+
+}  // namespace quillon

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+class Dialogs;
+class DocumentList;
+
+// Longest folder path (and subfolder name) the walk still enters.
+inline constexpr size_t kMaxWalkPath = 260;
+
+// True when the name holds a character whose ANSI code is below 32, from 127 to
+// 159, or "?" (63), which is also what a character outside the code page becomes.
+bool HasUnsafeCharacters(const std::string& name);
+
+// True when the path names an existing regular file that can be opened. The open
+// asks for no access rights (O_PATH), so a FIFO or a device never blocks it. A
+// path the ANSI code page cannot represent fails, as the system would refuse it.
+bool IsOpenableFile(const std::string& path);
+
+// Case-insensitive wildcard match with "*" and "?"; "*.*" matches every name.
+bool MatchesWildcard(const std::string& name, const std::string& pattern);
+
+// Names of the openable files directly in the folder that match the pattern,
+// hidden ones included, in byte order. Empty when the folder cannot be listed.
+std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern);
+
+// Appends to the list (folders ending in "/") their searchable subfolders,
+// breadth first; with `recurse` all deeper levels too. Folders that cannot be
+// read are taken out of the list quietly; hidden system folders and links to
+// folders are never entered; a folder reached twice (same device and inode) is
+// searched once. Unexpected failures are reported on `report` when given.
+void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse,
+                           Dialogs* report = nullptr);
+
+// The chosen folder, or the empty text when cancelled. Never fails.
+std::string BrowseForFolder(Dialogs& dialogs, const std::string& title,
+                            const std::string& startFolder);
+
+// The clean-up for a joined path. Every absolute path here starts with the
+// separator and there are no network prefixes, so a leading run of separators
+// becomes one instead of two; doubled separators further on are collapsed.
+std::string CleanJoinedPath(const std::string& path);
+
+// Appends every file of the folder tree that matches the pattern, folder by
+// folder in walk order: names starting with "~", files that are not openable and
+// files whose attributes are exactly hidden+archive are left out.
+void AddFolderTree(DocumentList& list, const std::string& folder, const std::string& pattern,
+                   Dialogs* report = nullptr);
+
+// The file-system calls the walk makes, replaceable so tests can stage folders
+// that cannot be read (even when running as root) or reached twice.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+struct WalkFileSystem {
+    std::function<std::vector<std::string>(const std::string&)> subFolderNames;
+    std::function<std::optional<FolderIdentity>(const std::string&)> identity;
+};
+WalkFileSystem RealWalkFileSystem();
+void SetWalkFileSystemForTesting(const WalkFileSystem* fileSystem);  // nullptr: the real one
+
+}  // namespace quillon
