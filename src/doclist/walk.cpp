@@ -209,7 +209,9 @@ void AddFolderTree(DocumentList& list, const std::string& folder, const std::str
         for (const auto& name : ListFilesInFolder(f, pattern)) {
             if (name[0] == '~') continue;
             const std::string joined = f + "/" + name;
-            if (IsOpenableFile(joined) && FileAttributes(joined) != kHiddenArchiveFile) {
+            // ListFilesInFolder has already kept only the openable files.
+            const int attributes = FileAttributes(joined);
+            if (attributes >= 0 && attributes != kHiddenArchiveFile) {
                 list.Append(CleanJoinedPath(joined));
             }
         }

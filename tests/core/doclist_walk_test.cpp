@@ -82,6 +82,21 @@ TEST(FolderWalk, AddsTheTreesFilesInWalkOrderWithoutOwnerFilesOrDotFiles) {
     EXPECT_EQ(list.rows, expected);
 }
 
+TEST(FolderWalk, NeverEntersLinksEvenWithoutTheRepeatCheck) {
+    Tree tree;
+    WalkFileSystem noIdentity = RealWalkFileSystem();
+    noIdentity.identity = [](const std::string&) { return std::optional<FolderIdentity>(); };
+    SetWalkFileSystemForTesting(&noIdentity);
+    std::vector<std::string> folders{tree.root + "/"};
+    GetSubDirectories2016(folders, true);
+    SetWalkFileSystemForTesting(nullptr);
+    EXPECT_EQ(folders.size(), 7u);  // the six searchable folders and "locked"
+    for (const auto& f : folders) {
+        EXPECT_EQ(f.find("loop"), std::string::npos) << f;
+        EXPECT_EQ(f.find("to-a"), std::string::npos) << f;
+    }
+}
+
 TEST(FolderWalk, LeavesOutAFolderThatCannotBeReadWithoutAWord) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder; the seam test covers this";
     Tree tree;
