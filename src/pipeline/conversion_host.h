@@ -40,6 +40,12 @@ public:
     virtual bool ConversionRunning() = 0;
     virtual void SetConversionRunning(bool running) = 0;
 
+    // Told when the batch starts document i and when it is through with it:
+    // outputPath is the MP3 it wrote to, empty when the document was skipped.
+    virtual void DocumentStarting(int /*documentNumber*/) {}
+    virtual void DocumentDone(int /*documentNumber*/, const std::string& /*documentPath*/,
+                              const std::string& /*outputPath*/) {}
+
     // The counters behind the status text.
     int ProgressTicks = 0;
     int CurrentFileNumber = 0;

@@ -16,4 +16,7 @@ void ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
 // returns false; the caller then ends the program.
 bool CheckWordInstalled(Services& services);
 
+// The five paragraphs shown when the word processor cannot be started.
+std::string WordMissingMessage();
+
 }  // namespace quillon

@@ -1,0 +1,95 @@
+#include "pipeline/extraction.h"
+
+#include <memory>
+
+#include "app/error_report.h"
+#include "app/identity.h"
+#include "pipeline/conversion_host.h"
+#include "pipeline/paths.h"
+#include "pipeline/services.h"
+#include "platform/dialogs.h"
+#include "platform/word_processor.h"
+
+namespace quillon {
+
+namespace {
+[[noreturn]] void objectNotSet() {
+    throw Failure(91, "Object variable or With block variable not set");
+}
+}  // namespace
+
+std::string WordMissingMessage() {
+    const std::string gap = "\r\n\r\n";
+    return "Error 842001. A normal instance of the word processor (LibreOffice) could not be "
+           "created." +
+           gap + "1. Please make sure LibreOffice Writer is installed on this computer." + gap +
+           "2. Please open LibreOffice Writer normally and make sure a blank document opens "
+           "immediately without any interrupting window (such as a LibreOffice Writer file "
+           "recovery window)." +
+           gap +
+           "3. Please make sure that when you double-click on a DOC or DOCX file that "
+           "LibreOffice Writer opens normally without any interrupting messages." +
+           gap +
+           "4. All versions of LibreOffice Writer are supported by this software except for the "
+           "rare Starter and Student editions.";
+}
+
+void ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
+                          Services& services) {
+    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Word1.ReturnDocumentString");
+    std::unique_ptr<WordApplication> application;
+    std::unique_ptr<WordDocument> document;
+    bool haveRange = false;
+    auto hourglass = [&](int line) {
+        trap.step(line, [&] { host.SetMousePointer(pointer::kHourglass); });
+    };
+
+    hourglass(100);
+    trap.step(102, [&] { application = services.word.CreateApplication(); });
+    hourglass(104);
+    trap.step(106, [&] {
+        if (!application) objectNotSet();
+        document = application->Open(documentPath);
+    });
+    hourglass(108);
+    trap.step(110, [&] {
+        if (!document) objectNotSet();
+        haveRange = true;
+    });
+    hourglass(112);
+    trap.step(114, [&] {
+        if (!document) objectNotSet();
+        document->SaveAs(TempPath("output.txt"), 2);
+    });
+    trap.step(116, [&] { (void)haveRange; });
+    hourglass(118);
+    trap.step(120, [&] {
+        if (!document) objectNotSet();
+        document->Close();
+    });
+    hourglass(122);
+    trap.step(124, [&] {
+        if (!application) objectNotSet();
+        application->Quit();
+    });
+    hourglass(126);
+}
+
+bool CheckWordInstalled(Services& services) {
+    std::unique_ptr<WordApplication> application;
+    try {
+        application = services.word.CreateApplication();
+    } catch (...) {
+    }
+    if (application) {
+        try {
+            application->Quit();
+        } catch (...) {
+        }
+        return true;
+    }
+    ShowInfo(services.dialogs, WordMissingMessage());
+    return false;
+}
+
+}  // namespace quillon

@@ -1,0 +1,31 @@
+#include "pipeline/join.h"
+
+#include "pipeline/encoding.h"
+#include "pipeline/paths.h"
+
+namespace quillon {
+
+std::string ChunkMp3Path(const std::string& tempFolder, int chunk) {
+    return tempFolder + "/output" + ChunkNumber(chunk) + ".mp3";
+}
+
+std::string JoinCommandText(int chunkCount, const std::string& tempFolder,
+                            const std::string& outputPath) {
+    const std::string q = "\"";
+    std::string command = "copy /y " + q;
+    for (int k = 1; k <= chunkCount; ++k) {
+        command += ChunkMp3Path(tempFolder, k) + q + " /b + " + q;
+    }
+    command.erase(command.size() - 7);
+    command += " /b " + q + outputPath + q;
+    return command;
+}
+
+ProcessSpec JoinProcess(int chunkCount, const std::string& tempFolder,
+                        const std::string& outputPath) {
+    ProcessSpec spec{"cat", {"--"}, outputPath};
+    for (int k = 1; k <= chunkCount; ++k) spec.args.push_back(ChunkMp3Path(tempFolder, k));
+    return spec;
+}
+
+}  // namespace quillon

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/process.h"
+
+namespace quillon {
+
+// Chunk k's MP3 in the temporary folder.
+std::string ChunkMp3Path(const std::string& tempFolder, int chunk);
+
+// The one line of "JoinMP3.bat": copy /y "T/output001.mp3" /b + ... /b "O".
+std::string JoinCommandText(int chunkCount, const std::string& tempFolder,
+                            const std::string& outputPath);
+
+// The join itself: the chunk MP3s, each a separate argument, end to end into the
+// output file.
+ProcessSpec JoinProcess(int chunkCount, const std::string& tempFolder,
+                        const std::string& outputPath);
+
+}  // namespace quillon

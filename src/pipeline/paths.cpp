@@ -1,0 +1,48 @@
+#include "pipeline/paths.h"
+
+#include <cstdio>
+
+#include "platform/environment.h"
+
+namespace quillon {
+
+std::string FileNameOf(const std::string& path, char separator) {
+    const auto at = path.rfind(separator);
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string FolderOf(const std::string& path, char separator) {
+    const auto at = path.rfind(separator);
+    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+std::string RemoveExtension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (name.empty() || dot == std::string::npos || dot < 1) return name;
+    return name.substr(0, dot);
+}
+
+std::string ShortPathOf(const std::string& path) { return path; }
+
+std::string ChunkNumber(int number) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%03d", number);
+    return buffer;
+}
+
+std::string TempPath(const std::string& name) { return TempFolder() + "/" + name; }
+
+}  // namespace quillon
+
+#include "app/file_helpers.h"
+
+namespace quillon {
+
+std::string CollapseSeparators(const std::string& path) {
+    const auto first = path.find_first_not_of('/');
+    if (first == 0) return RemoveDoubleBackslashes(path, '/');
+    if (first == std::string::npos) return path.empty() ? path : "/";
+    return "/" + RemoveDoubleBackslashes(path.substr(first), '/');
+}
+
+}  // namespace quillon

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// The part after the last separator; the whole text when there is none.
+std::string FileNameOf(const std::string& path, char separator = '/');
+
+// The part up to and including the last separator; empty when there is none.
+std::string FolderOf(const std::string& path, char separator = '/');
+
+// The name without its last extension, when its last "." stands at position 2 or
+// later: "report.final.docx" gives "report.final"; ".docx" and "notes" stay.
+std::string RemoveExtension(const std::string& name);
+
+// Short names do not exist here: the path comes back unchanged.
+std::string ShortPathOf(const std::string& path);
+
+// Chunk number formatted with "000": at least three digits.
+std::string ChunkNumber(int number);
+
+// "<temp>/<name>" for the fixed temporary names.
+std::string TempPath(const std::string& name);
+
+}  // namespace quillon
+
+namespace quillon {
+
+// RemoveDoubleBackslashes for "/" paths: a path that starts with "/" is an
+// absolute path here, not a network one, and keeps a single "/" in front.
+std::string CollapseSeparators(const std::string& path);
+
+}  // namespace quillon

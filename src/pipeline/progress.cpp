@@ -1,0 +1,88 @@
+#include "pipeline/progress.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "app/failure.h"
+#include "pipeline/conversion_host.h"
+#include "platform/event_pump.h"
+#include "platform/process.h"
+
+namespace quillon {
+
+std::string StatusText(int documentNumber, int rowCount, int ticks) {
+    return "Processing file " + std::to_string(documentNumber) + " of " +
+           std::to_string(rowCount) +
+           ".. please wait patiently.. Please do not click on anything.." + std::to_string(ticks);
+}
+
+void ProgressTick(ConversionHost& host, int documentNumber) {
+    host.ProgressTicks += 1;
+    host.SetProgressText(StatusText(documentNumber, host.RowCount(), host.ProgressTicks));
+}
+
+double RoundHalfEven(double value) {
+    const double floor = std::floor(value);
+    const double diff = value - floor;
+    if (diff > 0.5) return floor + 1;
+    if (diff < 0.5) return floor;
+    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
+
+int DocumentStartValue(int documentNumber, int rowCount) {
+    if (rowCount <= 0) return 100;  // the row was removed meanwhile; the bar shows full
+    return static_cast<int>(
+        RoundHalfEven(static_cast<double>(documentNumber) / rowCount * 100.0));
+}
+
+int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount) {
+    double step = 0;
+    double cap = 0;
+    if (documentCount && *documentCount > 0) {
+        step = RoundHalfEven(100.0 / *documentCount / 10.0);
+        cap = RoundHalfEven(100.0 / *documentCount + startValue - step);
+    } else {
+        step = RoundHalfEven((100.0 - startValue) / 10.0);
+        cap = 100 - step;
+    }
+    const double value = (polls - 50) / 150.0 * step + startValue;
+    return static_cast<int>(value >= cap ? cap : RoundHalfEven(value));
+}
+
+int RunAndWaitWithProgress(const ProcessSpec& command, ProcessRunner& processes,
+                           ConversionHost* bar, const std::string& savedText,
+                           std::optional<int> startValue, std::optional<int> documentCount) {
+    std::unique_ptr<RunningProcess> process;
+    try {
+        process = processes.Start(command);
+    } catch (const Failure& failure) {
+        return failure.number() + kAutomationErrorBase;
+    }
+    int polls = 0;
+    int exitCode = 0;
+    do {
+        exitCode = process->ExitCode();
+        YieldEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (bar != nullptr) {
+            YieldEvents();
+            polls += 1;
+            if (polls >= 50) {
+                YieldEvents();
+                bar->SetProgressText(savedText + (savedText.empty() ? "" : ", ") +
+                                     "Please wait.. " + std::to_string(polls - 50));
+                if (startValue && (polls - 50) % 150 == 0) {
+                    bar->SetProgressValue(JoinWaitValue(polls, *startValue, documentCount));
+                }
+                YieldEvents();
+            }
+            YieldEvents();
+        }
+        YieldEvents();
+    } while (exitCode == kStillActive);
+    if (bar != nullptr) bar->SetProgressText(savedText.empty() ? kProgressRestText : savedText);
+    return exitCode;
+}
+
+}  // namespace quillon

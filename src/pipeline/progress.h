@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quillon {
+
+class ConversionHost;
+class ProcessRunner;
+struct ProcessSpec;
+
+inline constexpr const char* kProgressRestText = "Progress Bar";
+
+// The status text of a batch: document i of R, then the tick number.
+std::string StatusText(int documentNumber, int rowCount, int ticks);
+
+// One progress tick: the tick counter grows by one, then the bar shows the status
+// text for document i.
+void ProgressTick(ConversionHost& host, int documentNumber);
+
+// The bar's value at the start of document i of R rows, rounded.
+int DocumentStartValue(int documentNumber, int rowCount);
+
+// Rounds to the nearest whole number, halves to the even one.
+double RoundHalfEven(double value);
+
+// The bar's value during the join's wait after c polls (c counted from 1).
+int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount);
+
+// The error number a failed start gives, shifted by the automation error base.
+inline constexpr int kAutomationErrorBase = -2147221504;
+
+// Runs the program and waits for it, polling every 100 ms with a yield to the
+// window, while the bar counts "Please wait.. " after about 5 seconds and creeps
+// forward about every 15 seconds. Returns the exit code, or the start failure's
+// number plus the automation error base. The window style has no meaning here.
+int RunAndWaitWithProgress(const ProcessSpec& command, ProcessRunner& processes,
+                           ConversionHost* bar = nullptr, const std::string& savedText = "",
+                           std::optional<int> startValue = std::nullopt,
+                           std::optional<int> documentCount = std::nullopt);
+
+}  // namespace quillon

@@ -1,0 +1,49 @@
+#include "pipeline/speak.h"
+
+#include <memory>
+#include <optional>
+
+#include "app/error_report.h"
+#include "app/identity.h"
+#include "pipeline/conversion_host.h"
+#include "pipeline/services.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/speech_engine.h"
+
+namespace quillon {
+
+void SaveToWAV(const std::string& source, const std::string& wavPath, ConversionHost& host,
+               Services& services) {
+    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.SaveToWAV");
+    std::unique_ptr<SpeechVoice> voice;
+    std::optional<Failure> spoken;
+
+    trap.step(100, [&] { voice = services.speech.CreateVoice(); });
+    if (voice) {
+        int index = -1;
+        trap.step(104, [&] { index = host.VoiceIndex(); });
+        if (index != -1) trap.step(106, [&] { voice->SelectVoice(index); });
+        trap.step(108, [&] { voice->SetVolume(host.Volume()); });
+        trap.step(110, [&] { voice->SetRate(host.Rate()); });
+        if (!wavPath.empty()) {
+            trap.step(120, [&] { voice->OpenWavStream(wavPath); });
+            YieldEvents();
+            // A failed speak goes to the speak handler, never to the report.
+            spoken = Trap::guard([&] { voice->SpeakFile(source); });
+            if (!spoken) trap.step(128, [&] { voice->CloseStream(); });
+        } else {
+            spoken = Trap::guard([&] { voice->SpeakText(source); });
+        }
+        if (!spoken) trap.step(138, [&] { voice.reset(); });
+    }
+    if (spoken && std::string(spoken->what()) == "Class not registered") {
+        trap.step(144, [&] {
+            ShowInfo(services.dialogs, std::string("Class not registered") + "\r\r" +
+                                           "Please try selecting another voice from the "
+                                           "dropdown.");
+        });
+    }
+}
+
+}  // namespace quillon

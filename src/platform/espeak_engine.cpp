@@ -1,0 +1,306 @@
+#include "platform/espeak_engine.h"
+
+#include <espeak-ng/espeak_ng.h>
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "app/failure.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kEngineNormalSpeed = 175;
+constexpr size_t kSpeakPiece = 64 * 1024;
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string statusText(espeak_ng_STATUS status) {
+    char buffer[512] = {0};
+    espeak_ng_GetStatusCodeMessage(status, buffer, sizeof buffer);
+    return buffer[0] != 0 ? std::string(buffer) : "Speech engine error " + std::to_string(status);
+}
+
+// Where synthesized samples go while a Synthesize call runs; libespeak-ng is one
+// global engine and is only ever used from one thread.
+std::ofstream* g_sink = nullptr;
+uint32_t g_sinkBytes = 0;
+
+int synthCallback(short* samples, int count, espeak_EVENT*) {
+    if (g_sink != nullptr && samples != nullptr && count > 0) {
+        g_sink->write(reinterpret_cast<const char*>(samples),
+                      static_cast<std::streamsize>(count) * 2);
+        g_sinkBytes += static_cast<uint32_t>(count) * 2;
+    }
+    return 0;
+}
+
+// Output mode currently set up in the engine: 0 none, 1 to memory, 2 to audio.
+int g_outputMode = 0;
+
+void ensureEngine(int mode) {
+    static bool initialized = false;
+    static bool failed = false;
+    if (failed) throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
+    if (!initialized) {
+        espeak_ng_InitializePath(nullptr);
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+        espeak_ng_ClearErrorContext(&context);
+        if (status != ENS_OK) {
+            failed = true;
+            throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
+        }
+        espeak_SetSynthCallback(synthCallback);
+        initialized = true;
+    }
+    if (mode != 0 && mode != g_outputMode) {
+        const espeak_ng_OUTPUT_MODE outputMode =
+            mode == 2 ? static_cast<espeak_ng_OUTPUT_MODE>(ENOUTPUT_MODE_SYNCHRONOUS |
+                                                           ENOUTPUT_MODE_SPEAK_AUDIO)
+                      : ENOUTPUT_MODE_SYNCHRONOUS;
+        const espeak_ng_STATUS status = espeak_ng_InitializeOutput(outputMode, 0, nullptr);
+        if (status != ENS_OK) {
+            g_outputMode = 0;
+            throw Failure(errors::kInvalidArgument, statusText(status));
+        }
+        g_outputMode = mode;
+    }
+}
+
+std::vector<VoiceEntry> engineVoices() {
+    std::vector<VoiceEntry> voices;
+    const espeak_VOICE** list = espeak_ListVoices(nullptr);
+    for (int i = 0; list != nullptr && list[i] != nullptr; ++i) {
+        VoiceEntry entry;
+        entry.name = list[i]->name != nullptr ? list[i]->name : "";
+        entry.identifier = list[i]->identifier != nullptr ? list[i]->identifier : entry.name;
+        // languages: a priority byte, a NUL-terminated tag, repeated; ends with a zero byte
+        for (const char* p = list[i]->languages; p != nullptr && *p != 0;) {
+            const int priority = static_cast<unsigned char>(*p);
+            const std::string tag = p + 1;
+            entry.languages.emplace_back(priority, lowerCase(tag));
+            p += tag.size() + 2;
+        }
+        voices.push_back(std::move(entry));
+    }
+    return voices;
+}
+
+// The engine's voices in the program's order, read once.
+const std::vector<VoiceEntry>& orderedVoices() {
+    static std::vector<VoiceEntry> voices;
+    static bool read = false;
+    if (!read) {
+        ensureEngine(0);
+        voices = OrderVoicesForLanguage(engineVoices(), UserLanguageTag());
+        read = true;
+    }
+    return voices;
+}
+
+class EspeakVoice : public SpeechVoice {
+public:
+    ~EspeakVoice() override {
+        try {
+            CloseStream();
+        } catch (...) {
+        }
+    }
+
+    void SelectVoice(int index) override {
+        const auto& voices = orderedVoices();
+        if (index < 0 || index >= static_cast<int>(voices.size())) {
+            throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
+        }
+        identifier_ = voices[static_cast<size_t>(index)].identifier;
+    }
+    void SetVolume(int volume) override { volume_ = std::clamp(volume, 0, 100); }
+    void SetRate(int rate) override { rate_ = std::clamp(rate, -10, 10); }
+
+    void OpenWavStream(const std::string& wavPath) override {
+        CloseStream();
+        streamFailed_ = true;
+        ensureEngine(1);
+        wav_ = std::make_unique<std::ofstream>(wavPath, std::ios::binary | std::ios::trunc);
+        if (!*wav_) {
+            wav_.reset();
+            throw Failure(errors::kPathNotFound, "Path not found: " + wavPath);
+        }
+        sampleRate_ = espeak_ng_GetSampleRate();
+        *wav_ << WavHeader(sampleRate_, 0);
+        dataBytes_ = 0;
+        streamFailed_ = false;
+    }
+
+    void SpeakFile(const std::string& textPath) override {
+        std::ifstream in(textPath, std::ios::binary);
+        if (!in) throw Failure(errors::kFileNotFound, "The file " + textPath + " could not be read");
+        prepare();
+        // Spoken in pieces cut at a blank, so a long file is never held whole.
+        std::string carry;
+        std::vector<char> buffer(kSpeakPiece);
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            carry.append(buffer.data(), static_cast<size_t>(in.gcount()));
+            if (!in) break;
+            size_t cut = carry.find_last_of(" \n\r\t");
+            if (cut == std::string::npos || cut < carry.size() / 2) {
+                if (carry.size() < 4 * kSpeakPiece) continue;
+                cut = carry.size() - 1;
+            }
+            synthesize(carry.substr(0, cut + 1));
+            carry.erase(0, cut + 1);
+        }
+        if (!carry.empty()) synthesize(carry);
+    }
+
+    void SpeakText(const std::string& text) override {
+        prepare();
+        synthesize(text);
+    }
+
+    void CloseStream() override {
+        if (!wav_) return;
+        wav_->seekp(0);
+        *wav_ << WavHeader(sampleRate_, dataBytes_);
+        wav_->close();
+        const bool ok = !wav_->fail();
+        wav_.reset();
+        if (!ok) throw Failure(57, "Device I/O error");
+    }
+
+private:
+    // Applies this voice object's settings to the one engine.
+    void prepare() {
+        if (streamFailed_) throw Failure(errors::kInvalidArgument, "The output stream is not open");
+        ensureEngine(wav_ ? 1 : 2);
+        espeak_ng_STATUS status = ENS_OK;
+        if (!identifier_.empty()) {
+            status = espeak_ng_SetVoiceByName(identifier_.c_str());
+        } else if (!orderedVoices().empty()) {
+            status = espeak_ng_SetVoiceByName(orderedVoices().front().identifier.c_str());
+        }
+        if (status != ENS_OK) throw Failure(errors::kInvalidArgument, statusText(status));
+        espeak_ng_SetParameter(espeakVOLUME, volume_, 0);
+        espeak_ng_SetParameter(espeakRATE, EspeakSpeedForRate(rate_), 0);
+    }
+
+    void synthesize(const std::string& text) {
+        if (text.empty()) return;
+        g_sink = wav_ ? wav_.get() : nullptr;
+        g_sinkBytes = 0;
+        const espeak_ng_STATUS status =
+            espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
+                                 espeakCHARS_AUTO, nullptr, nullptr);
+        g_sink = nullptr;
+        dataBytes_ += g_sinkBytes;
+        if (status != ENS_OK) throw Failure(errors::kInvalidArgument, statusText(status));
+        if (wav_ && wav_->fail()) throw Failure(57, "Device I/O error");
+    }
+
+    std::string identifier_;
+    int volume_ = 100;
+    int rate_ = 0;
+    std::unique_ptr<std::ofstream> wav_;
+    bool streamFailed_ = false;
+    int sampleRate_ = 22050;
+    uint32_t dataBytes_ = 0;
+};
+
+void putLE(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+}  // namespace
+
+std::string UserLanguageTag() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == 0) continue;
+        std::string locale = value;
+        locale = locale.substr(0, locale.find_first_of(".@"));
+        std::replace(locale.begin(), locale.end(), '_', '-');
+        locale = lowerCase(locale);
+        if (locale == "c" || locale == "posix" || locale.size() < 2) return "en";
+        return locale;
+    }
+    return "en";
+}
+
+std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
+                                               const std::string& languageTag) {
+    const std::string tag = lowerCase(languageTag);
+    const std::string mainLanguage = tag.substr(0, tag.find('-'));
+    auto best = [&](const std::string& wanted) -> int {
+        int found = -1;
+        int bestPriority = 1 << 30;
+        for (size_t i = 0; i < voices.size(); ++i) {
+            for (const auto& [priority, language] : voices[i].languages) {
+                if (language == wanted && priority < bestPriority) {
+                    bestPriority = priority;
+                    found = static_cast<int>(i);
+                }
+            }
+        }
+        return found;
+    };
+    int first = best(tag);
+    if (first < 0) first = best(mainLanguage);
+    if (first < 0) first = best("en");
+    if (first > 0) {
+        VoiceEntry chosen = std::move(voices[static_cast<size_t>(first)]);
+        voices.erase(voices.begin() + first);
+        voices.insert(voices.begin(), std::move(chosen));
+    }
+    return voices;
+}
+
+int EspeakSpeedForRate(int rate) {
+    const double speed = kEngineNormalSpeed * std::pow(3.0, std::clamp(rate, -10, 10) / 10.0);
+    return std::clamp(static_cast<int>(std::lround(speed)), static_cast<int>(espeakRATE_MINIMUM),
+                      static_cast<int>(espeakRATE_MAXIMUM));
+}
+
+std::string WavHeader(int sampleRate, uint32_t dataBytes) {
+    std::string h = "RIFF";
+    putLE(h, 36 + dataBytes, 4);
+    h += "WAVEfmt ";
+    putLE(h, 16, 4);
+    putLE(h, 1, 2);  // PCM
+    putLE(h, 1, 2);  // mono
+    putLE(h, static_cast<uint32_t>(sampleRate), 4);
+    putLE(h, static_cast<uint32_t>(sampleRate) * 2, 4);
+    putLE(h, 2, 2);
+    putLE(h, 16, 2);
+    h += "data";
+    putLE(h, dataBytes, 4);
+    return h;
+}
+
+int EspeakEngine::VoiceCount() { return static_cast<int>(orderedVoices().size()); }
+
+std::string EspeakEngine::VoiceDescription(int index) {
+    const auto& voices = orderedVoices();
+    if (index < 0 || index >= static_cast<int>(voices.size())) {
+        throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
+    }
+    return voices[static_cast<size_t>(index)].name;
+}
+
+std::unique_ptr<SpeechVoice> EspeakEngine::CreateVoice() {
+    ensureEngine(0);
+    return std::make_unique<EspeakVoice>();
+}
+
+}  // namespace quillon

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/speech_engine.h"
+
+namespace quillon {
+
+// What the voice order needs to know of one engine voice.
+struct VoiceEntry {
+    std::string name;        // display name
+    std::string identifier;  // what selects it in the engine
+    // Languages in the engine's order, each with its priority (lower is better).
+    std::vector<std::pair<int, std::string>> languages;
+};
+
+// The user's language from LC_ALL, LC_MESSAGES or LANG (the first one set), as
+// a lower-case tag such as "en-us" or "de"; "en" when none names a language.
+std::string UserLanguageTag();
+
+// The engine's voices with the best voice for the language first (exact tag,
+// then its main language, then English), all others in the engine's order.
+std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
+                                               const std::string& languageTag);
+
+// The engine's speed in words per minute for a rate of -10..10: 175 × 3^(rate/10),
+// clamped to what the engine accepts.
+int EspeakSpeedForRate(int rate);
+
+// The 44-byte RIFF header of a 16-bit mono PCM WAV.
+std::string WavHeader(int sampleRate, uint32_t dataBytes);
+
+// The speech engine on libespeak-ng.
+class EspeakEngine : public SpeechEngine {
+public:
+    int VoiceCount() override;
+    std::string VoiceDescription(int index) override;
+    std::unique_ptr<SpeechVoice> CreateVoice() override;
+};
+
+}  // namespace quillon

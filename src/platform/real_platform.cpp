@@ -1,0 +1,22 @@
+#include "platform/real_platform.h"
+
+#include "platform/espeak_engine.h"
+#include "platform/libreoffice_word.h"
+#include "platform/posix_process.h"
+
+namespace quillon {
+
+namespace {
+PosixProcessRunner& sharedRunner() {
+    static PosixProcessRunner runner;
+    return runner;
+}
+}  // namespace
+
+std::unique_ptr<SpeechEngine> MakeSpeechEngine() { return std::make_unique<EspeakEngine>(); }
+std::unique_ptr<WordProcessor> MakeWordProcessor() {
+    return std::make_unique<LibreOfficeWordProcessor>(sharedRunner());
+}
+std::unique_ptr<ProcessRunner> MakeProcessRunner() { return std::make_unique<PosixProcessRunner>(); }
+
+}  // namespace quillon
