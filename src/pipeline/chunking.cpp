@@ -47,7 +47,7 @@ char speechByte(unsigned char c) {
 // Streams the input's lines into chunk files without ever holding a whole line:
 // the entity is removed across block borders, CR LF and LF end a line.
 class Cutter {
-public:
+  public:
     Cutter(int lineLimit, long sizeLimit, const std::string& stem, Trap& trap)
         : lineLimit_(lineLimit), sizeLimit_(sizeLimit), stem_(stem), trap_(trap) {}
 
@@ -109,7 +109,7 @@ public:
 
     int chunk() const { return chunk_; }
 
-private:
+  private:
     void flushPartial() {
         for (size_t k = 0; k < matched_; ++k) emit(kEntity[k]);
         matched_ = 0;
@@ -161,8 +161,12 @@ private:
 
 }  // namespace
 
-int ChunkLineLimit(int rate) { return rate < 0 ? rate * 125 + 1300 : 1300; }
-int ChunkSizeLimitKB(int rate) { return rate < 0 ? rate * 45 + 500 : 500; }
+int ChunkLineLimit(int rate) {
+    return rate < 0 ? rate * 125 + 1300 : 1300;
+}
+int ChunkSizeLimitKB(int rate) {
+    return rate < 0 ? rate * 45 + 500 : 500;
+}
 
 std::string CleanText(const std::string& ansiText) {
     const auto& table = filterTable();

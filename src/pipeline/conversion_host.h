@@ -14,7 +14,7 @@ inline constexpr int kCustom = 99;
 // The window state the pipeline reads and writes. The main window implements
 // it; the command-line front end and the tests have their own.
 class ConversionHost {
-public:
+  public:
     virtual ~ConversionHost() = default;
 
     // Document list rows, 1-based. RowText throws Failure when the row is gone.

@@ -131,7 +131,8 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
             if (chunks == 1) {
                 trap.step(180, [&] { WAVToMP3(wav, output, host, services); });
             } else {
-                trap.step(182, [&] { WAVToMP3(wav, ChunkMp3Path(TempFolder(), j), host, services); });
+                trap.step(182,
+                          [&] { WAVToMP3(wav, ChunkMp3Path(TempFolder(), j), host, services); });
             }
             trap.step(184, [&] { DeleteFileQuietly(wav); });
         }

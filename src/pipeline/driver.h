@@ -15,7 +15,8 @@ std::string OutputPathFor(const std::string& documentPath, ConversionHost& host)
 
 // Texts of the batch.
 inline constexpr const char* kNoFilesAdded = "No files added.";
-inline constexpr const char* kFolderMissing = "Folder does not exist. Please select another folder.";
+inline constexpr const char* kFolderMissing =
+    "Folder does not exist. Please select another folder.";
 inline constexpr const char* kDone = "Done.";
 
 // Shown when a document's MP3 would replace the document itself.

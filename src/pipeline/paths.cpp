@@ -22,7 +22,9 @@ std::string RemoveExtension(const std::string& name) {
     return name.substr(0, dot);
 }
 
-std::string ShortPathOf(const std::string& path) { return path; }
+std::string ShortPathOf(const std::string& path) {
+    return path;
+}
 
 std::string ChunkNumber(int number) {
     char buffer[16];
@@ -30,7 +32,9 @@ std::string ChunkNumber(int number) {
     return buffer;
 }
 
-std::string TempPath(const std::string& name) { return TempFolder() + "/" + name; }
+std::string TempPath(const std::string& name) {
+    return TempFolder() + "/" + name;
+}
 
 }  // namespace quillon
 

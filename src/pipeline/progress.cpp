@@ -12,8 +12,7 @@
 namespace quillon {
 
 std::string StatusText(int documentNumber, int rowCount, int ticks) {
-    return "Processing file " + std::to_string(documentNumber) + " of " +
-           std::to_string(rowCount) +
+    return "Processing file " + std::to_string(documentNumber) + " of " + std::to_string(rowCount) +
            ".. please wait patiently.. Please do not click on anything.." + std::to_string(ticks);
 }
 
@@ -32,8 +31,7 @@ double RoundHalfEven(double value) {
 
 int DocumentStartValue(int documentNumber, int rowCount) {
     if (rowCount <= 0) return 100;  // the row was removed meanwhile; the bar shows full
-    return static_cast<int>(
-        RoundHalfEven(static_cast<double>(documentNumber) / rowCount * 100.0));
+    return static_cast<int>(RoundHalfEven(static_cast<double>(documentNumber) / rowCount * 100.0));
 }
 
 int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount) {

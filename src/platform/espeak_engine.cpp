@@ -110,7 +110,7 @@ const std::vector<VoiceEntry>& orderedVoices() {
 }
 
 class EspeakVoice : public SpeechVoice {
-public:
+  public:
     ~EspeakVoice() override {
         try {
             CloseStream();
@@ -145,7 +145,8 @@ public:
 
     void SpeakFile(const std::string& textPath) override {
         std::ifstream in(textPath, std::ios::binary);
-        if (!in) throw Failure(errors::kFileNotFound, "The file " + textPath + " could not be read");
+        if (!in)
+            throw Failure(errors::kFileNotFound, "The file " + textPath + " could not be read");
         prepare();
         // Spoken in pieces cut at a blank, so a long file is never held whole.
         std::string carry;
@@ -180,7 +181,7 @@ public:
         if (!ok) throw Failure(57, "Device I/O error");
     }
 
-private:
+  private:
     // Applies this voice object's settings to the one engine.
     void prepare() {
         if (streamFailed_) throw Failure(errors::kInvalidArgument, "The output stream is not open");
@@ -200,9 +201,8 @@ private:
         if (text.empty()) return;
         g_sink = wav_ ? wav_.get() : nullptr;
         g_sinkBytes = 0;
-        const espeak_ng_STATUS status =
-            espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                 espeakCHARS_AUTO, nullptr, nullptr);
+        const espeak_ng_STATUS status = espeak_ng_Synthesize(
+            text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr, nullptr);
         g_sink = nullptr;
         dataBytes_ += g_sinkBytes;
         if (status != ENS_OK) throw Failure(errors::kInvalidArgument, statusText(status));
@@ -288,7 +288,9 @@ std::string WavHeader(int sampleRate, uint32_t dataBytes) {
     return h;
 }
 
-int EspeakEngine::VoiceCount() { return static_cast<int>(orderedVoices().size()); }
+int EspeakEngine::VoiceCount() {
+    return static_cast<int>(orderedVoices().size());
+}
 
 std::string EspeakEngine::VoiceDescription(int index) {
     const auto& voices = orderedVoices();

@@ -34,7 +34,7 @@ std::string WavHeader(int sampleRate, uint32_t dataBytes);
 
 // The speech engine on libespeak-ng.
 class EspeakEngine : public SpeechEngine {
-public:
+  public:
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;

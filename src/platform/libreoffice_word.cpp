@@ -46,7 +46,7 @@ std::string fileUrl(const std::string& path) {
 // Only one conversion at a time may use the shared profile, also across programs
 // of the same user; the wait keeps the window live.
 class ProfileLock {
-public:
+  public:
     explicit ProfileLock(const std::string& path) {
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) return;
@@ -56,7 +56,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -68,12 +68,13 @@ void emptyFolder(const fs::path& folder) {
 }
 
 class LibreOfficeDocument : public WordDocument {
-public:
+  public:
     explicit LibreOfficeDocument(fs::path staged) : staged_(std::move(staged)) {}
     ~LibreOfficeDocument() override { Close(); }
 
     void SaveAs(const std::string& path, int fileFormat) override {
-        if (fileFormat != 2) throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
+        if (fileFormat != 2)
+            throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
         if (staged_.empty() || !fs::exists(staged_)) {
             throw Failure(errors::kFileNotFound, "The document's text is no longer available");
         }
@@ -92,12 +93,12 @@ public:
         staged_.clear();
     }
 
-private:
+  private:
     fs::path staged_;
 };
 
 class LibreOfficeApplication : public WordApplication {
-public:
+  public:
     LibreOfficeApplication(ProcessRunner& processes, std::string program)
         : processes_(processes), program_(std::move(program)) {}
 
@@ -125,7 +126,7 @@ public:
 
     void Quit() override { quit_ = true; }
 
-private:
+  private:
     ProcessRunner& processes_;
     std::string program_;
     bool quit_ = false;
@@ -136,14 +137,9 @@ private:
 std::vector<std::string> TextConversionArguments(const std::string& profileFolder,
                                                  const std::string& outputFolder,
                                                  const std::string& documentPath) {
-    return {"--headless",
-            "--norestore",
-            "--nologo",
-            "-env:UserInstallation=" + fileUrl(profileFolder),
-            "--convert-to",
-            "txt:Text (encoded):MS_1252",
-            "--outdir",
-            outputFolder,
+    return {"--headless", "--norestore", "--nologo",
+            "-env:UserInstallation=" + fileUrl(profileFolder), "--convert-to",
+            "txt:Text (encoded):MS_1252", "--outdir", outputFolder,
             // As a URL every character of the path arrives intact and none reads as an option.
             fileUrl(fs::absolute(documentPath).lexically_normal().string())};
 }

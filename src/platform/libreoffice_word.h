@@ -20,11 +20,11 @@ std::vector<std::string> TextConversionArguments(const std::string& profileFolde
 // profile and the staging folder live in the private temporary folder; the
 // profile is kept between documents because a first start is slow.
 class LibreOfficeWordProcessor : public WordProcessor {
-public:
+  public:
     explicit LibreOfficeWordProcessor(ProcessRunner& processes, std::string program = "soffice");
     std::unique_ptr<WordApplication> CreateApplication() override;
 
-private:
+  private:
     ProcessRunner& processes_;
     std::string program_;
 };

@@ -26,7 +26,7 @@ bool isExecutableFile(const std::string& path) {
 }
 
 class PosixProcess : public RunningProcess {
-public:
+  public:
     explicit PosixProcess(pid_t pid) : pid_(pid) {}
     ~PosixProcess() override {
         // A process nobody waits for any more is still reaped, never left a zombie.
@@ -55,7 +55,7 @@ public:
 
     int ExitCode() override { return Finished() ? exitCode_ : kStillActive; }
 
-private:
+  private:
     pid_t pid_;
     bool finished_ = false;
     int exitCode_ = kStillActive;
@@ -73,7 +73,8 @@ std::string FindProgram(const std::string& name) {
     size_t start = 0;
     while (start <= path.size()) {
         const size_t end = path.find(':', start);
-        const std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string dir =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!dir.empty() && dir[0] == '/') {
             const std::string candidate = dir + (dir.back() == '/' ? "" : "/") + name;
             if (isExecutableFile(candidate)) return candidate;

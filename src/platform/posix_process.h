@@ -16,7 +16,7 @@ std::string FindProgram(const std::string& name);
 // /dev/null, standard output to /dev/null or to ProcessSpec::stdoutPath, standard
 // error to /dev/null.
 class PosixProcessRunner : public ProcessRunner {
-public:
+  public:
     std::unique_ptr<RunningProcess> Start(const ProcessSpec& spec) override;
 };
 

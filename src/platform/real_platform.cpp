@@ -13,10 +13,14 @@ PosixProcessRunner& sharedRunner() {
 }
 }  // namespace
 
-std::unique_ptr<SpeechEngine> MakeSpeechEngine() { return std::make_unique<EspeakEngine>(); }
+std::unique_ptr<SpeechEngine> MakeSpeechEngine() {
+    return std::make_unique<EspeakEngine>();
+}
 std::unique_ptr<WordProcessor> MakeWordProcessor() {
     return std::make_unique<LibreOfficeWordProcessor>(sharedRunner());
 }
-std::unique_ptr<ProcessRunner> MakeProcessRunner() { return std::make_unique<PosixProcessRunner>(); }
+std::unique_ptr<ProcessRunner> MakeProcessRunner() {
+    return std::make_unique<PosixProcessRunner>();
+}
 
 }  // namespace quillon

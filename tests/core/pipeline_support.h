@@ -8,9 +8,9 @@
 #include "pipeline/conversion_host.h"
 #include "pipeline/services.h"
 #include "platform/environment.h"
+#include "platform/espeak_engine.h"
 #include "platform/libreoffice_word.h"
 #include "platform/posix_process.h"
-#include "platform/espeak_engine.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "support/temp_dir.h"
@@ -19,7 +19,7 @@ namespace quillon::test {
 
 // The window's state as a plain record.
 class RecordingHost : public ConversionHost {
-public:
+  public:
     int RowCount() override { return static_cast<int>(rows.size()); }
     std::string RowText(int position) override {
         if (position < 1 || position > RowCount()) throw Failure(35600, "Index out of bounds");
@@ -68,14 +68,30 @@ public:
 // The real engines behind scripted dialogs, with TEMP inside the test's folder.
 struct RealServices {
     explicit RealServices(const TempDir& dir) {
+        const char* old = std::getenv("TEMP");
+        hadTemp_ = old != nullptr;
+        if (hadTemp_) oldTemp_ = old;
         ::setenv("TEMP", dir.str().c_str(), 1);
     }
+    ~RealServices() {
+        if (hadTemp_) {
+            ::setenv("TEMP", oldTemp_.c_str(), 1);
+        } else {
+            ::unsetenv("TEMP");
+        }
+    }
+    RealServices(const RealServices&) = delete;
+    RealServices& operator=(const RealServices&) = delete;
     ScriptedDialogs dialogs;
     MemorySettingsStore settings;
     EspeakEngine speech;
     PosixProcessRunner processes;
     LibreOfficeWordProcessor word{processes};
     Services services{dialogs, settings, speech, word, processes};
+
+  private:
+    bool hadTemp_ = false;
+    std::string oldTemp_;
 };
 
 }  // namespace quillon::test

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "pipeline/extraction.h"
+#include "pipeline/paths.h"
+#include "pipeline_support.h"
+
+namespace quillon {
+namespace {
+
+class NoWord : public WordProcessor {
+  public:
+    std::unique_ptr<WordApplication> CreateApplication() override {
+        throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
+    }
+};
+
+TEST(CheckWordInstalled, WithoutAWordProcessorShowsTheFiveParagraphsAndSaysNo) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    NoWord word;
+    Services services{real.dialogs, real.settings, real.speech, word, real.processes};
+    EXPECT_FALSE(CheckWordInstalled(services));
+    ASSERT_EQ(real.dialogs.messages().size(), 1u);
+    const std::string text = real.dialogs.messages()[0];
+    EXPECT_EQ(text.rfind("Error 842001. A normal instance of ", 0), 0u);
+    size_t gaps = 0;
+    for (size_t at = text.find("\r\n\r\n"); at != std::string::npos;
+         at = text.find("\r\n\r\n", at + 4))
+        ++gaps;
+    EXPECT_EQ(gaps, 4u);
+    EXPECT_EQ(real.dialogs.shown()[0].icon, MsgIcon::None);
+}
+
+TEST(CheckWordInstalled, FindsTheInstalledWordProcessorWithoutAMessage) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    EXPECT_TRUE(CheckWordInstalled(real.services));
+    EXPECT_TRUE(real.dialogs.messages().empty());
+}
+
+TEST(ReturnDocumentString, WithoutAWordProcessorGivesSixReportsAndNoText) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    NoWord word;
+    Services services{real.dialogs, real.settings, real.speech, word, real.processes};
+    test::RecordingHost host;
+    ReturnDocumentString(dir.write("a.txt", "x"), host, services);
+    EXPECT_EQ(real.dialogs.messages().size(), 6u);
+    EXPECT_EQ(host.pointerValue, pointer::kHourglass);
+    EXPECT_FALSE(std::filesystem::exists(TempPath("output.txt")));
+}
+
+TEST(ReturnDocumentString, APathTheWordProcessorCannotOpenGivesFourReports) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    const std::string corrupt =
+        dir.write("broken.docx", std::string("PK\x03\x04", 4) + "not a zip");
+    ReturnDocumentString(corrupt, host, real.services);
+    const auto messages = real.dialogs.messages();
+    ASSERT_EQ(messages.size(), 4u);
+    const std::vector<int> lines = {106, 110, 114, 120};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NE(
+            messages[k].find("Word1.ReturnDocumentString at line " + std::to_string(lines[k])),
+            std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(TempPath("output.txt")));
+}
+
+TEST(ReturnDocumentString, SavesTheTextInWindows1252WithOneLinePerParagraph) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    const std::string doc = dir.write("odd name $`\"'\xc3\xa9 x.txt", "Caf\xc3\xa9 one\nTwo\n");
+    ReturnDocumentString(doc, host, real.services);
+    EXPECT_TRUE(real.dialogs.messages().empty());
+    EXPECT_EQ(test::ReadBytes(TempPath("output.txt")), "Caf\xe9 one\nTwo\n");
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/error_report.h"
+#include "pipeline/speak.h"
+#include "pipeline_support.h"
+
+namespace quillon {
+namespace {
+
+uint32_t le(const std::string& bytes, size_t at, int width) {
+    uint32_t v = 0;
+    for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+TEST(SpeechEngine, RateMapsToThreeTimesOrAThirdOfNormalSpeedWithinTheEnginesRange) {
+    const std::vector<std::pair<int, int>> cases = {{0, 175},  {10, 450}, {5, 303}, {-3, 126},
+                                                    {-10, 80}, {-5, 101}, {99, 450}};
+    for (const auto& [rate, speed] : cases) EXPECT_EQ(EspeakSpeedForRate(rate), speed) << rate;
+}
+
+TEST(SpeechEngine, TheVoiceForTheUsersLanguageComesFirstAndTheRestKeepTheEnginesOrder) {
+    const std::vector<VoiceEntry> voices = {
+        {"Afrikaans", "af", {{5, "af"}}},
+        {"German", "de", {{5, "de"}}},
+        {"English (Great Britain)", "en", {{2, "en-gb"}, {2, "en"}}},
+        {"English (America)", "en-us", {{2, "en-us"}, {3, "en"}}},
+    };
+    auto names = [](const std::vector<VoiceEntry>& v) {
+        std::vector<std::string> n;
+        for (const auto& e : v) n.push_back(e.name);
+        return n;
+    };
+    EXPECT_EQ(names(OrderVoicesForLanguage(voices, "en-us")),
+              (std::vector<std::string>{"English (America)", "Afrikaans", "German",
+                                        "English (Great Britain)"}));
+    EXPECT_EQ(names(OrderVoicesForLanguage(voices, "de-at"))[0], "German");
+    EXPECT_EQ(names(OrderVoicesForLanguage(voices, "xx"))[0], "English (Great Britain)");
+}
+
+TEST(SpeechEngine, UserLanguageComesFromTheFirstLocaleVariableSet) {
+    ::setenv("LC_ALL", "", 1);
+    ::setenv("LC_MESSAGES", "pt_BR.UTF-8", 1);
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    EXPECT_EQ(UserLanguageTag(), "pt-br");
+    ::setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(UserLanguageTag(), "en");
+}
+
+TEST(SaveToWAV, FileModeWritesACorrect22kHzMonoWavReplacingAnOldFile) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    const std::string text = dir.write("chunk.txt", "hello there, this is a test.");
+    const std::string wav = dir.write("out put.wav", std::string(500000, 'x'));
+    SaveToWAV(text, wav, host, real.services);
+
+    const std::string bytes = test::ReadBytes(wav);
+    ASSERT_GT(bytes.size(), 44u + 22050u);  // more than half a second of speech
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(le(bytes, 4, 4), bytes.size() - 8);
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(le(bytes, 20, 2), 1u);      // PCM
+    EXPECT_EQ(le(bytes, 22, 2), 1u);      // mono
+    EXPECT_EQ(le(bytes, 24, 4), 22050u);  // samples per second
+    EXPECT_EQ(le(bytes, 34, 2), 16u);     // bits
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(le(bytes, 40, 4), bytes.size() - 44);
+    EXPECT_TRUE(real.dialogs.messages().empty());
+}
+
+TEST(SaveToWAV, TheRateChangesTheLengthOfTheSpeech) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    const std::string text = dir.write("chunk.txt", "one two three four five six seven.");
+    auto speak = [&](int rate, int voice) {
+        host.rate = rate;
+        host.voice = voice;
+        SaveToWAV(text, dir.file("a.wav"), host, real.services);
+        return test::ReadBytes(dir.file("a.wav"));
+    };
+    // The engine carries a little state from one utterance to the next, so lengths
+    // are compared, not bytes.
+    const size_t normal = speak(0, 0).size();
+    EXPECT_GT(speak(-10, 0).size(), normal * 3 / 2);
+    EXPECT_LT(speak(10, 0).size(), normal * 2 / 3);
+    EXPECT_NE(speak(0, -1).size(), 44u);
+}
+
+TEST(SaveToWAV, AVoiceIndexTheEngineDoesNotHaveIsReportedAndTheDefaultVoiceSpeaks) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    host.voice = 100000;
+    const std::string text = dir.write("chunk.txt", "hello.");
+    SaveToWAV(text, dir.file("a.wav"), host, real.services);
+    ASSERT_EQ(real.dialogs.messages().size(), 1u);
+    EXPECT_NE(real.dialogs.messages()[0].find("Quillon2021/08/31.Speak.SaveToWAV at line 106"),
+              std::string::npos);
+    EXPECT_GT(test::ReadBytes(dir.file("a.wav")).size(), 1000u);
+}
+
+TEST(SaveToWAV, DirectModeWritesNothingAndNeverShowsAMessage) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    SaveToWAV("This is a test", "", host, real.services);
+    EXPECT_TRUE(real.dialogs.messages().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()) ||
+                !std::filesystem::exists(dir.file("This is a test")));
+}
+
+// A voice whose speaking fails with a chosen description.
+class FailingSpeech : public SpeechEngine {
+  public:
+    explicit FailingSpeech(std::string description) : description_(std::move(description)) {}
+    int VoiceCount() override { return 1; }
+    std::string VoiceDescription(int) override { return "v"; }
+    std::unique_ptr<SpeechVoice> CreateVoice() override {
+        class Voice : public SpeechVoice {
+          public:
+            explicit Voice(std::string d) : d_(std::move(d)) {}
+            void SelectVoice(int) override {}
+            void SetVolume(int) override {}
+            void SetRate(int) override {}
+            void OpenWavStream(const std::string&) override {}
+            void SpeakFile(const std::string&) override { throw Failure(-2147221164, d_); }
+            void SpeakText(const std::string&) override { throw Failure(-2147221164, d_); }
+            void CloseStream() override {}
+
+          private:
+            std::string d_;
+        };
+        return std::make_unique<Voice>(description_);
+    }
+
+  private:
+    std::string description_;
+};
+
+TEST(SaveToWAV, OnlyTheExactClassNotRegisteredFailureIsShownInBothModes) {
+    const std::vector<std::pair<std::string, size_t>> cases = {
+        {"Class not registered", 1}, {"class not registered", 0}, {"Klasse nicht registriert", 0}};
+    for (const auto& [description, shown] : cases) {
+        for (const std::string wav : {"", "/nonexistent/x.wav"}) {
+            test::TempDir dir;
+            test::RealServices real(dir);
+            FailingSpeech speech(description);
+            Services services{real.dialogs, real.settings, speech, real.word, real.processes};
+            test::RecordingHost host;
+            SaveToWAV("x", wav, host, services);
+            ASSERT_EQ(real.dialogs.messages().size(), shown) << description;
+            if (shown == 1) {
+                EXPECT_EQ(real.dialogs.messages()[0],
+                          "Class not registered\r\rPlease try selecting another voice from the "
+                          "dropdown.");
+                EXPECT_EQ(real.dialogs.shown()[0].icon, MsgIcon::None);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillon
