@@ -1,10 +1,27 @@
 #include <QApplication>
 
 #include "app/ui/main_window.h"
+#include "pipeline/services.h"
+#include "platform/process.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/real_platform.h"
+#include "platform/settings_store.h"
+#include "platform/speech_engine.h"
+#include "platform/word_processor.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    quillon::MainWindow window;
+    quillon::QtDialogs dialogs;
+    quillon::IniSettingsStore settings;
+    auto speech = quillon::MakeSpeechEngine();
+    auto word = quillon::MakeWordProcessor();
+    auto processes = quillon::MakeProcessRunner();
+    quillon::Services services{dialogs, settings, *speech, *word, *processes};
+
+    quillon::MainWindow window(services);
+    dialogs.setOwner(&window);
+    // The load procedure can end the program: no voices, or no word processor.
+    if (!window.StartUp()) return 0;
     window.show();
     return app.exec();
 }

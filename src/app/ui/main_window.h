@@ -1,14 +1,122 @@
 #pragma once
 
+#include <QCursor>
 #include <QWidget>
+#include <memory>
+
+#include "doclist/doclist.h"
+#include "doclist/document_list.h"
+#include "pipeline/conversion_host.h"
+#include "speech/output_location.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
 
 namespace quillon {
 
-// The main window Form1.
-class MainWindow : public QWidget {
+struct Services;
+class ListView;
+class SliderView;
+class VoiceDropDown;
+
+// The main window Form1: every control at its fixed place, the document list,
+// and the window state the conversion reads and writes.
+class MainWindow : public QWidget,
+                   public DocumentList,
+                   public ConversionHost,
+                   public OutputLocationView {
     Q_OBJECT
-public:
-    explicit MainWindow(QWidget* parent = nullptr);
+  public:
+    explicit MainWindow(Services& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The load procedure. False when the program must end (no voices, or the
+    // word processor cannot be started).
+    bool StartUp();
+
+    // DocumentList on ListView1.
+    int Count() const override;
+    std::string Text(int position) const override;
+    void SetText(int position, const std::string& text) override;
+    void Append(const std::string& text) override;
+    void Remove(int position) override;
+    void Clear() override;
+    int Selected() const override;
+    void Select(int position) override;
+    void ScrollTo(int position) override;
+
+    // ConversionHost.
+    int RowCount() override { return Count(); }
+    std::string RowText(int position) override { return Text(position); }
+    int VoiceIndex() override;
+    int Volume() override;
+    int Rate() override;
+    bool Option1() override;
+    bool Option2() override;
+    std::string FolderText() override;
+    int ProgressValue() override;
+    void SetProgressValue(int value) override;
+    std::string ProgressText() override { return progressText_; }
+    void SetProgressText(const std::string& text) override;
+    int MousePointer() override { return pointer_; }
+    void SetMousePointer(int value) override;
+    bool ConversionRunning() override { return conversionRunning_; }
+    void SetConversionRunning(bool running) override { conversionRunning_ = running; }
+
+    // OutputLocationView.
+    void SetFrame3Enabled(bool enabled) override;
+    void SetText1(const std::string& text) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildControls();
+    void connectHandlers();
+    void loadSkin();
+    void loadHandCursor();
+    void setSliderFromStore(QSlider* slider, int value);
+    void setOptionValue(QRadioButton* option, bool value);
+    void hoverPointer(int value);
+    void applyListCursor();
+    // Runs one event handler; closing the window inside one ends the program.
+    template <typename F>
+    void handle(F&& handler);
+
+    Services& services_;
+
+    ListView* listView1_ = nullptr;
+    QPushButton* pushButton_[15] = {};
+    QGroupBox* frame_[6] = {};
+    QSlider* slider1_ = nullptr;
+    QSlider* slider2_ = nullptr;
+    QLabel* lblVolume_ = nullptr;
+    QLabel* lblSpeed_ = nullptr;
+    QComboBox* combo1_ = nullptr;
+    QRadioButton* option1_ = nullptr;
+    QRadioButton* option2_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QProgressBar* progressBar1_ = nullptr;
+
+    std::unique_ptr<VoiceDropDown> comboView_;
+    std::unique_ptr<SliderView> slider1View_;
+    std::unique_ptr<SliderView> slider2View_;
+
+    DragReorder drag_;
+    bool conversionRunning_ = false;
+    int pointer_ = pointer::kDefault;
+    std::string progressText_;
+    bool hasHandCursor_ = false;
+    QCursor handCursor_;
+    int handlerDepth_ = 0;
 };
 
 }  // namespace quillon

@@ -1,0 +1,92 @@
+#include "app/startup.h"
+
+#include "app/error_report.h"
+#include "app/file_helpers.h"
+#include "app/identity.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+
+namespace quillon {
+
+std::string StartUpLocation() {
+    return std::string(kLocationPrefix) + "Form1.Form_Load";
+}
+
+namespace {
+std::string besideProgram(const std::string& name) {
+    const std::string path = RemoveDoubleBackslashes(AppFolder() + "/" + name);
+    return PathHasDate(path) && !IsFolderPath(path) ? path : std::string();
+}
+
+std::string removeAll(std::string text, const std::string& what) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
+        text.erase(at, what.size());
+    }
+    return text;
+}
+
+std::string trimSpaces(const std::string& text) {
+    const auto begin = text.find_first_not_of(' ');
+    if (begin == std::string::npos) return "";
+    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+}  // namespace
+
+std::string SkinFilePath() {
+    return besideProgram("x/o.cjs");
+}
+std::string HandCursorFilePath() {
+    return besideProgram("HAND-M.CUR");
+}
+std::string DragCursorFilePath() {
+    return besideProgram("drag.ico");
+}
+
+std::optional<std::pair<int, int>> CursorHotSpot(const std::string& bytes) {
+    // ICONDIR (reserved 0, type 2 = cursor, count) then the first entry, whose
+    // planes and bit-count fields hold the hot spot in a cursor file.
+    auto word = [&](size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
+                                (static_cast<unsigned char>(bytes[at + 1]) << 8));
+    };
+    if (bytes.size() < 22 || word(0) != 0 || word(2) != 2 || word(4) < 1) return std::nullopt;
+    return std::make_pair(word(10), word(12));
+}
+
+std::string TempFolderMessage(const std::string& folder) {
+    return std::string("Software cannot access your TEMP folder.") + "\r\n\r\n" +
+           "It needs to access the TEMP folder to work correctly." + "\r\n\r\n" +
+           "Please delete files in your" + "\r\n\r\n" + folder + "\r\n\r\n" + "folder" +
+           "\r\n\r\n" + "Please email " + kSupportEmail + " if you have any questions.";
+}
+
+bool TempFolderTest(Dialogs& dialogs) {
+    Trap trap = Trap::quiet();
+    // The folder shown to the user: the private one when it could be made.
+    std::string folder = TempBase();
+    std::string path;
+    trap.step(1, [&] {
+        folder = TempFolder();
+        path = RemoveDoubleBackslashes(folder + "/TempTest.txt");
+    });
+    const std::string written = "Tarnwell Temp Folder Test file";
+    std::string readBack;
+    if (!path.empty()) {
+        trap.step(2, [&] { DeleteFileQuietly(path); });
+        trap.step(4, [&] { WriteTextFile(written, path); });
+        trap.step(5, [&] {
+            if (!PathHasDate(path)) return;
+            std::string text = ReadWholeFile(path);
+            text = removeAll(text, "\r\n");
+            text = removeAll(text, "\r");
+            text = removeAll(text, "\n");
+            readBack = trimSpaces(text);
+        });
+        trap.step(6, [&] { DeleteFileQuietly(path); });
+    }
+    const bool passed = !readBack.empty() && readBack == written;
+    if (!passed) trap.step(8, [&] { ShowInfo(dialogs, TempFolderMessage(folder)); });
+    return passed;
+}
+
+}  // namespace quillon

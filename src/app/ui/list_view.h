@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QTreeWidget>
+#include <functional>
+
+class QMimeData;
+
+namespace quillon {
+
+// The document list control: rows of paths in one column. Its key, mouse and
+// drop events go to the window's handlers.
+class ListView : public QTreeWidget {
+  public:
+    explicit ListView(QWidget* parent = nullptr);
+
+    std::function<void(int keyCode)> onKeyDown;
+    std::function<void()> onDoubleClick;
+    std::function<bool(const QMimeData*)> onDragOver;  // true: the drop is accepted
+    std::function<void(const QMimeData*)> onDrop;
+    std::function<void(QPoint position)> onMouseDown;
+    std::function<void(QPoint position)> onMouseMove;
+    std::function<void()> onMouseUp;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+}  // namespace quillon

@@ -1,0 +1,33 @@
+#include "speech/output_location.h"
+
+#include "app/error_report.h"
+#include "app/identity.h"
+#include "app/settings.h"
+#include "pipeline/services.h"
+#include "platform/dialogs.h"
+
+namespace quillon {
+
+void Option_Click(OutputLocationView& view, SettingsStore& settings) {
+    settings.write(keys::kOption1, BooleanText(view.Option1()));
+    settings.write(keys::kOption2, BooleanText(view.Option2()));
+    view.SetFrame3Enabled(view.Option1());
+}
+
+void Text1_Change(const std::string& text, SettingsStore& settings) {
+    settings.write(keys::kText1, text);
+}
+
+void PushButton7_Click(OutputLocationView& view, Services& services) {
+    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton7_Click");
+    std::string lastFolder;
+    trap.step(100, [&] { lastFolder = services.settings.read(keys::kLastFolderDot, ""); });
+    std::string chosen;
+    trap.step(102,
+              [&] { chosen = services.dialogs.browseForFolder(texts::kSelectFolder, lastFolder); });
+    if (chosen.empty()) return;
+    trap.step(104, [&] { services.settings.write(keys::kLastFolderDot, chosen); });
+    trap.step(106, [&] { view.SetText1(chosen.back() == '/' ? chosen : chosen + "/"); });
+}
+
+}  // namespace quillon

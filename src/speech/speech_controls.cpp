@@ -1,0 +1,62 @@
+#include "speech/speech_controls.h"
+
+#include "app/error_report.h"
+#include "app/identity.h"
+#include "app/settings.h"
+#include "pipeline/conversion_host.h"
+#include "pipeline/services.h"
+#include "pipeline/speak.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+
+namespace quillon {
+
+std::string VolumeLabel(int value) {
+    return "Volume Level = " + std::to_string(value);
+}
+std::string RateLabel(int value) {
+    return "Speech Rate = " + std::to_string(value);
+}
+
+namespace {
+void sliderChange(SliderView& slider, ConversionHost& host, Services& services, const char* handler,
+                  const char* key, int defaultValue, std::string (*label)(int)) {
+    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1." + handler);
+    bool running = false;
+    trap.step(100, [&] { running = host.ConversionRunning(); });
+    if (running) {
+        trap.step(114, [&] { ShowInfo(services.dialogs, texts::kCannotAdjust); });
+        // Back to the last accepted value; SetValue does not count as a change,
+        // so the refusal is shown once and nothing is stored.
+        trap.step(116,
+                  [&] { slider.SetValue(ReadIntSetting(services.settings, key, defaultValue)); });
+        return;
+    }
+    trap.step(102, [&] { slider.SetLabel(label(slider.Value())); });
+    trap.step(104, [&] { services.settings.write(key, std::to_string(slider.Value())); });
+}
+}  // namespace
+
+void Slider1_Change(SliderView& slider, ConversionHost& host, Services& services) {
+    sliderChange(slider, host, services, "Slider1_Change", keys::kVolume, defaults::kVolume,
+                 VolumeLabel);
+}
+
+void Slider2_Change(SliderView& slider, ConversionHost& host, Services& services) {
+    sliderChange(slider, host, services, "Slider2_Change", keys::kRate, defaults::kRate, RateLabel);
+}
+
+void PushButton14_Click(ConversionHost& host, Services& services) {
+    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton14_Click");
+    bool running = false;
+    trap.step(100, [&] { running = host.ConversionRunning(); });
+    if (running) return;
+    trap.step(102, [&] { host.SetConversionRunning(true); });
+    trap.step(104, [&] { host.SetMousePointer(pointer::kHourglass); });
+    trap.step(106, [&] { YieldEvents(); });
+    trap.step(108, [&] { SaveToWAV(texts::kTestSentence, "", host, services); });
+    trap.step(110, [&] { host.SetMousePointer(pointer::kDefault); });
+    trap.step(112, [&] { host.SetConversionRunning(false); });
+}
+
+}  // namespace quillon

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+class ConversionHost;
+class SettingsStore;
+struct Services;
+
+// A slider with its value label, as the change handlers see it.
+class SliderView {
+  public:
+    virtual ~SliderView() = default;
+    virtual int Value() = 0;
+    // Moves the slider without it counting as a change. Throws Failure 380 when
+    // the value is outside the slider's range.
+    virtual void SetValue(int value) = 0;
+    virtual void SetLabel(const std::string& text) = 0;
+};
+
+namespace texts {
+inline constexpr const char* kCannotAdjust = "You can not adjust because file is being saved now.";
+inline constexpr const char* kTestSentence = "This is a test";
+}  // namespace texts
+
+std::string VolumeLabel(int value);  // "Volume Level = 100"
+std::string RateLabel(int value);    // "Speech Rate = -3"
+
+// A completed change of the volume slider: refused and undone during a
+// conversion, otherwise shown and stored.
+void Slider1_Change(SliderView& slider, ConversionHost& host, Services& services);
+// The same for the rate slider.
+void Slider2_Change(SliderView& slider, ConversionHost& host, Services& services);
+
+// "Test Speed": speaks the test sentence with the current voice, volume and rate.
+void PushButton14_Click(ConversionHost& host, Services& services);
+
+}  // namespace quillon

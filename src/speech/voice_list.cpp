@@ -1,0 +1,85 @@
+#include "speech/voice_list.h"
+
+#include "app/error_report.h"
+#include "app/identity.h"
+#include "app/settings.h"
+#include "pipeline/services.h"
+#include "platform/dialogs.h"
+#include "platform/speech_engine.h"
+
+namespace quillon {
+
+bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
+    Trap trap = Trap::quiet();
+    bool haveVoice = false;
+    trap.step(1, [&] { haveVoice = services.speech.CreateVoice() != nullptr; });
+    if (haveVoice) {
+        trap.step(2, [&] { combo.Clear(); });
+        int count = 0;
+        trap.step(3, [&] { count = services.speech.VoiceCount(); });
+        for (int i = 0; i < count; ++i) {
+            // A voice whose name cannot be read gets no entry.
+            trap.step(3, [&] { combo.AddItem(services.speech.VoiceDescription(i)); });
+        }
+        trap.step(4, [&] {
+            const int stored = ReadIntSetting(services.settings, keys::kCombo, defaults::kCombo);
+            if (stored < combo.ListCount()) combo.SetListIndex(stored);
+        });
+    }
+    if (haveVoice && trap.failures() == 0) return true;
+    if (!silent) ShowInfo(services.dialogs, texts::kNoVoices);
+    return false;
+}
+
+void Combo1_Click(VoiceDropDown& combo, SettingsStore& settings) {
+    settings.write(keys::kCombo, std::to_string(combo.ListIndex()));
+}
+
+void PushButton8_Click(VoiceDropDown& combo, Services& services) {
+    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton8_Click");
+    bool filled = false;
+    trap.step(100, [&] { filled = FillVoiceList(combo, false, services); });
+    trap.step(102, [&] {
+        if (filled) ShowInfo(services.dialogs, std::string("Done.") + "\r\r" + texts::kRefreshed);
+    });
+}
+
+std::string AddVoicesText() {
+    return std::string(
+               "This software uses the espeak-ng speech engine (TTS) as its backbone. If you "
+               "would like to add voices, you need to:") +
+           "\r\n\r\n" + "1. Download them from the web." + "\r\n" +
+           "2. Install them to the espeak-ng speech engine's voice packages." + "\r\n" +
+           "2. Click the 'Refresh List' button in this software." + "\r\n\r\n" +
+           "Would you like to see the voices available for download on the web?";
+}
+
+std::string AddLanguagesText() {
+    return std::string(
+               "This software uses the espeak-ng speech engine (TTS) as its backbone. If you "
+               "would like to add languages, you need download and install them.") +
+           "\r\n\r\n" + "Would you like to open this espeak-ng website now?";
+}
+
+namespace {
+void offerPage(Dialogs& dialogs, const char* handler, const std::string& question,
+               const char* address) {
+    Trap trap(dialogs, std::string(kLocationPrefix) + "Form1." + handler);
+    std::string page;
+    trap.step(100, [&] { page = address; });
+    bool yes = false;
+    trap.step(102, [&] { yes = AskYesNo(dialogs, question); });
+    if (!yes) return;
+    trap.step(104, [&] { dialogs.openExternal(page); });
+}
+}  // namespace
+
+void PushButton6_Click(Dialogs& dialogs) {
+    offerPage(dialogs, "PushButton6_Click", AddVoicesText(), kVoicesWebAddress);
+}
+
+void PushButton10_Click(Dialogs& dialogs) {
+    offerPage(dialogs, "PushButton10_Click", AddLanguagesText(), kLanguagesWebAddress);
+}
+
+}  // namespace quillon
