@@ -14,7 +14,8 @@ std::string StartUpLocation() {
 
 namespace {
 std::string besideProgram(const std::string& name) {
-    const std::string path = RemoveDoubleBackslashes(AppFolder() + "/" + name);
+    const std::string folder = AppFolder();
+    const std::string path = (folder.back() == '/' ? folder : folder + "/") + name;
     return PathHasDate(path) && !IsFolderPath(path) ? path : std::string();
 }
 
@@ -67,7 +68,9 @@ bool TempFolderTest(Dialogs& dialogs) {
     std::string path;
     trap.step(1, [&] {
         folder = TempFolder();
-        path = RemoveDoubleBackslashes(folder + "/TempTest.txt");
+        // TempFolder() has no trailing separator, so no doubled one can arise; the
+        // clean-up would turn the leading "/" into a network prefix.
+        path = folder + "/TempTest.txt";
     });
     const std::string written = "Tarnwell Temp Folder Test file";
     std::string readBack;

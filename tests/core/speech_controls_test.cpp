@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "app/error_report.h"
+#include "pipeline/services.h"
+#include "platform/event_pump.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/settings_store.h"
+#include "speech/speech_controls.h"
+#include "support/fake_platform.h"
+
+namespace quillon {
+namespace {
+
+class FakeSlider : public SliderView {
+public:
+    FakeSlider(int min, int max, int start) : min_(min), max_(max), value(start) {}
+    int Value() override { return value; }
+    void SetValue(int v) override {
+        if (v < min_ || v > max_) throw Failure(380, "Invalid property value");
+        value = v;
+        ++setBacks;
+    }
+    void SetLabel(const std::string& text) override { label = text; }
+
+    int min_, max_;
+    int value;
+    int setBacks = 0;
+    std::string label;
+};
+
+struct SliderCase {
+    void (*change)(SliderView&, ConversionHost&, Services&);
+    const char* key;
+    int min, max;
+    int moved;
+    std::string label;
+    int fallback;  // the value it returns to when nothing is stored
+};
+
+const SliderCase kSliders[] = {
+    {Slider1_Change, "Volume Level", 0, 100, 40, "Volume Level = 40", 100},
+    {Slider2_Change, "Speech Rate", -10, 10, -7, "Speech Rate = -7", -3},
+};
+
+struct SpeechControlsTest : ::testing::Test {
+    ScriptedDialogs dialogs;
+    MemorySettingsStore settings;
+    test::FakeSpeechEngine speech;
+    test::FakeWordProcessor word;
+    test::NoProcessRunner processes;
+    Services services{dialogs, settings, speech, word, processes};
+    test::FakeHost host;
+};
+
+TEST_F(SpeechControlsTest, AnAcceptedChangeShowsTheValueAndStoresIt) {
+    for (const SliderCase& c : kSliders) {
+        FakeSlider slider(c.min, c.max, c.moved);
+        c.change(slider, host, services);
+        EXPECT_EQ(slider.label, c.label);
+        EXPECT_EQ(settings.read(c.key, ""), std::to_string(c.moved));
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(SpeechControlsTest, AChangeDuringAConversionIsRefusedAndUndone) {
+    host.running = true;
+    for (const SliderCase& c : kSliders) {
+        for (bool stored : {false, true}) {
+            MemorySettingsStore store;
+            if (stored) store.write(c.key, "5");
+            Services s{dialogs, store, speech, word, processes};
+            dialogs.clear();
+            FakeSlider slider(c.min, c.max, c.moved);
+            c.change(slider, host, s);
+            EXPECT_EQ(dialogs.messages(),
+                      std::vector<std::string>{"You can not adjust because file is being saved now."});
+            EXPECT_EQ(slider.value, stored ? 5 : c.fallback);
+            EXPECT_EQ(slider.setBacks, 1);
+            EXPECT_TRUE(slider.label.empty());
+            EXPECT_EQ(store.writes, stored ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(SpeechControlsTest, AStoredValueOutsideTheRangeIsReportedOnTheSnapBack) {
+    host.running = true;
+    settings.write("Volume Level", "250");
+    FakeSlider slider(0, 100, 30);
+    Slider1_Change(slider, host, services);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1],
+              ErrorReportText("Invalid property value", "Quillon2021/08/31.Form1.Slider1_Change", 116));
+    EXPECT_EQ(slider.value, 30);
+}
+
+class RecordingPump : public EventPump {
+public:
+    explicit RecordingPump(test::FakeHost& host) : host_(host) {}
+    void yield() override {
+        ++yields;
+        runningDuringYield = host_.running;
+        pointerDuringYield = host_.pointer;
+    }
+    int yields = 0;
+    bool runningDuringYield = false;
+    int pointerDuringYield = -1;
+
+private:
+    test::FakeHost& host_;
+};
+
+TEST_F(SpeechControlsTest, TestSpeedHoldsTheBusyStateWhileItSpeaksAndClearsItAfter) {
+    RecordingPump pump(host);
+    SetEventPump(&pump);
+    PushButton14_Click(host, services);
+    SetEventPump(nullptr);
+    EXPECT_GE(pump.yields, 1);
+    EXPECT_TRUE(pump.runningDuringYield);
+    EXPECT_EQ(pump.pointerDuringYield, pointer::kHourglass);
+    EXPECT_FALSE(host.running);
+    EXPECT_EQ(host.pointer, pointer::kDefault);
+}
+
+TEST_F(SpeechControlsTest, TestSpeedDuringAConversionDoesNothing) {
+    host.running = true;
+    host.pointer = pointer::kHourglass;
+    RecordingPump pump(host);
+    SetEventPump(&pump);
+    PushButton14_Click(host, services);
+    SetEventPump(nullptr);
+    EXPECT_EQ(pump.yields, 0);
+    EXPECT_TRUE(host.running);
+    EXPECT_EQ(host.pointer, pointer::kHourglass);
+    EXPECT_TRUE(speech.spoken.empty());
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+}  // namespace
+}  // namespace quillon

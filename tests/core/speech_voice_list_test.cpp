@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "app/identity.h"
+#include "pipeline/services.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/settings_store.h"
+#include "speech/voice_list.h"
+#include "support/fake_platform.h"
+
+namespace quillon {
+namespace {
+
+class FakeDropDown : public VoiceDropDown {
+public:
+    void Clear() override { items.clear(), index = -1; }
+    void AddItem(const std::string& text) override { items.push_back(text); }
+    int ListCount() override { return static_cast<int>(items.size()); }
+    int ListIndex() override { return index; }
+    void SetListIndex(int value) override {
+        if (value < -1 || value >= ListCount()) throw Failure(380, "Invalid property value");
+        index = value;
+    }
+    std::vector<std::string> items;
+    int index = -1;
+};
+
+struct VoiceListTest : ::testing::Test {
+    ScriptedDialogs dialogs;
+    MemorySettingsStore settings;
+    test::FakeSpeechEngine speech;
+    test::FakeWordProcessor word;
+    test::NoProcessRunner processes;
+    Services services{dialogs, settings, speech, word, processes};
+    FakeDropDown combo;
+};
+
+struct FillCase {
+    std::vector<std::string> voices;
+    const char* stored;  // nullptr: nothing stored
+    int selected;
+};
+
+TEST_F(VoiceListTest, FillListsTheEnginesVoicesInOrderAndSelectsTheStoredChoice) {
+    const std::vector<FillCase> cases = {
+        {{}, nullptr, -1},                      // no voices: empty, nothing selected
+        {{"English", "German"}, nullptr, 0},    // first run: the first voice
+        {{"English", "German", "French"}, "2", 2},
+        {{"English", "German"}, "2", -1},       // voices were removed
+        {{"English", "German"}, "-1", -1},      // the engine's default voice
+        {{"English", "German"}, "1 voice", 1},  // the number at the start
+    };
+    for (const FillCase& c : cases) {
+        MemorySettingsStore store;
+        if (c.stored != nullptr) store.write("Combo", c.stored);
+        speech.voices = c.voices;
+        FakeDropDown box;
+        box.items = {"old"};
+        Services s{dialogs, store, speech, word, processes};
+        EXPECT_TRUE(FillVoiceList(box, false, s));
+        EXPECT_EQ(box.items, c.voices);
+        EXPECT_EQ(box.index, c.selected) << (c.stored ? c.stored : "(none)");
+        EXPECT_EQ(store.read("Combo", "unchanged"), c.stored ? c.stored : "unchanged");
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(VoiceListTest, AnUnreadableVoiceGetsNoEntryAndTheFillReportsFailure) {
+    speech.voices = {"English", "German", "French"};
+    speech.unreadable = {1};
+    EXPECT_FALSE(FillVoiceList(combo, false, services));
+    EXPECT_EQ(combo.items, (std::vector<std::string>{"English", "French"}));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0],
+              "No voices found within the espeak-ng speech engine's voice packages.");
+    EXPECT_EQ(dialogs.shown()[0].title, ApplicationTitle());
+}
+
+TEST_F(VoiceListTest, AnUnreachableEngineKeepsThePreviousEntries) {
+    combo.items = {"Kept"};
+    combo.index = 0;
+    speech.unreachable = true;
+    EXPECT_FALSE(FillVoiceList(combo, false, services));
+    EXPECT_EQ(combo.items, std::vector<std::string>{"Kept"});
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+TEST_F(VoiceListTest, ASilentFillShowsNothing) {
+    speech.unreachable = true;
+    EXPECT_FALSE(FillVoiceList(combo, true, services));
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(VoiceListTest, TheChoiceIsStoredAsTheSelectedIndex) {
+    combo.items = {"a", "b"};
+    combo.index = 1;
+    Combo1_Click(combo, settings);
+    EXPECT_EQ(settings.read("Combo", ""), "1");
+    combo.index = -1;
+    Combo1_Click(combo, settings);
+    EXPECT_EQ(settings.read("Combo", ""), "-1");
+}
+
+TEST_F(VoiceListTest, RefreshSaysDoneOnlyWhenTheFillWorked) {
+    speech.voices = {"English"};
+    PushButton8_Click(combo, services);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0],
+              "Done.\r\rList has been refreshed with the latest voices found within the "
+              "espeak-ng speech engine's voice packages.");
+
+    dialogs.clear();
+    speech.unreachable = true;
+    PushButton8_Click(combo, services);
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{texts::kNoVoices});
+}
+
+TEST_F(VoiceListTest, TheAddButtonsOpenTheirPageOnlyAfterYes) {
+    struct Case {
+        void (*click)(Dialogs&);
+        const char* address;
+        const char* opening;
+    };
+    const Case cases[] = {
+        {PushButton6_Click, kVoicesWebAddress,
+         "This software uses the espeak-ng speech engine (TTS) as its backbone. If you would "
+         "like to add voices, you need to:\r\n\r\n1. Download them from the web.\r\n2. Install "
+         "them to the espeak-ng speech engine's voice packages.\r\n2. Click the 'Refresh List' "
+         "button in this software.\r\n\r\nWould you like to see the voices available for "
+         "download on the web?"},
+        {PushButton10_Click, kLanguagesWebAddress,
+         "This software uses the espeak-ng speech engine (TTS) as its backbone. If you would "
+         "like to add languages, you need download and install them.\r\n\r\nWould you like to "
+         "open this espeak-ng website now?"},
+    };
+    for (const Case& c : cases) {
+        ScriptedDialogs no;
+        no.answerMessage(MsgAnswer::No);
+        c.click(no);
+        ASSERT_EQ(no.shown().size(), 1u);
+        EXPECT_EQ(no.shown()[0].text, c.opening);
+        EXPECT_EQ(no.shown()[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(no.shown()[0].icon, MsgIcon::None);
+
+        ScriptedDialogs yes;
+        yes.answerMessage(MsgAnswer::Yes);
+        c.click(yes);
+        ASSERT_EQ(yes.shown().size(), 2u);
+        EXPECT_EQ(yes.shown()[1].kind, "external");
+        EXPECT_EQ(yes.shown()[1].text, c.address);
+    }
+}
+
+}  // namespace
+}  // namespace quillon
