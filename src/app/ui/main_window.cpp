@@ -52,6 +52,21 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// A bar that draws its text exactly as written: the plain bar would read
+// "%p", "%v" and "%m" in a file name as placeholders.
+class TextProgressBar : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+    QString text() const override { return text_; }
+    void setBarText(const QString& text) {
+        text_ = text;
+        update();
+    }
+
+private:
+    QString text_;
+};
+
 Failure invalidPropertyValue() {
     return Failure(380, "Invalid property value");
 }
@@ -268,7 +283,7 @@ void MainWindow::buildControls() {
     place(option2_, 240, 1410, 3615, 255);
 
     button(1, this, "Start Converting To MP3", 120, 8760, 7800, 405);
-    progressBar1_ = new QProgressBar(this);
+    progressBar1_ = new TextProgressBar(this);
     progressBar1_->setObjectName("ProgressBar1");
     place(progressBar1_, 120, 9280, 7320, 405);
     progressBar1_->setRange(0, 100);
@@ -609,8 +624,7 @@ void MainWindow::SetProgressValue(int value) {
 
 void MainWindow::SetProgressText(const std::string& text) {
     progressText_ = text;
-    // The bar's format treats "%" as a placeholder; the text is shown as it is.
-    progressBar1_->setFormat(q(text).replace('%', "%%"));
+    static_cast<TextProgressBar*>(progressBar1_)->setBarText(q(text));
 }
 
 // ---- OutputLocationView ----

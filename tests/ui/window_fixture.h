@@ -1,0 +1,95 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <memory>
+
+#include "app/ui/main_window.h"
+#include "pipeline/services.h"
+#include "platform/environment.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/settings_store.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace quillon::test {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            had_ = true;
+            old_ = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            ::setenv(name_, old_.c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// A window with scripted dialogs, a settings file of its own, an empty
+// program folder and a private TEMP.
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest()
+        : temp_("TEMP", dir.str() + "/tmp"),
+          settings(dir.path() / "settings" / "Quillon Converter Software.ini") {
+        std::filesystem::create_directories(dir.path() / "tmp");
+        std::filesystem::create_directories(dir.path() / "app");
+        SetAppFolderForTesting(dir.str() + "/app");
+        speech.voices = {"English (Great Britain)", "German", "French"};
+    }
+    ~WindowTest() override { SetAppFolderForTesting(""); }
+
+    MainWindow& window() {
+        if (!window_) window_ = std::make_unique<MainWindow>(services);
+        return *window_;
+    }
+    MainWindow& started() {
+        EXPECT_TRUE(window().StartUp());
+        return window();
+    }
+    template <typename T>
+    T* child(const char* name) {
+        T* found = window().findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    std::string stored(const std::string& key) { return settings.read(key, "(absent)"); }
+
+    TempDir dir;
+    ScopedEnv temp_;
+    ScriptedDialogs dialogs;
+    IniSettingsStore settings;
+    FakeSpeechEngine speech;
+    FakeWordProcessor word;
+    NoProcessRunner processes;
+    Services services{dialogs, settings, speech, word, processes};
+
+private:
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace quillon::test
