@@ -39,9 +39,6 @@ std::string SkinFilePath() {
 std::string HandCursorFilePath() {
     return besideProgram("HAND-M.CUR");
 }
-std::string DragCursorFilePath() {
-    return besideProgram("drag.ico");
-}
 
 std::optional<std::pair<int, int>> CursorHotSpot(const std::string& bytes) {
     // ICONDIR (reserved 0, type 2 = cursor, count) then the first entry, whose

@@ -14,7 +14,6 @@ std::string StartUpLocation();
 // The look-and-feel files beside the program; empty when absent.
 std::string SkinFilePath();        // "x/o.cjs", a style sheet
 std::string HandCursorFilePath();  // "HAND-M.CUR"
-std::string DragCursorFilePath();  // "drag.ico"
 
 // The hot spot stored in a cursor file's first image, when the bytes are one.
 std::optional<std::pair<int, int>> CursorHotSpot(const std::string& fileBytes);

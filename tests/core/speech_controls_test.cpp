@@ -1,3 +1,5 @@
+#include "speech/speech_controls.h"
+
 #include <gtest/gtest.h>
 
 #include "app/error_report.h"
@@ -5,14 +7,13 @@
 #include "platform/event_pump.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
-#include "speech/speech_controls.h"
 #include "support/fake_platform.h"
 
 namespace quillon {
 namespace {
 
 class FakeSlider : public SliderView {
-public:
+  public:
     FakeSlider(int min, int max, int start) : min_(min), max_(max), value(start) {}
     int Value() override { return value; }
     void SetValue(int v) override {
@@ -72,8 +73,9 @@ TEST_F(SpeechControlsTest, AChangeDuringAConversionIsRefusedAndUndone) {
             dialogs.clear();
             FakeSlider slider(c.min, c.max, c.moved);
             c.change(slider, host, s);
-            EXPECT_EQ(dialogs.messages(),
-                      std::vector<std::string>{"You can not adjust because file is being saved now."});
+            EXPECT_EQ(
+                dialogs.messages(),
+                std::vector<std::string>{"You can not adjust because file is being saved now."});
             EXPECT_EQ(slider.value, stored ? 5 : c.fallback);
             EXPECT_EQ(slider.setBacks, 1);
             EXPECT_TRUE(slider.label.empty());
@@ -88,13 +90,14 @@ TEST_F(SpeechControlsTest, AStoredValueOutsideTheRangeIsReportedOnTheSnapBack) {
     FakeSlider slider(0, 100, 30);
     Slider1_Change(slider, host, services);
     ASSERT_EQ(dialogs.messages().size(), 2u);
-    EXPECT_EQ(dialogs.messages()[1],
-              ErrorReportText("Invalid property value", "Quillon2021/08/31.Form1.Slider1_Change", 116));
+    EXPECT_EQ(
+        dialogs.messages()[1],
+        ErrorReportText("Invalid property value", "Quillon2021/08/31.Form1.Slider1_Change", 116));
     EXPECT_EQ(slider.value, 30);
 }
 
 class RecordingPump : public EventPump {
-public:
+  public:
     explicit RecordingPump(test::FakeHost& host) : host_(host) {}
     void yield() override {
         ++yields;
@@ -105,7 +108,7 @@ public:
     bool runningDuringYield = false;
     int pointerDuringYield = -1;
 
-private:
+  private:
     test::FakeHost& host_;
 };
 

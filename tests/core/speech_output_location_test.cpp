@@ -10,7 +10,7 @@ namespace quillon {
 namespace {
 
 class FakeOutputView : public OutputLocationView {
-public:
+  public:
     explicit FakeOutputView(SettingsStore& settings) : settings_(settings) {}
     bool Option1() override { return option1; }
     bool Option2() override { return option2; }
@@ -23,7 +23,7 @@ public:
     bool option1 = true, option2 = false, frame3 = true;
     std::string text1 = "/old/";
 
-private:
+  private:
     SettingsStore& settings_;
 };
 
@@ -61,7 +61,8 @@ TEST_F(OutputLocationTest, TheBrowseAddsExactlyOneTrailingSeparator) {
         const char* chosen;
         const char* text1;
     };
-    const Case cases[] = {{"/home/user/Music", "/home/user/Music/"}, {"/", "/"}, {"/out/", "/out/"}};
+    const Case cases[] = {
+        {"/home/user/Music", "/home/user/Music/"}, {"/", "/"}, {"/out/", "/out/"}};
     for (const Case& c : cases) {
         dialogs.answerFolder(c.chosen);
         PushButton7_Click(view, services);

@@ -12,7 +12,7 @@ namespace {
 
 // Sets TEMP for one test and puts the old value back.
 class TempVariable {
-public:
+  public:
     explicit TempVariable(const std::string& value) {
         if (const char* old = std::getenv("TEMP")) old_ = old;
         ::setenv("TEMP", value.c_str(), 1);
@@ -25,7 +25,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string old_;
 };
 

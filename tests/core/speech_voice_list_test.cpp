@@ -11,7 +11,7 @@ namespace quillon {
 namespace {
 
 class FakeDropDown : public VoiceDropDown {
-public:
+  public:
     void Clear() override { items.clear(), index = -1; }
     void AddItem(const std::string& text) override { items.push_back(text); }
     int ListCount() override { return static_cast<int>(items.size()); }
@@ -42,8 +42,8 @@ struct FillCase {
 
 TEST_F(VoiceListTest, FillListsTheEnginesVoicesInOrderAndSelectsTheStoredChoice) {
     const std::vector<FillCase> cases = {
-        {{}, nullptr, -1},                      // no voices: empty, nothing selected
-        {{"English", "German"}, nullptr, 0},    // first run: the first voice
+        {{}, nullptr, -1},                    // no voices: empty, nothing selected
+        {{"English", "German"}, nullptr, 0},  // first run: the first voice
         {{"English", "German", "French"}, "2", 2},
         {{"English", "German"}, "2", -1},       // voices were removed
         {{"English", "German"}, "-1", -1},      // the engine's default voice

@@ -15,7 +15,7 @@ namespace quillon::test {
 
 // A speech engine with a fixed voice list; what is spoken is recorded.
 class FakeSpeechEngine : public SpeechEngine {
-public:
+  public:
     std::vector<std::string> voices;
     bool unreachable = false;
     std::set<int> unreadable;  // voices whose description cannot be read
@@ -36,9 +36,9 @@ public:
         return std::make_unique<Voice>(*this);
     }
 
-private:
+  private:
     class Voice : public SpeechVoice {
-    public:
+      public:
         explicit Voice(FakeSpeechEngine& engine) : engine_(engine) {}
         void SelectVoice(int) override {}
         void SetVolume(int) override {}
@@ -48,22 +48,23 @@ private:
         void SpeakText(const std::string& text) override { engine_.spoken.push_back(text); }
         void CloseStream() override {}
 
-    private:
+      private:
         FakeSpeechEngine& engine_;
     };
 };
 
 class FakeWordProcessor : public WordProcessor {
-public:
+  public:
     bool missing = false;
     std::unique_ptr<WordApplication> CreateApplication() override {
-        if (missing) throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
+        if (missing)
+            throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
         return std::make_unique<App>();
     }
 
-private:
+  private:
     class App : public WordApplication {
-    public:
+      public:
         std::unique_ptr<WordDocument> Open(const std::string&) override {
             throw Failure(errors::kFileNotFound, "File not found");
         }
@@ -72,7 +73,7 @@ private:
 };
 
 class NoProcessRunner : public ProcessRunner {
-public:
+  public:
     std::unique_ptr<RunningProcess> Start(const ProcessSpec&) override {
         throw Failure(errors::kFileNotFound, "File not found");
     }
@@ -80,7 +81,7 @@ public:
 
 // Window state for handlers that only read and set a few values.
 class FakeHost : public ConversionHost {
-public:
+  public:
     int RowCount() override { return 0; }
     std::string RowText(int) override { throw Failure(35600, "Index out of bounds"); }
     int VoiceIndex() override { return voiceIndex; }

@@ -43,7 +43,9 @@ const Placement kLayout[] = {
     {"PushButton9", "Form1", 7560, 9280, 360, 405, "?"},
 };
 
-int px(int twips) { return qRound(twips / 15.0); }
+int px(int twips) {
+    return qRound(twips / 15.0);
+}
 
 QString captionOf(QWidget* w) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();

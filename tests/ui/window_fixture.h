@@ -27,7 +27,7 @@ namespace quillon::test {
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             had_ = true;
@@ -43,7 +43,7 @@ public:
         }
     }
 
-private:
+  private:
     const char* name_;
     bool had_ = false;
     std::string old_;
@@ -52,7 +52,7 @@ private:
 // A window with scripted dialogs, a settings file of its own, an empty
 // program folder and a private TEMP.
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     WindowTest()
         : temp_("TEMP", dir.str() + "/tmp"),
           settings(dir.path() / "settings" / "Quillon Converter Software.ini") {
@@ -88,7 +88,7 @@ protected:
     NoProcessRunner processes;
     Services services{dialogs, settings, speech, word, processes};
 
-private:
+  private:
     std::unique_ptr<MainWindow> window_;
 };
 

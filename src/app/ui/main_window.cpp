@@ -55,7 +55,7 @@ QString q(const std::string& text) {
 // A bar that draws its text exactly as written: the plain bar would read
 // "%p", "%v" and "%m" in a file name as placeholders.
 class TextProgressBar : public QProgressBar {
-public:
+  public:
     using QProgressBar::QProgressBar;
     QString text() const override { return text_; }
     void setBarText(const QString& text) {
@@ -63,7 +63,7 @@ public:
         update();
     }
 
-private:
+  private:
     QString text_;
 };
 
@@ -532,7 +532,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 void MainWindow::applyListCursor() {
     QCursor dragCursor;
     if (drag_.showsDragPointer() && drag_.buttonDown() &&
-        loadCursorFile(DragCursorFilePath(), dragCursor)) {
+        loadCursorFile(DragPointerPath(), dragCursor)) {
         listView1_->viewport()->setCursor(dragCursor);
     } else if (!drag_.buttonDown()) {
         listView1_->viewport()->unsetCursor();

@@ -1,0 +1,168 @@
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "ui/window_fixture.h"
+
+namespace quillon::test {
+namespace {
+
+TEST_F(WindowTest, ASliderMovedDuringAConversionIsRefusedAndReturnsToItsStoredValue) {
+    settings.write("Volume Level", "60");
+    MainWindow& w = started();
+    auto* slider = child<QSlider>("Slider1");
+    w.SetConversionRunning(true);
+    slider->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{"You can not adjust because file is being saved now."});
+    EXPECT_EQ(slider->value(), 60);
+    EXPECT_EQ(stored("Volume Level"), "60");
+    EXPECT_EQ(child<QLabel>("lblVolume")->text(), "Volume Level = 60");
+}
+
+TEST_F(WindowTest, ASliderMovedWhenIdleShowsAndStoresItsValue) {
+    started();
+    auto* rate = child<QSlider>("Slider2");
+    QTest::keyClick(rate, Qt::Key_Right);
+    EXPECT_EQ(rate->value(), -2);
+    EXPECT_EQ(child<QLabel>("lblSpeed")->text(), "Speech Rate = -2");
+    EXPECT_EQ(stored("Speech Rate"), "-2");
+    rate->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(stored("Speech Rate"), "3");
+    EXPECT_EQ(rate->pageStep(), 5);
+    EXPECT_EQ(rate->minimum(), -10);
+    EXPECT_EQ(rate->maximum(), 10);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(WindowTest, TheVoiceDropDownListsTheEnginesVoicesAndStoresThePick) {
+    settings.write("Combo", "1");
+    MainWindow& w = started();
+    auto* combo = child<QComboBox>("Combo1");
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), "English (Great Britain)");
+    EXPECT_EQ(combo->itemText(2), "French");
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(w.VoiceIndex(), 1);
+    EXPECT_EQ(stored("Combo"), "1");
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(stored("Combo"), "2");
+
+    speech.voices.push_back("Italian");
+    child<QPushButton>("PushButton8")->click();
+    EXPECT_EQ(combo->count(), 4);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].rfind("Done.\r\r", 0), 0u);
+}
+
+TEST_F(WindowTest, TheOutputOptionsAndFolderBoxAreStoredAsTheyChange) {
+    started();
+    child<QRadioButton>("Option2")->click();
+    EXPECT_FALSE(child<QGroupBox>("Frame3")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>("Text1")->isEnabled());
+    EXPECT_EQ(stored("Option1"), "False");
+    EXPECT_EQ(stored("Option2"), "True");
+    child<QRadioButton>("Option1")->click();
+    EXPECT_TRUE(child<QPushButton>("PushButton7")->isEnabled());
+    EXPECT_EQ(stored("Option1"), "True");
+
+    auto* text1 = child<QLineEdit>("Text1");
+    text1->clear();
+    QTest::keyClicks(text1, "/ab");
+    EXPECT_EQ(stored("Text1"), "/ab");
+
+    dialogs.answerFolder("/srv/music");
+    child<QPushButton>("PushButton7")->click();
+    EXPECT_EQ(text1->text(), "/srv/music/");
+    EXPECT_EQ(stored("Text1"), "/srv/music/");
+    EXPECT_EQ(stored("LastFolderDot"), "/srv/music");
+}
+
+TEST_F(WindowTest, TheAdviceButtonShowsTheMultitaskingAdvice) {
+    started();
+    child<QPushButton>("PushButton9")->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].rfind("Most Windows software and most software on ", 0), 0u);
+}
+
+bool dragAccepted(QWidget* target, QMimeData& data) {
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    return enter.isAccepted();
+}
+
+TEST_F(WindowTest, TheListTakesDroppedFilesAndRefusesDragsWithoutThem) {
+    MainWindow& w = started();
+    QWidget* viewport = child<QTreeWidget>("ListView1")->viewport();
+
+    QMimeData text;
+    text.setText("just some words");
+    EXPECT_FALSE(dragAccepted(viewport, text));
+
+    const std::string a = dir.write("drop/one.txt", "One.");
+    const std::string b = dir.write("drop/~two.txt", "Two.");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)),
+                   QUrl::fromLocalFile(QString::fromStdString(b))});
+    ASSERT_TRUE(dragAccepted(viewport, files));
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    ASSERT_EQ(w.RowCount(), 2);
+    EXPECT_EQ(w.RowText(1), a);
+    EXPECT_EQ(w.RowText(2), b);
+}
+
+QPoint rowCenter(QTreeWidget* list, int position) {
+    return list->visualItemRect(list->topLevelItem(position - 1)).center();
+}
+
+TEST_F(WindowTest, DeleteAndDoubleClickRemoveTheSelectedRowUnlessTheWindowIsBusy) {
+    MainWindow& w = started();
+    w.show();
+    auto* list = child<QTreeWidget>("ListView1");
+    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc", "/d/4.doc"}) w.Append(path);
+    w.Select(2);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(w.RowCount(), 3);
+    EXPECT_EQ(w.RowText(2), "/d/3.doc");
+    QTest::keyClick(list, Qt::Key_A);
+    EXPECT_EQ(w.RowCount(), 3);
+
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCenter(list, 3));
+    EXPECT_EQ(w.RowCount(), 2);
+    EXPECT_EQ(w.RowText(2), "/d/3.doc");
+
+    w.SetMousePointer(pointer::kHourglass);
+    QTest::keyClick(list, Qt::Key_Delete);
+    child<QPushButton>("PushButton2")->click();
+    EXPECT_EQ(w.RowCount(), 2);
+    w.SetMousePointer(pointer::kDefault);
+    child<QPushButton>("PushButton2")->click();
+    EXPECT_EQ(w.RowCount(), 0);
+}
+
+TEST_F(WindowTest, DraggingARowWithTheMouseMovesItsText) {
+    MainWindow& w = started();
+    w.show();
+    auto* list = child<QTreeWidget>("ListView1");
+    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc"}) w.Append(path);
+    QWidget* viewport = list->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, rowCenter(list, 1));
+    for (int row : {2, 3}) {
+        QMouseEvent move(QEvent::MouseMove, rowCenter(list, row),
+                         viewport->mapToGlobal(rowCenter(list, row)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCenter(list, 3));
+    EXPECT_EQ(w.RowText(1), "/d/2.doc");
+    EXPECT_EQ(w.RowText(2), "/d/3.doc");
+    EXPECT_EQ(w.RowText(3), "/d/1.doc");
+    EXPECT_EQ(w.Selected(), 3);
+}
+
+}  // namespace
+}  // namespace quillon::test
