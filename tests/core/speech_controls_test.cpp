@@ -118,6 +118,7 @@ TEST_F(SpeechControlsTest, TestSpeedHoldsTheBusyStateWhileItSpeaksAndClearsItAft
     PushButton14_Click(host, services);
     SetEventPump(nullptr);
     EXPECT_GE(pump.yields, 1);
+    EXPECT_EQ(speech.spoken, std::vector<std::string>{"This is a test"});
     EXPECT_TRUE(pump.runningDuringYield);
     EXPECT_EQ(pump.pointerDuringYield, pointer::kHourglass);
     EXPECT_FALSE(host.running);

@@ -1,0 +1,80 @@
+#include <QTimer>
+
+#include "platform/real_platform.h"
+#include "ui/window_fixture.h"
+
+namespace quillon::test {
+namespace {
+
+TEST_F(WindowTest, NoWordProcessorEndsTheProgramAtStartUp) {
+    word.missing = true;
+    EXPECT_FALSE(window().StartUp());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+}
+
+// The real speech engine, word processor and encoder behind the window.
+class RealBatchTest : public WindowTest {
+protected:
+    std::unique_ptr<SpeechEngine> realSpeech = MakeSpeechEngine();
+    std::unique_ptr<WordProcessor> realWord = MakeWordProcessor();
+    std::unique_ptr<ProcessRunner> realProcesses = MakeProcessRunner();
+    Services real{dialogs, settings, *realSpeech, *realWord, *realProcesses};
+};
+
+bool IsMp3(const std::string& bytes) {
+    if (bytes.size() < 3) return false;
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const auto b1 = static_cast<unsigned char>(bytes[1]);
+    return bytes.rfind("ID3", 0) == 0 || (b0 == 0xFF && (b1 & 0xE0) == 0xE0);
+}
+
+TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
+    const std::string first = dir.write("docs/first.txt", "The first document is short.\n");
+    const std::string second = dir.write("docs/second.txt", "And so is the second one.\n");
+    std::filesystem::create_directories(dir.path() / "out");
+    settings.write("Text1", dir.str() + "/out/");
+
+    MainWindow w(real);
+    ASSERT_TRUE(w.StartUp());
+    ASSERT_GT(w.findChild<QComboBox*>("Combo1")->count(), 0);
+    w.show();
+    w.Append(first);
+    w.Append(second);
+
+    // What the window shows while the batch runs, seen from the yields.
+    std::vector<std::string> barTexts;
+    bool runningSeen = false, busySeen = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (barTexts.empty() || barTexts.back() != w.ProgressText()) barTexts.push_back(w.ProgressText());
+        runningSeen = runningSeen || w.ConversionRunning();
+        busySeen = busySeen || w.MousePointer() == pointer::kHourglass;
+    });
+    watcher.start(0);
+    std::string barAtDone;
+    dialogs.onMessage = [&](const ScriptedDialogs::Shown&) { barAtDone = w.ProgressText(); };
+
+    w.findChild<QPushButton*>("PushButton1")->click();
+    watcher.stop();
+
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Done."});
+    for (const char* name : {"out/first.mp3", "out/second.mp3"}) {
+        const std::string bytes = ReadBytes(dir.file(name));
+        EXPECT_GT(bytes.size(), 1000u) << name;
+        EXPECT_TRUE(IsMp3(bytes)) << name;
+    }
+    EXPECT_TRUE(runningSeen);
+    EXPECT_TRUE(busySeen);
+    bool processingShown = false;
+    for (const std::string& text : barTexts) {
+        processingShown = processingShown || text.rfind("Processing", 0) == 0;
+    }
+    EXPECT_TRUE(processingShown);
+    EXPECT_EQ(barAtDone, "Progress Bar");
+    EXPECT_EQ(w.ProgressValue(), 0);
+    EXPECT_FALSE(w.ConversionRunning());
+    EXPECT_EQ(w.MousePointer(), pointer::kDefault);
+}
+
+}  // namespace
+}  // namespace quillon::test
