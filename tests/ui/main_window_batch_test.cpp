@@ -14,7 +14,7 @@ TEST_F(WindowTest, NoWordProcessorEndsTheProgramAtStartUp) {
 
 // The real speech engine, word processor and encoder behind the window.
 class RealBatchTest : public WindowTest {
-protected:
+  protected:
     std::unique_ptr<SpeechEngine> realSpeech = MakeSpeechEngine();
     std::unique_ptr<WordProcessor> realWord = MakeWordProcessor();
     std::unique_ptr<ProcessRunner> realProcesses = MakeProcessRunner();
@@ -46,7 +46,8 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
     bool runningSeen = false, busySeen = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (barTexts.empty() || barTexts.back() != w.ProgressText()) barTexts.push_back(w.ProgressText());
+        if (barTexts.empty() || barTexts.back() != w.ProgressText())
+            barTexts.push_back(w.ProgressText());
         runningSeen = runningSeen || w.ConversionRunning();
         busySeen = busySeen || w.MousePointer() == pointer::kHourglass;
     });

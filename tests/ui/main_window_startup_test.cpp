@@ -151,3 +151,48 @@ TEST_F(WindowTest, ThePointerShowsTheHandOverButtonsAndTheArrowElsewhereUnlessBu
 
 }  // namespace
 }  // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+// A 16 x 16 cursor file, 32 bits per pixel, with its hot spot at (hx, hy).
+std::string CursorFile(int hx, int hy) {
+    std::string bytes;
+    auto u16 = [&](int v) {
+        bytes += static_cast<char>(v & 0xff);
+        bytes += static_cast<char>((v >> 8) & 0xff);
+    };
+    auto u32 = [&](int v) {
+        u16(v & 0xffff);
+        u16((v >> 16) & 0xffff);
+    };
+    const int pixels = 16 * 16 * 4, mask = 16 * 4, image = 40 + pixels + mask;
+    u16(0), u16(2), u16(1);                      // cursor file, one image
+    bytes += '\x10', bytes += '\x10', u16(0);    // 16 x 16, no palette
+    u16(hx), u16(hy), u32(image), u32(6 + 16);   // hot spot, size, offset
+    u32(40), u32(16), u32(32), u16(1), u16(32);  // header: height counts both masks
+    u32(0), u32(pixels + mask), u32(0), u32(0), u32(0), u32(0);
+    for (int i = 0; i < 16 * 16; ++i) u32(static_cast<int>(0xff203040));
+    bytes += std::string(mask, '\0');
+    return bytes;
+}
+
+TEST_F(WindowTest, TheHandPointerBesideTheProgramShowsOverTheButtons) {
+    dir.write("app/HAND-M.CUR", CursorFile(5, 2));
+    MainWindow& w = started();
+    w.SetMousePointer(pointer::kCustom);
+    EXPECT_EQ(w.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(w.cursor().hotSpot(), QPoint(5, 2));
+    w.SetMousePointer(pointer::kDefault);
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(WindowTest, WithoutTheHandPointerFileTheCustomPointerIsTheArrow) {
+    MainWindow& w = started();
+    w.SetMousePointer(pointer::kCustom);
+    EXPECT_EQ(w.MousePointer(), pointer::kCustom);
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+}
+
+}  // namespace
+}  // namespace quillon::test
