@@ -48,17 +48,29 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (barTexts.empty() || barTexts.back() != w.ProgressText())
             barTexts.push_back(w.ProgressText());
-        runningSeen = runningSeen || w.ConversionRunning();
+        if (w.ConversionRunning() && !runningSeen) {
+            // The window stays live: a second start and a test speech do nothing,
+            // and a slider refuses its change.
+            runningSeen = true;
+            w.findChild<QPushButton*>("PushButton1")->click();
+            w.findChild<QPushButton*>("PushButton14")->click();
+            w.findChild<QSlider*>("Slider2")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        }
         busySeen = busySeen || w.MousePointer() == pointer::kHourglass;
     });
     watcher.start(0);
     std::string barAtDone;
-    dialogs.onMessage = [&](const ScriptedDialogs::Shown&) { barAtDone = w.ProgressText(); };
+    dialogs.onMessage = [&](const ScriptedDialogs::Shown& shown) {
+        if (shown.text == "Done.") barAtDone = w.ProgressText();
+    };
 
     w.findChild<QPushButton*>("PushButton1")->click();
     watcher.stop();
 
-    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Done."});
+    EXPECT_EQ(
+        dialogs.messages(),
+        (std::vector<std::string>{"You can not adjust because file is being saved now.", "Done."}));
+    EXPECT_EQ(w.Rate(), -3);
     for (const char* name : {"out/first.mp3", "out/second.mp3"}) {
         const std::string bytes = ReadBytes(dir.file(name));
         EXPECT_GT(bytes.size(), 1000u) << name;

@@ -374,7 +374,11 @@ void MainWindow::connectHandlers() {
     listView1_->onMouseDown = [this](QPoint position) {
         handle([this, position] {
             drag_.MouseDown();
-            if (listView1_->itemAt(position) != nullptr) drag_.ItemClick(*this);
+            if (listView1_->itemAt(position) != nullptr) {
+                drag_.ItemClick(*this);
+                // The drag picture is read again at every item click.
+                hasDragCursor_ = loadCursorFile(DragPointerPath(), dragCursor_);
+            }
             applyListCursor();
         });
     };
@@ -530,10 +534,8 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MainWindow::applyListCursor() {
-    QCursor dragCursor;
-    if (drag_.showsDragPointer() && drag_.buttonDown() &&
-        loadCursorFile(DragPointerPath(), dragCursor)) {
-        listView1_->viewport()->setCursor(dragCursor);
+    if (drag_.showsDragPointer() && drag_.buttonDown() && hasDragCursor_) {
+        listView1_->viewport()->setCursor(dragCursor_);
     } else if (!drag_.buttonDown()) {
         listView1_->viewport()->unsetCursor();
     }

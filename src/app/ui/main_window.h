@@ -116,6 +116,8 @@ class MainWindow : public QWidget,
     std::string progressText_;
     bool hasHandCursor_ = false;
     QCursor handCursor_;
+    bool hasDragCursor_ = false;
+    QCursor dragCursor_;
     int handlerDepth_ = 0;
 };
 
