@@ -308,7 +308,6 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::connectHandlers() {
-    Services& s = services_;
     connect(pushButton_[1], &QPushButton::clicked, this,
             [this] { handle([this] { PushButton1_Click(*this, services_); }); });
     connect(pushButton_[2], &QPushButton::clicked, this,
@@ -341,14 +340,14 @@ void MainWindow::connectHandlers() {
     connect(slider2_, &QSlider::valueChanged, this,
             [this] { handle([this] { Slider2_Change(*slider2View_, *this, services_); }); });
     connect(combo1_, &QComboBox::currentIndexChanged, this,
-            [this, &s] { Combo1_Click(*comboView_, s.settings); });
+            [this] { Combo1_Click(*comboView_, services_.settings); });
 
     connect(option1_, &QRadioButton::clicked, this,
-            [this, &s] { Option_Click(*this, s.settings); });
+            [this] { Option_Click(*this, services_.settings); });
     connect(option2_, &QRadioButton::clicked, this,
-            [this, &s] { Option_Click(*this, s.settings); });
+            [this] { Option_Click(*this, services_.settings); });
     connect(text1_, &QLineEdit::textChanged, this,
-            [&s](const QString& text) { Text1_Change(text.toStdString(), s.settings); });
+            [this](const QString& text) { Text1_Change(text.toStdString(), services_.settings); });
 
     listView1_->onKeyDown = [this](int code) {
         handle([this, code] { ListView1_KeyDown(*this, *this, code); });
