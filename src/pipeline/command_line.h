@@ -1,0 +1,51 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+class SettingsStore;
+class SpeechEngine;
+class WordProcessor;
+class ProcessRunner;
+
+// What the command line asks for; options left out are empty.
+struct CommandLine {
+    std::optional<std::string> outFolder;  // --out DIR
+    bool beside = false;                   // --beside
+    std::optional<std::string> voice;      // --voice NAME|INDEX
+    std::optional<int> volume;             // --volume 0..100
+    std::optional<int> rate;               // --rate -10..10
+    bool listVoices = false;
+    std::vector<std::string> paths;
+};
+
+inline constexpr int kExitAllConverted = 0;
+inline constexpr int kExitSomeFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+std::string CommandLineUsage();
+
+// Parses the arguments after the program name. Returns the error text on a
+// usage error.
+std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
+                                            CommandLine& result);
+
+// The outside things the front end works through.
+struct CommandLineServices {
+    SettingsStore& settings;  // read only
+    SpeechEngine& speech;
+    WordProcessor& word;
+    ProcessRunner& processes;
+};
+
+// Converts every document the command line names through the window's driver.
+// Prints each MP3 written on `out`, progress and every document without an MP3
+// (with the reason) on `err`. Returns the exit code.
+int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& services,
+                   std::ostream& out, std::ostream& err, bool errIsTerminal);
+
+}  // namespace quillon
