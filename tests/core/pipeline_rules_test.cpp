@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "pipeline/driver.h"
+#include "pipeline/encoding.h"
+#include "pipeline/join.h"
+#include "pipeline/paths.h"
+#include "pipeline/progress.h"
+#include "pipeline_support.h"
+
+namespace quillon {
+namespace {
+
+TEST(PathHelpers, SplitNamesAndExtensionsAsWritten) {
+    struct Case {
+        std::string path, name, folder;
+    };
+    const std::vector<Case> cases = {{"C:\\Docs\\report.final.docx", "report.final.docx", "C:\\Docs\\"},
+                                     {"notes", "notes", ""},
+                                     {"C:\\", "", "C:\\"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileNameOf(c.path, '\\'), c.name);
+        EXPECT_EQ(FolderOf(c.path, '\\'), c.folder);
+    }
+    EXPECT_EQ(RemoveExtension("report.final.docx"), "report.final");
+    EXPECT_EQ(RemoveExtension(".docx"), ".docx");
+    EXPECT_EQ(RemoveExtension("notes"), "notes");
+    EXPECT_EQ(RemoveExtension(""), "");
+    EXPECT_EQ(RemoveExtension("a."), "a");
+    EXPECT_EQ(ShortPathOf("/x y/z"), "/x y/z");
+    EXPECT_EQ(ChunkNumber(1), "001");
+    EXPECT_EQ(ChunkNumber(42), "042");
+    EXPECT_EQ(ChunkNumber(1000), "1000");
+}
+
+TEST(OutputPath, FollowsTheOptionsAndCollapsesDoubledSeparators) {
+    test::RecordingHost host;
+    host.option1 = false;
+    host.option2 = true;
+    EXPECT_EQ(OutputPathFor("/Docs/report.final.docx", host), "/Docs/report.final.mp3");
+    host.option1 = true;
+    host.option2 = false;
+    host.folder = "/Out/";
+    EXPECT_EQ(OutputPathFor("/Docs/report.final.docx", host), "/Out/report.final.mp3");
+    host.option1 = false;  // neither: the default, beside the document
+    EXPECT_EQ(OutputPathFor("/Docs/.docx", host), "/Docs/.docx.mp3");
+    EXPECT_EQ(CollapseSeparators("//a//b/"), "/a/b/");
+}
+
+TEST(JoinCommand, ListsEveryChunkInOrderAndEndsWithTheOutput) {
+    EXPECT_EQ(JoinCommandText(2, "/T", "/O/x.mp3"),
+              "copy /y \"/T/output001.mp3\" /b + \"/T/output002.mp3\" /b \"/O/x.mp3\"");
+    EXPECT_EQ(JoinCommandText(3, "/T", "O"),
+              "copy /y \"/T/output001.mp3\" /b + \"/T/output002.mp3\" /b + "
+              "\"/T/output003.mp3\" /b \"O\"");
+    const ProcessSpec join = JoinProcess(1000, "/T", "/O/x.mp3");
+    EXPECT_EQ(join.program, "cat");
+    EXPECT_EQ(join.args.size(), 1001u);
+    EXPECT_EQ(join.args.back(), "/T/output1000.mp3");
+    EXPECT_EQ(join.stdoutPath, "/O/x.mp3");
+}
+
+TEST(EncoderCommand, PassesEachPathAsOneArgumentAndNeverAsAnOption) {
+    const ProcessSpec spec = EncoderCommand("/t/a b\".wav", "-x.mp3");
+    EXPECT_EQ(spec.program, "lame");
+    EXPECT_EQ(spec.args, (std::vector<std::string>{"-h", "/t/a b\".wav", "./-x.mp3"}));
+}
+
+TEST(Progress, StatusTextAndValueRules) {
+    EXPECT_EQ(StatusText(2, 5, 37),
+              "Processing file 2 of 5.. please wait patiently.. Please do not click on "
+              "anything..37");
+    EXPECT_EQ(DocumentStartValue(1, 3), 33);
+    EXPECT_EQ(DocumentStartValue(2, 3), 67);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+    // Document 2 of 4: start 50, step 2, cap 73.
+    EXPECT_EQ(JoinWaitValue(50, 50, 4), 50);
+    EXPECT_EQ(JoinWaitValue(200, 50, 4), 52);
+    EXPECT_EQ(JoinWaitValue(50 + 150 * 40, 50, 4), 73);
+    // Without a document count: step round(5) = 5... cap 95 - from start 50.
+    EXPECT_EQ(JoinWaitValue(200, 50, std::nullopt), 55);
+    EXPECT_EQ(JoinWaitValue(50 + 150 * 20, 50, std::nullopt), 95);
+}
+
+// A program that reports "still active" for a fixed number of polls.
+class CountedRunner : public ProcessRunner {
+public:
+    explicit CountedRunner(int polls) : polls_(polls) {}
+    std::unique_ptr<RunningProcess> Start(const ProcessSpec&) override {
+        struct P : RunningProcess {
+            int left;
+            explicit P(int n) : left(n) {}
+            bool Finished() override { return left <= 0; }
+            int ExitCode() override { return left-- > 0 ? kStillActive : 3; }
+        };
+        return std::make_unique<P>(polls_);
+    }
+
+private:
+    int polls_;
+};
+
+TEST(RunAndWait, TicksOncePerPollAndReturnsTheExitCode) {
+    test::RecordingHost host;
+    host.rows = {"a", "b"};
+    host.CurrentFileNumber = 2;
+    CountedRunner runner(3);
+    EXPECT_EQ(RunAndWait(ProcessSpec{"x", {}, ""}, host, runner), 3);
+    EXPECT_EQ(host.ProgressTicks, 4);  // three polls while running, one that sees the end
+    EXPECT_EQ(host.text, StatusText(2, 2, 4));
+}
+
+TEST(RunAndWait, AProgramThatCannotStartReturnsTheShiftedErrorAtOnce) {
+    test::RecordingHost host;
+    PosixProcessRunner runner;
+    EXPECT_EQ(RunAndWait(ProcessSpec{"no-such-program-here", {}, ""}, host, runner),
+              53 + kAutomationErrorBase);
+    EXPECT_EQ(host.ProgressTicks, 0);
+}
+
+TEST(RunAndWaitWithProgress, ShowsPleaseWaitAfterFiftyPollsThenRestoresTheSavedText) {
+    test::RecordingHost host;
+    CountedRunner runner(51);
+    EXPECT_EQ(RunAndWaitWithProgress(ProcessSpec{"x", {}, ""}, runner, &host, "", 50, 4), 3);
+    EXPECT_EQ(host.texts.front(), "Please wait.. 0");
+    EXPECT_EQ(host.texts[host.texts.size() - 2], "Please wait.. 2");
+    EXPECT_EQ(host.text, "Progress Bar");
+    EXPECT_EQ(host.values, (std::vector<int>{50}));
+}
+
+TEST(ProcessRunner, ArgumentsReachTheProgramIntactAndOutputGoesToTheFile) {
+    test::TempDir dir;
+    PosixProcessRunner runner;
+    const std::string odd = dir.write("a b \"q\" $HOME `x` \n\xc3\xa9.txt", "content");
+    auto process = runner.Start(ProcessSpec{"cat", {"--", odd}, dir.file("out $x.txt")});
+    while (!process->Finished()) {
+    }
+    EXPECT_EQ(process->ExitCode(), 0);
+    EXPECT_EQ(test::ReadBytes(dir.file("out $x.txt")), "content");
+}
+
+}  // namespace
+}  // namespace quillon
