@@ -108,7 +108,7 @@ TEST(CutTextFileFSO, CleansEachLineAndJoinsLinesWithoutASeparator) {
         {"Hello, World\nIt's 5:30 - done\n", "hello, worldit s 5 30   done"},
         {"a&#xa0;b\r\n", "ab"},
         {"a&#XA0;b", "a  xa0;b"},
-        {"&#x&#xa0;a0;", "  xa0;"}  // removal does not look again at what it joined,
+        {"&#x&#xa0;a0;", "  xa0;"},  // removal does not look again at what it joined,
         {ToAnsi("Caf\xc3\xa9\tno\xe2\x80\x94w"), "caf  no w"},
         {"", ""},
     };
