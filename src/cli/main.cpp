@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "pipeline/command_line.h"
-#include "platform/real_platform.h"
 #include "platform/process.h"
+#include "platform/real_platform.h"
 #include "platform/settings_store.h"
 #include "platform/speech_engine.h"
 #include "platform/word_processor.h"

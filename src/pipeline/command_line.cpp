@@ -54,7 +54,7 @@ std::string oneLine(std::string text) {
 // Messages go to standard error and are answered at once; the ones shown while a
 // document runs are kept as that document's reasons.
 class CommandLineDialogs : public Dialogs {
-public:
+  public:
     explicit CommandLineDialogs(std::ostream& err) : err_(err) {}
 
     MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon,
@@ -80,12 +80,12 @@ public:
     bool refusal = false;
     std::map<int, std::vector<std::string>> reasons;
 
-private:
+  private:
     std::ostream& err_;
 };
 
 class CommandLineHost : public ConversionHost {
-public:
+  public:
     CommandLineHost(std::vector<std::string> rows, CommandLineDialogs& dialogs, std::ostream& err,
                     bool terminal)
         : rows_(std::move(rows)), dialogs_(dialogs), err_(err), terminal_(terminal) {}
@@ -154,7 +154,7 @@ public:
     std::string folder;
     std::map<int, std::string> outputs;
 
-private:
+  private:
     void draw() {
         if (!terminal_ || !running_) return;
         constexpr int kWidth = 30;
@@ -257,7 +257,8 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
     if (command.listVoices) {
         try {
             const int count = services.speech.VoiceCount();
-            for (int i = 0; i < count; ++i) out << i << "\t" << services.speech.VoiceDescription(i) << "\n";
+            for (int i = 0; i < count; ++i)
+                out << i << "\t" << services.speech.VoiceDescription(i) << "\n";
         } catch (const std::exception& e) {
             err << "quillon-convert: the speech engine cannot be reached: " << e.what() << "\n";
             return kExitSomeFailed;
@@ -272,7 +273,8 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         if (IsFolderPath(absolute)) {
             VectorDocumentList list;
             ListView1_OLEDragDrop(list, {absolute});
-            if (list.rows.empty()) err << "quillon-convert: no documents in folder " << path << "\n";
+            if (list.rows.empty())
+                err << "quillon-convert: no documents in folder " << path << "\n";
             rows.insert(rows.end(), list.rows.begin(), list.rows.end());
         } else {
             rows.push_back(absolute);
@@ -291,8 +293,7 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         } catch (const std::exception&) {
         }
         if (!index) {
-            err << "quillon-convert: no voice " << *command.voice
-                << " (see --list-voices)\n";
+            err << "quillon-convert: no voice " << *command.voice << " (see --list-voices)\n";
             return kExitUsage;
         }
         host.voice = *index;
@@ -338,7 +339,8 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         ++failed;
         err << "quillon-convert: no MP3 for " << rows[static_cast<size_t>(i - 1)] << ": ";
         if (reasons.empty()) {
-            err << (dialogs.refusal ? "the batch did not start" : "the word processor produced no text");
+            err << (dialogs.refusal ? "the batch did not start"
+                                    : "the word processor produced no text");
         } else {
             for (size_t k = 0; k < reasons.size(); ++k) err << (k ? " | " : "") << reasons[k];
         }

@@ -16,7 +16,8 @@ std::vector<std::string> referenceChunks(const std::string& input, int rate) {
     size_t start = 0;
     while (start < input.size()) {
         size_t end = input.find('\n', start);
-        std::string line = input.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line =
+            input.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
         if (end == std::string::npos) break;
@@ -55,7 +56,8 @@ std::vector<std::string> cut(const test::TempDir& dir, const std::string& input,
     const int n = CutTextFileFSO(path, host, real.services);
     EXPECT_FALSE(std::filesystem::exists(path));
     std::vector<std::string> chunks;
-    for (int k = 1; k <= n; ++k) chunks.push_back(test::ReadBytes(TempPath("output" + ChunkNumber(k) + ".txt")));
+    for (int k = 1; k <= n; ++k)
+        chunks.push_back(test::ReadBytes(TempPath("output" + ChunkNumber(k) + ".txt")));
     (void)dir;
     return chunks;
 }

@@ -14,9 +14,10 @@ TEST(PathHelpers, SplitNamesAndExtensionsAsWritten) {
     struct Case {
         std::string path, name, folder;
     };
-    const std::vector<Case> cases = {{"C:\\Docs\\report.final.docx", "report.final.docx", "C:\\Docs\\"},
-                                     {"notes", "notes", ""},
-                                     {"C:\\", "", "C:\\"}};
+    const std::vector<Case> cases = {
+        {"C:\\Docs\\report.final.docx", "report.final.docx", "C:\\Docs\\"},
+        {"notes", "notes", ""},
+        {"C:\\", "", "C:\\"}};
     for (const auto& c : cases) {
         EXPECT_EQ(FileNameOf(c.path, '\\'), c.name);
         EXPECT_EQ(FolderOf(c.path, '\\'), c.folder);
@@ -84,7 +85,7 @@ TEST(Progress, StatusTextAndValueRules) {
 
 // A program that reports "still active" for a fixed number of polls.
 class CountedRunner : public ProcessRunner {
-public:
+  public:
     explicit CountedRunner(int polls) : polls_(polls) {}
     std::unique_ptr<RunningProcess> Start(const ProcessSpec&) override {
         struct P : RunningProcess {
@@ -96,7 +97,7 @@ public:
         return std::make_unique<P>(polls_);
     }
 
-private:
+  private:
     int polls_;
 };
 

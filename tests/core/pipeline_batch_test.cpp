@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/file_helpers.h"
+#include "pipeline/chunking.h"
+#include "pipeline/driver.h"
+#include "pipeline/paths.h"
+#include "pipeline/speak.h"
+#include "pipeline_support.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+
+void runToEnd(ProcessRunner& runner, const ProcessSpec& spec) {
+    auto process = runner.Start(spec);
+    while (!process->Finished()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// A document made by the word processor itself from a text file.
+std::string MakeDocument(const test::TempDir& dir, const std::string& name,
+                         const std::string& text) {
+    const std::string stem = RemoveExtension(name);
+    const std::string source = dir.write("src/" + stem + ".txt", text);
+    PosixProcessRunner runner;
+    const std::string format = name.substr(name.rfind('.') + 1);
+    runToEnd(runner, ProcessSpec{"soffice",
+                                 {"--headless", "--norestore",
+                                  "-env:UserInstallation=file://" + dir.str() + "/make-profile",
+                                  "--convert-to", format, "--outdir", dir.str() + "/docs", source},
+                                 ""});
+    return dir.str() + "/docs/" + name;
+}
+
+// Samples of a decoded MP3, via mpg123; -1 when it does not decode.
+long DecodedSamples(const test::TempDir& dir, const std::string& mp3) {
+    PosixProcessRunner runner;
+    const std::string wav = dir.file("decoded.wav");
+    fs::remove(wav);
+    runToEnd(runner, ProcessSpec{"mpg123", {"-q", "-w", wav, "--", mp3}, ""});
+    const std::string bytes = test::ReadBytes(wav);
+    if (bytes.size() < 44) return -1;
+    return static_cast<long>(bytes.size() - 44) / 2;
+}
+
+// The first MPEG frame header: true for MPEG-2 layer III, 22,050 Hz, mono.
+bool IsMpeg22kMono(const std::string& bytes) {
+    size_t at = 0;
+    if (bytes.rfind("ID3", 0) == 0 && bytes.size() > 10) {
+        at = 10 + ((bytes[6] & 0x7f) << 21 | (bytes[7] & 0x7f) << 14 | (bytes[8] & 0x7f) << 7 |
+                   (bytes[9] & 0x7f));
+    }
+    if (bytes.size() < at + 4) return false;
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(bytes[at + k]); };
+    const bool sync = b(0) == 0xff && (b(1) & 0xe0) == 0xe0;
+    const int version = (b(1) >> 3) & 3;  // 2 = MPEG-2
+    const int layer = (b(1) >> 1) & 3;    // 1 = layer III
+    const int rate = (b(2) >> 2) & 3;     // 0 = 22,050 Hz in MPEG-2
+    const int mode = (b(3) >> 6) & 3;     // 3 = mono
+    return sync && version == 2 && layer == 1 && rate == 0 && mode == 3;
+}
+
+// What the engine makes for the cleaned text, in samples.
+long EngineSamples(const test::TempDir& dir, test::RealServices& real, const std::string& cleaned) {
+    test::RecordingHost host;
+    const std::string text = dir.write("cleaned.txt", cleaned);
+    SaveToWAV(text, dir.file("engine.wav"), host, real.services);
+    return static_cast<long>(test::ReadBytes(dir.file("engine.wav")).size() - 44) / 2;
+}
+
+TEST(Batch, ConvertsADocxAndAnOdtAndSkipsADocumentTheWordProcessorCannotOpen) {
+    test::TempDir dir;
+    const std::string textA =
+        "The quick brown fox jumps over the lazy dog.\nIt's 5:30 - time to go home now.\n";
+    const std::string textB =
+        "A second document, written in the open format.\nIt has two short paragraphs!\n";
+    const std::string docx = MakeDocument(dir, "first doc.docx", textA);
+    const std::string odt = MakeDocument(dir, "second $doc.odt", textB);
+    const std::string broken =
+        dir.write("docs/broken.docx", std::string("PK\x03\x04", 4) + "nonsense");
+    fs::create_directories(dir.file("out put"));
+
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    host.rows = {docx, broken, odt};
+    host.option1 = true;
+    host.option2 = false;
+    host.folder = dir.file("out put") + "/";
+    PushButton1_Click(host, real.services);
+
+    const auto messages = real.dialogs.messages();
+    ASSERT_EQ(messages.size(), 5u);  // four reports for the broken document, then "Done."
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NE(messages[k].find("Word1.ReturnDocumentString"), std::string::npos);
+    }
+    EXPECT_EQ(messages[4], "Done.");
+    EXPECT_FALSE(host.running);
+    EXPECT_EQ(host.pointerValue, pointer::kDefault);
+    EXPECT_EQ(host.value, 0);
+    EXPECT_EQ(host.text, "Progress Bar");
+    EXPECT_FALSE(fs::exists(dir.file("out put/broken.mp3")));
+
+    const std::vector<std::pair<std::string, std::string>> made = {
+        {dir.file("out put/first doc.mp3"), textA}, {dir.file("out put/second $doc.mp3"), textB}};
+    for (const auto& [mp3, text] : made) {
+        const std::string bytes = test::ReadBytes(mp3);
+        ASSERT_FALSE(bytes.empty()) << mp3;
+        EXPECT_TRUE(IsMpeg22kMono(bytes)) << mp3;
+        std::string joined;
+        for (char c : text) {
+            if (c != '\n') joined += c;
+        }
+        std::string lowered = joined;
+        for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const long expected = EngineSamples(dir, real, CleanText(lowered));
+        const long decoded = DecodedSamples(dir, mp3);
+        ASSERT_GT(decoded, 0) << mp3;
+        EXPECT_NEAR(static_cast<double>(decoded), static_cast<double>(expected), expected * 0.03)
+            << mp3;
+    }
+}
+
+// Passes every program to the real runner, keeping a copy of the join's inputs.
+class KeepingRunner : public ProcessRunner {
+  public:
+    explicit KeepingRunner(std::string keepFolder) : keep_(std::move(keepFolder)) {}
+    std::unique_ptr<RunningProcess> Start(const ProcessSpec& spec) override {
+        if (spec.program == "cat") {
+            for (size_t k = 1; k < spec.args.size(); ++k) {
+                kept.push_back(test::ReadBytes(spec.args[k]));
+            }
+        }
+        return real_.Start(spec);
+    }
+    std::vector<std::string> kept;
+
+  private:
+    std::string keep_;
+    PosixProcessRunner real_;
+};
+
+TEST(Batch, ADocumentOfSeveralChunksIsItsChunkMp3sEndToEndAndLeavesNothingBehind) {
+    test::TempDir dir;
+    std::string text;
+    for (int k = 0; k < 101; ++k) text += "word.\n";  // 49 + 49 + 3 lines at the slowest rate
+    const std::string doc = dir.write("docs/long.txt", text);
+    test::RealServices real(dir);
+    KeepingRunner runner(dir.file("kept"));
+    Services services{real.dialogs, real.settings, real.speech, real.word, runner};
+    test::RecordingHost host;
+    host.rows = {doc};
+    host.rate = -10;
+    PushButton1_Click(host, services);
+
+    EXPECT_EQ(real.dialogs.messages(), (std::vector<std::string>{"Done."}));
+    ASSERT_EQ(runner.kept.size(), 3u);
+    std::string joined;
+    for (const auto& part : runner.kept) {
+        EXPECT_TRUE(IsMpeg22kMono(part));
+        joined += part;
+    }
+    const std::string mp3 = test::ReadBytes(dir.file("docs/long.mp3"));
+    EXPECT_TRUE(mp3 == joined);
+    EXPECT_GT(DecodedSamples(dir, dir.file("docs/long.mp3")), 0);
+    for (const auto& entry : fs::directory_iterator(TempFolder())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(entry.path().extension(), ".wav") << name;
+        EXPECT_NE(entry.path().extension(), ".mp3") << name;
+        EXPECT_NE(name, "JoinMP3.bat");
+    }
+    EXPECT_TRUE(fs::exists(TempPath("output003.txt")));  // the last document's chunks stay
+}
+
+TEST(QuillonConvert, ConvertsTwoDocumentsIntoAFolderAndPrintsTheirPaths) {
+    test::TempDir dir;
+    const std::string docx = MakeDocument(dir, "a.docx", "Hello from the first document.\n");
+    const std::string odt = MakeDocument(dir, "b.odt", "Hello from the second document.\n");
+    fs::create_directories(dir.file("out"));
+    test::RealServices real(dir);  // TEMP for the program too
+    ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+
+    char exe[4096] = {0};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    const std::string program =
+        (fs::path(exe).parent_path().parent_path() / "src/quillon-convert").string();
+    PosixProcessRunner runner;
+    auto process = runner.Start(
+        ProcessSpec{program, {"--out", dir.file("out"), docx, odt}, dir.file("stdout.txt")});
+    while (!process->Finished()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(process->ExitCode(), 0);
+    EXPECT_EQ(test::ReadBytes(dir.file("stdout.txt")),
+              dir.file("out") + "/a.mp3\n" + dir.file("out") + "/b.mp3\n");
+    EXPECT_TRUE(IsMpeg22kMono(test::ReadBytes(dir.file("out/a.mp3"))));
+    EXPECT_FALSE(fs::exists(dir.file("config/Tarnwell")));  // the front end never writes settings
+}
+
+}  // namespace
+}  // namespace quillon

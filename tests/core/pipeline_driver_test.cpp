@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "pipeline/driver.h"
+#include "pipeline/paths.h"
+#include "pipeline_support.h"
+
+namespace quillon {
+namespace {
+
+// A word processor that "extracts" a fixed text from any document.
+class FixedTextWord : public WordProcessor {
+  public:
+    std::unique_ptr<WordApplication> CreateApplication() override {
+        struct Doc : WordDocument {
+            void SaveAs(const std::string& path, int) override {
+                std::ofstream(path) << "hello.\n";
+            }
+            void Close() override {}
+        };
+        struct App : WordApplication {
+            std::unique_ptr<WordDocument> Open(const std::string&) override {
+                return std::make_unique<Doc>();
+            }
+            void Quit() override {}
+        };
+        return std::make_unique<App>();
+    }
+};
+
+TEST(PushButton1_Click, RefusesAnEmptyListOrAMissingFolderWithItsMessageAndClearsTheFlag) {
+    struct Case {
+        std::vector<std::string> rows;
+        bool option2;
+        std::string folder;
+        std::string message;
+    };
+    test::TempDir dir;
+    const std::vector<Case> cases = {
+        {{}, true, "", "No files added."},
+        {{"/x.docx"},
+         false,
+         dir.file("missing"),
+         "Folder does not exist. Please select another folder."},
+    };
+    for (const auto& c : cases) {
+        test::RealServices real(dir);
+        test::RecordingHost host;
+        host.rows = c.rows;
+        host.option1 = !c.option2;
+        host.option2 = c.option2;
+        host.folder = c.folder;
+        PushButton1_Click(host, real.services);
+        EXPECT_EQ(real.dialogs.messages(), (std::vector<std::string>{c.message}));
+        EXPECT_FALSE(host.running);
+        EXPECT_EQ(host.pointerValue, pointer::kDefault);
+    }
+}
+
+TEST(PushButton1_Click, DoesNothingWhileABatchOrTestSpeechRuns) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    host.running = true;
+    PushButton1_Click(host, real.services);
+    EXPECT_TRUE(real.dialogs.messages().empty());
+    EXPECT_TRUE(host.running);
+}
+
+TEST(PushButton1_Click, NeverLetsAnMp3ReplaceTheDocumentItselfAndGoesOnWithTheNext) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    FixedTextWord word;
+    Services services{real.dialogs, real.settings, real.speech, word, real.processes};
+    const std::string song = dir.write("song.mp3", "ID3 precious music");
+    const std::string next = dir.write("next.txt", "x");
+    test::RecordingHost host;
+    host.rows = {song, next};
+    PushButton1_Click(host, services);
+    EXPECT_EQ(test::ReadBytes(song), "ID3 precious music");
+    EXPECT_EQ(real.dialogs.messages(), (std::vector<std::string>{SameFileMessage(song), "Done."}));
+    EXPECT_GT(test::ReadBytes(dir.file("next.mp3")).size(), 100u);
+    EXPECT_EQ(host.outputs, (std::vector<std::string>{"", dir.file("next.mp3")}));
+}
+
+TEST(PushButton1_Click, AStaleTextFromAnEarlierRunNeverStandsInForADocument) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    std::ofstream(TempPath("output.txt")) << "stale text\n";
+    test::RecordingHost host;
+    host.rows = {dir.file("gone.docx")};
+    PushButton1_Click(host, real.services);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone.mp3")));
+    EXPECT_EQ(real.dialogs.messages().back(), "Done.");
+}
+
+}  // namespace
+}  // namespace quillon
