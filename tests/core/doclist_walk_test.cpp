@@ -132,6 +132,37 @@ TEST(FolderWalk, SearchesAFolderReachedTwiceOnlyOnce) {
     EXPECT_EQ(list.rows, expected);
 }
 
+TEST(FolderWalk, ReportsUnexpectedFailuresWithItsOwnLocationAndGoesOn) {
+    test::TempDir dir;
+    dir.write("a/x.txt", "x");
+    dir.write("b/y.txt", "y");
+    const std::string a = dir.str() + "/a/";
+    const std::string b = dir.str() + "/b/";
+    WalkFileSystem failing = RealWalkFileSystem();
+    auto realNames = failing.subFolderNames;
+    auto realIdentity = failing.identity;
+    // Listing b's subfolders fails in an unexpected way: b stays, no word said.
+    failing.subFolderNames = [realNames, b](const std::string& folder) {
+        if (folder == b) throw Failure(errors::kInvalidArgument, "Invalid procedure call");
+        return realNames(folder);
+    };
+    // Reading a's identity fails: reported, and the walk goes on.
+    failing.identity = [realIdentity, a](const std::string& folder) {
+        if (folder == a) throw Failure(errors::kInvalidArgument, "Invalid procedure call");
+        return realIdentity(folder);
+    };
+    SetWalkFileSystemForTesting(&failing);
+    ScriptedDialogs dialogs;
+    std::vector<std::string> folders{dir.str() + "/"};
+    GetSubDirectories2016(folders, true, &dialogs);
+    SetWalkFileSystemForTesting(nullptr);
+    EXPECT_EQ(folders, (std::vector<std::string>{dir.str() + "/", a, b}));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_NE(dialogs.messages()[0].find("in Marrowby2021/08/31.AddFolder.GetSubDirectories2016 "),
+              std::string::npos)
+        << dialogs.messages()[0];
+}
+
 TEST(FolderWalk, YieldsForEveryFolderSoTheWindowStaysLive) {
     test::TempDir dir;
     for (int i = 0; i < 20; ++i) dir.write("f" + std::to_string(i) + "/x.txt", "x");
