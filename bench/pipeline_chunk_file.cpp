@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "pipeline/chunking.h"
-#include "pipeline/conversion_host.h"
+#include "pipeline/conversion_state.h"
 #include "pipeline/paths.h"
 #include "pipeline/services.h"
 #include "platform/espeak_engine.h"
@@ -16,24 +16,14 @@
 using namespace quillon;
 
 namespace {
-struct Host : ConversionHost {
-    int RowCount() override { return 1; }
-    std::string RowText(int) override { return ""; }
-    int VoiceIndex() override { return 0; }
-    int Volume() override { return 100; }
-    int Rate() override { return 0; }
-    bool Option1() override { return false; }
-    bool Option2() override { return true; }
-    std::string FolderText() override { return ""; }
-    int ProgressValue() override { return 0; }
-    void SetProgressValue(int) override {}
-    std::string ProgressText() override { return ""; }
-    void SetProgressText(const std::string&) override {}
-    int MousePointer() override { return 0; }
-    void SetMousePointer(int) override {}
-    bool ConversionRunning() override { return true; }
-    void SetConversionRunning(bool) override {}
-};
+// The batch's view of the window while it chunks: one row, a fixed rate.
+ConversionState chunkingHost() {
+    ConversionState host;
+    host.rows = {""};
+    host.rate = 0;
+    host.running = true;
+    return host;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,7 +36,7 @@ int main(int argc, char** argv) {
     PosixProcessRunner processes;
     LibreOfficeWordProcessor word(processes);
     Services services{dialogs, settings, speech, word, processes};
-    Host host;
+    ConversionState host = chunkingHost();
     std::cout << CutTextFileFSO(input, host, services) << "\n";
     return 0;
 }

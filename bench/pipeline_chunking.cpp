@@ -9,7 +9,7 @@
 
 #include "app/file_helpers.h"
 #include "pipeline/chunking.h"
-#include "pipeline/conversion_host.h"
+#include "pipeline/conversion_state.h"
 #include "pipeline/paths.h"
 #include "pipeline/services.h"
 #include "platform/environment.h"
@@ -22,24 +22,14 @@
 using namespace quillon;
 
 namespace {
-struct Host : ConversionHost {
-    int RowCount() override { return 1; }
-    std::string RowText(int) override { return ""; }
-    int VoiceIndex() override { return 0; }
-    int Volume() override { return 100; }
-    int Rate() override { return -3; }
-    bool Option1() override { return false; }
-    bool Option2() override { return true; }
-    std::string FolderText() override { return ""; }
-    int ProgressValue() override { return 0; }
-    void SetProgressValue(int) override {}
-    std::string ProgressText() override { return ""; }
-    void SetProgressText(const std::string&) override {}
-    int MousePointer() override { return 0; }
-    void SetMousePointer(int) override {}
-    bool ConversionRunning() override { return true; }
-    void SetConversionRunning(bool) override {}
-};
+// The batch's view of the window while it chunks: one row, a fixed rate.
+ConversionState chunkingHost() {
+    ConversionState host;
+    host.rows = {""};
+    host.rate = -3;
+    host.running = true;
+    return host;
+}
 
 std::string plain(const std::string& input) {
     std::string all;
@@ -85,7 +75,7 @@ int main() {
         text += random() % 12 == 0 ? "\n" : " ";
     }
     ScriptedDialogs dialogs;
-    Host host;
+    ConversionState host = chunkingHost();
     auto t0 = std::chrono::steady_clock::now();
     const std::string expected = plain(text);
     auto t1 = std::chrono::steady_clock::now();

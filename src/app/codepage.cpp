@@ -4,10 +4,10 @@ namespace quillon {
 
 namespace {
 // 0x80..0x9F of Windows-1252; zero marks the undefined bytes.
-constexpr char32_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 }  // namespace
 
 char32_t AnsiToCodePoint(unsigned char byte) {
@@ -31,10 +31,14 @@ std::u32string DecodeUtf8(const std::string& s) {
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         int extra = -1;
-        if (c < 0x80) extra = 0;
-        else if ((c >> 5) == 6) extra = 1;
-        else if ((c >> 4) == 14) extra = 2;
-        else if ((c >> 3) == 30) extra = 3;
+        if (c < 0x80)
+            extra = 0;
+        else if ((c >> 5) == 6)
+            extra = 1;
+        else if ((c >> 4) == 14)
+            extra = 2;
+        else if ((c >> 3) == 30)
+            extra = 3;
         if (extra < 0) {
             out += U'\uFFFD';
             ++i;

@@ -5,14 +5,13 @@
 
 namespace quillon {
 
-std::string ErrorReportText(const std::string& description, const std::string& location,
-                            int line) {
+std::string ErrorReportText(const std::string& description, const std::string& location, int line) {
     return description + "\r\n" + "in " + location + " " + "at line " + std::to_string(line) +
            "\r" + "\r" + "Please email screenshot of this message to " + kSupportEmail;
 }
 
-void ShowErrorReport(Dialogs& dialogs, const std::string& description,
-                     const std::string& location, int line) {
+void ShowErrorReport(Dialogs& dialogs, const std::string& description, const std::string& location,
+                     int line) {
     dialogs.messageBox(ErrorReportText(description, location, line), MsgButtons::Ok,
                        MsgIcon::Warning, "Application Error");
 }
@@ -20,7 +19,9 @@ void ShowErrorReport(Dialogs& dialogs, const std::string& description,
 Trap::Trap(Dialogs& dialogs, std::string location)
     : dialogs_(&dialogs), location_(std::move(location)) {}
 
-Trap Trap::quiet() { return Trap(); }
+Trap Trap::quiet() {
+    return Trap();
+}
 
 void Trap::expect(int number, std::function<void()> answer) {
     expected_ = number;

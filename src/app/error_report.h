@@ -12,19 +12,18 @@ class Dialogs;
 
 // The report's text: description, CR LF, "in " + location + " ", "at line " + n,
 // CR CR, the request for a screenshot.
-std::string ErrorReportText(const std::string& description, const std::string& location,
-                            int line);
+std::string ErrorReportText(const std::string& description, const std::string& location, int line);
 
 // Shows the report: title "Application Error", OK only, warning icon.
-void ShowErrorReport(Dialogs& dialogs, const std::string& description,
-                     const std::string& location, int line);
+void ShowErrorReport(Dialogs& dialogs, const std::string& description, const std::string& location,
+                     int line);
 
 // Trap-and-resume: a trapped procedure runs each numbered statement through
 // step(). A statement that fails is reported with its number and the procedure
 // goes on with the next one, its local state as it was. A quiet trap (no
 // dialogs) skips failing statements without a word and only counts them.
 class Trap {
-public:
+  public:
     Trap(Dialogs& dialogs, std::string location);
     static Trap quiet();
 
@@ -64,7 +63,7 @@ public:
     int failures() const { return failures_; }
     const std::string& location() const { return location_; }
 
-private:
+  private:
     Trap() = default;
     void handle(int line, int number, const std::string& description);
 

@@ -8,12 +8,12 @@ namespace quillon {
 // A failure raised by an operation, with the number and description the error
 // report shows. Trapped procedures catch it and go on with their next step.
 class Failure : public std::runtime_error {
-public:
+  public:
     Failure(int number, const std::string& description)
         : std::runtime_error(description), number_(number) {}
     int number() const { return number_; }
 
-private:
+  private:
     int number_;
 };
 

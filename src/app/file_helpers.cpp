@@ -33,6 +33,12 @@ std::string RemoveDoubleBackslashes(const std::string& path, char separator) {
     return std::string(2, separator) + collapsePairs(path.substr(first), separator);
 }
 
+std::string CleanPath(const std::string& path) {
+    std::string cleaned = RemoveDoubleBackslashes(path, '/');
+    if (cleaned.rfind("//", 0) == 0) cleaned.erase(0, 1);
+    return cleaned;
+}
+
 bool PathHasDate(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -84,7 +90,8 @@ std::string ReadWholeFile(const std::string& path) {
 
 std::string DesktopFolderPath() {
     const std::string desktop = SpecialFolderPath(0);
-    if (desktop.empty()) throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
+    if (desktop.empty())
+        throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
     return desktop + "/";
 }
 

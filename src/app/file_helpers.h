@@ -10,6 +10,11 @@ namespace quillon {
 // reads as written for "\" and is used with "/".
 std::string RemoveDoubleBackslashes(const std::string& path, char separator = '/');
 
+// The clean-up as the program applies it to its own paths. Absolute paths here
+// start with the separator and there are no network prefixes, so a leading run
+// of "/" becomes one instead of two; doubled separators further on collapse.
+std::string CleanPath(const std::string& path);
+
 // True when the file or folder's date can be read: the existence test.
 bool PathHasDate(const std::string& path);
 

@@ -19,8 +19,12 @@ std::string ApplicationTitleFor(const std::string& productName) {
     return title;
 }
 
-void SetApplicationTitle() { titleStorage() = ApplicationTitleFor(kProductName); }
+void SetApplicationTitle() {
+    titleStorage() = ApplicationTitleFor(kProductName);
+}
 
-const std::string& ApplicationTitle() { return titleStorage(); }
+const std::string& ApplicationTitle() {
+    return titleStorage();
+}
 
 }  // namespace quillon

@@ -11,7 +11,8 @@ inline constexpr const char* kSupportEmail = "support@tarnwell.example";
 inline constexpr const char* kMakerWebAddress = "www.tarnwell.example";
 inline constexpr const char* kVoicesWebAddress =
     "https://www.google.com/search?q=espeak-ng+voices+for+text+to+speech";
-inline constexpr const char* kLanguagesWebAddress = "https://github.com/espeak-ng/espeak-ng/blob/master/docs/languages.md";
+inline constexpr const char* kLanguagesWebAddress =
+    "https://github.com/espeak-ng/espeak-ng/blob/master/docs/languages.md";
 
 // Location strings of the error report start with the project word and build date.
 inline constexpr const char* kLocationPrefix = "Quillon2021/08/31.";

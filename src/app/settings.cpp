@@ -11,7 +11,9 @@ namespace quillon {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Length of the longest prefix of text (from pos) that forms a decimal number.
 size_t numberPrefix(const std::string& text, size_t pos) {
@@ -68,7 +70,9 @@ bool ReadBoolean(const std::string& text) {
     throw Failure(errors::kTypeMismatch, "Type mismatch");
 }
 
-std::string BooleanText(bool value) { return value ? "True" : "False"; }
+std::string BooleanText(bool value) {
+    return value ? "True" : "False";
+}
 
 int ReadIntSetting(SettingsStore& store, const std::string& key, int defaultValue) {
     return ReadNumber(store.read(key, std::to_string(defaultValue)));

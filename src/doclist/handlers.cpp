@@ -76,7 +76,7 @@ void PushButton3_Click(DocumentList& list, Services& services) {
         return;
     }
     for (size_t i = 1; i < parts.size(); ++i) {
-        trap.step(3, [&] { list.Append(CleanJoinedPath(parts[0] + "/" + parts[i])); });
+        trap.step(3, [&] { list.Append(CleanPath(parts[0] + "/" + parts[i])); });
     }
 }
 

@@ -194,12 +194,6 @@ std::string BrowseForFolder(Dialogs& dialogs, const std::string& title,
     }
 }
 
-std::string CleanJoinedPath(const std::string& path) {
-    std::string cleaned = RemoveDoubleBackslashes(path, '/');
-    if (cleaned.rfind("//", 0) == 0) cleaned.erase(0, 1);
-    return cleaned;
-}
-
 void AddFolderTree(DocumentList& list, const std::string& folder, const std::string& pattern,
                    Dialogs* report) {
     std::vector<std::string> folders{folder + "/"};
@@ -212,7 +206,7 @@ void AddFolderTree(DocumentList& list, const std::string& folder, const std::str
             // ListFilesInFolder has already kept only the openable files.
             const int attributes = FileAttributes(joined);
             if (attributes >= 0 && attributes != kHiddenArchiveFile) {
-                list.Append(CleanJoinedPath(joined));
+                list.Append(CleanPath(joined));
             }
         }
     }

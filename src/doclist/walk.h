@@ -42,11 +42,6 @@ void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse,
 std::string BrowseForFolder(Dialogs& dialogs, const std::string& title,
                             const std::string& startFolder);
 
-// The clean-up for a joined path. Every absolute path here starts with the
-// separator and there are no network prefixes, so a leading run of separators
-// becomes one instead of two; doubled separators further on are collapsed.
-std::string CleanJoinedPath(const std::string& path);
-
 // Appends every file of the folder tree that matches the pattern, folder by
 // folder in walk order: names starting with "~", files that are not openable and
 // files whose attributes are exactly hidden+archive are left out.

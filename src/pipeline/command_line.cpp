@@ -11,7 +11,7 @@
 #include "app/settings.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
-#include "pipeline/conversion_host.h"
+#include "pipeline/conversion_state.h"
 #include "pipeline/driver.h"
 #include "pipeline/services.h"
 #include "platform/dialogs.h"
@@ -84,42 +84,32 @@ class CommandLineDialogs : public Dialogs {
     std::ostream& err_;
 };
 
-class CommandLineHost : public ConversionHost {
+class CommandLineHost : public ConversionState {
   public:
-    CommandLineHost(std::vector<std::string> rows, CommandLineDialogs& dialogs, std::ostream& err,
-                    bool terminal)
-        : rows_(std::move(rows)), dialogs_(dialogs), err_(err), terminal_(terminal) {}
-
-    int RowCount() override { return static_cast<int>(rows_.size()); }
-    std::string RowText(int position) override {
-        if (position < 1 || position > RowCount()) throw Failure(35600, "Index out of bounds");
-        return rows_[static_cast<size_t>(position - 1)];
+    CommandLineHost(std::vector<std::string> documents, CommandLineDialogs& dialogs,
+                    std::ostream& err, bool terminal)
+        : dialogs_(dialogs), err_(err), terminal_(terminal) {
+        rows = std::move(documents);
+        voice = -1;
+        volume = defaults::kVolume;
+        rate = defaults::kRate;
+        option1 = true;
+        option2 = false;
     }
-    int VoiceIndex() override { return voice; }
-    int Volume() override { return volume; }
-    int Rate() override { return rate; }
-    bool Option1() override { return option1; }
-    bool Option2() override { return option2; }
-    std::string FolderText() override { return folder; }
-    int ProgressValue() override { return value_; }
-    void SetProgressValue(int value) override {
-        value_ = std::clamp(value, 0, 100);
+
+    void SetProgressValue(int v) override {
+        ConversionState::SetProgressValue(v);
         draw();
     }
-    std::string ProgressText() override { return text_; }
-    void SetProgressText(const std::string& text) override {
-        const bool newDocument = text.rfind("Processing: ", 0) == 0 && text != text_;
-        text_ = text;
+    void SetProgressText(const std::string& t) override {
+        const bool newDocument = t.rfind("Processing: ", 0) == 0 && t != text;
+        ConversionState::SetProgressText(t);
         if (terminal_) {
             draw();
         } else if (newDocument) {
-            err_ << text << "\n";
+            err_ << t << "\n";
         }
     }
-    int MousePointer() override { return pointer_; }
-    void SetMousePointer(int value) override { pointer_ = value; }
-    bool ConversionRunning() override { return running_; }
-    void SetConversionRunning(bool running) override { running_ = running; }
 
     void DocumentStarting(int number) override {
         dialogs_.document = number;
@@ -146,35 +136,24 @@ class CommandLineHost : public ConversionHost {
         if (terminal_ && drawn_) err_ << "\r\033[K" << std::flush;
     }
 
-    int voice = -1;
-    int volume = defaults::kVolume;
-    int rate = defaults::kRate;
-    bool option1 = true;
-    bool option2 = false;
-    std::string folder;
     std::map<int, std::string> outputs;
 
   private:
     void draw() {
-        if (!terminal_ || !running_) return;
+        if (!terminal_ || !running) return;
         constexpr int kWidth = 30;
-        const int filled = value_ * kWidth / 100;
+        const int filled = value * kWidth / 100;
         std::string line = "[" + std::string(static_cast<size_t>(filled), '#') +
                            std::string(static_cast<size_t>(kWidth - filled), '.') + "] " +
-                           std::to_string(value_) + "% " + text_;
+                           std::to_string(value) + "% " + text;
         if (line.size() > 100) line.resize(100);
         err_ << "\r\033[K" << line << std::flush;
         drawn_ = true;
     }
 
-    std::vector<std::string> rows_;
     CommandLineDialogs& dialogs_;
     std::ostream& err_;
     bool terminal_;
-    int value_ = 0;
-    std::string text_ = "Progress Bar";
-    int pointer_ = 0;
-    bool running_ = false;
     bool drawn_ = false;
     std::map<int, fs::file_time_type> started_;
 };

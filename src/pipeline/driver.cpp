@@ -44,7 +44,7 @@ std::string OutputPathFor(const std::string& documentPath, ConversionHost& host)
     } else if (host.Option2()) {
         output = FolderOf(documentPath) + "/" + base + ".mp3";
     }
-    return CollapseSeparators(output);
+    return CleanPath(output);
 }
 
 void PushButton1_Click(ConversionHost& host, Services& services) {

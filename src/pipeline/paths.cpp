@@ -40,13 +40,4 @@ std::string TempPath(const std::string& name) {
 
 #include "app/file_helpers.h"
 
-namespace quillon {
-
-std::string CollapseSeparators(const std::string& path) {
-    const auto first = path.find_first_not_of('/');
-    if (first == 0) return RemoveDoubleBackslashes(path, '/');
-    if (first == std::string::npos) return path.empty() ? path : "/";
-    return "/" + RemoveDoubleBackslashes(path.substr(first), '/');
-}
-
-}  // namespace quillon
+namespace quillon {}  // namespace quillon

@@ -25,10 +25,4 @@ std::string TempPath(const std::string& name);
 
 }  // namespace quillon
 
-namespace quillon {
-
-// RemoveDoubleBackslashes for "/" paths: a path that starts with "/" is an
-// absolute path here, not a network one, and keeps a single "/" in front.
-std::string CollapseSeparators(const std::string& path);
-
-}  // namespace quillon
+namespace quillon {}  // namespace quillon

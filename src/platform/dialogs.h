@@ -18,7 +18,7 @@ struct OpenFileRequest {
 // Every modal question the program asks. The window uses the Qt implementation,
 // tests a scripted one, so nothing ever waits on a box nobody can answer.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     virtual MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,

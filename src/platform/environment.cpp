@@ -80,7 +80,9 @@ std::string AppFolder() {
     return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
-void SetAppFolderForTesting(const std::string& folder) { g_appFolderOverride = folder; }
+void SetAppFolderForTesting(const std::string& folder) {
+    g_appFolderOverride = folder;
+}
 
 std::string SpecialFolderPath(int csidl) {
     if (csidl != 0) return "";

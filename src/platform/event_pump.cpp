@@ -21,6 +21,8 @@ EventPump& CurrentEventPump() {
     return g_pump != nullptr ? *g_pump : qtPump;
 }
 
-void SetEventPump(EventPump* pump) { g_pump = pump; }
+void SetEventPump(EventPump* pump) {
+    g_pump = pump;
+}
 
 }  // namespace quillon

@@ -24,7 +24,8 @@ std::string baseName(const std::string& path) {
 }
 
 Failure failureFromErrno(int err, const std::string& path) {
-    if (err == EACCES || err == EPERM) return Failure(errors::kPermissionDenied, "Permission denied");
+    if (err == EACCES || err == EPERM)
+        return Failure(errors::kPermissionDenied, "Permission denied");
     if (err == ENOENT || err == ENOTDIR) return Failure(errors::kPathNotFound, "Path not found");
     return Failure(errors::kPermissionDenied, std::string(std::strerror(err)) + ": " + path);
 }
@@ -76,8 +77,10 @@ int FileAttributes(const std::string& path) {
         return attr::kAlias | attr::kArchive | (hidden ? attr::kHidden : 0);
     }
     int value = hidden ? attr::kHidden : 0;
-    if (S_ISDIR(st.st_mode)) value |= attr::kDirectory;
-    else value |= attr::kArchive;
+    if (S_ISDIR(st.st_mode))
+        value |= attr::kDirectory;
+    else
+        value |= attr::kArchive;
     return value;
 }
 
@@ -101,7 +104,9 @@ bool IsRootFolder(const std::string& folder) {
     return !folder.empty() && folder.find_first_not_of('/') == std::string::npos;
 }
 
-void ForceDeleteFile(const std::string& pathPattern) { removeFiles(pathPattern, true); }
+void ForceDeleteFile(const std::string& pathPattern) {
+    removeFiles(pathPattern, true);
+}
 
 void PlainDeleteFile(const std::string& pathPattern) {
     for (const auto& path : expand(pathPattern)) {
@@ -141,7 +146,9 @@ std::string TextReader::ReadLine() {
     return FromAnsi(line);
 }
 
-void TextReader::Close() { in_.close(); }
+void TextReader::Close() {
+    in_.close();
+}
 
 TextWriter::TextWriter(const std::string& path) : path_(path) {
     out_.open(path, std::ios::binary | std::ios::trunc);
@@ -149,12 +156,15 @@ TextWriter::TextWriter(const std::string& path) : path_(path) {
         struct stat st {};
         const auto slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-        if (::stat(folder.c_str(), &st) != 0) throw Failure(errors::kPathNotFound, "Path not found");
+        if (::stat(folder.c_str(), &st) != 0)
+            throw Failure(errors::kPathNotFound, "Path not found");
         throw Failure(errors::kPermissionDenied, "Permission denied");
     }
 }
 
-void TextWriter::Write(const std::string& utf8) { WriteAnsi(ToAnsi(utf8)); }
+void TextWriter::Write(const std::string& utf8) {
+    WriteAnsi(ToAnsi(utf8));
+}
 
 void TextWriter::WriteAnsi(const std::string& ansiBytes) {
     if (!out_.is_open()) throw Failure(errors::kObjectRequired, "Object required");

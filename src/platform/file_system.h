@@ -40,25 +40,25 @@ void PlainDeleteFile(const std::string& pathPattern);
 // A text file read line by line in the ANSI code page, never whole. Lines end at
 // LF or CR LF; the line break is not part of the line. Lines are UTF-8 here.
 class TextReader {
-public:
+  public:
     explicit TextReader(const std::string& path);  // throws Failure 53 / 70
     bool AtEndOfStream();
     std::string ReadLine();  // throws Failure 62 past the end
     void Close();
 
-private:
+  private:
     std::ifstream in_;
 };
 
 // A new text file, replacing any old one, written in the ANSI code page.
 class TextWriter {
-public:
+  public:
     explicit TextWriter(const std::string& path);  // throws Failure 70 / 76
     void Write(const std::string& utf8);
     void WriteAnsi(const std::string& ansiBytes);
     void Close();  // throws when the file could not be completed
 
-private:
+  private:
     std::ofstream out_;
     std::string path_;
 };

@@ -14,7 +14,7 @@ struct ProcessSpec {
 };
 
 class RunningProcess {
-public:
+  public:
     virtual ~RunningProcess() = default;
     // True once the process has ended; never blocks.
     virtual bool Finished() = 0;
@@ -23,7 +23,7 @@ public:
 };
 
 class ProcessRunner {
-public:
+  public:
     virtual ~ProcessRunner() = default;
     // Starts the program. Throws Failure 53 when it cannot be started.
     virtual std::unique_ptr<RunningProcess> Start(const ProcessSpec& spec) = 0;

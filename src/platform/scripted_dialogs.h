@@ -13,7 +13,7 @@ namespace quillon {
 // question is recorded, and an unscripted question gets the cancelling answer
 // (OK, No, empty text) instead of waiting.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     struct Shown {
         std::string kind;  // "message", "input", "open", "folder", "external"
         std::string text;
@@ -47,7 +47,7 @@ public:
     std::string lastFolderStart;
     OpenFileRequest lastOpenRequest;
 
-private:
+  private:
     static constexpr const char* kTooMany = "\x01too many";
     std::deque<MsgAnswer> messageAnswers_;
     std::deque<std::string> inputAnswers_;

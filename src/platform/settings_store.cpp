@@ -31,11 +31,20 @@ std::string escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\0': out += "\\0"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -49,10 +58,17 @@ std::string unescape(const std::string& text) {
             continue;
         }
         switch (text[++i]) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case '0': out += '\0'; break;
-            default: out += text[i];
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '0':
+                out += '\0';
+                break;
+            default:
+                out += text[i];
         }
     }
     return out;
@@ -127,7 +143,8 @@ void IniSettingsStore::write(const std::string& key, const std::string& value) {
     // Write beside the file and rename over it, so a crash never leaves half a file.
     const std::string temp = file_.string() + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw Failure(errors::kPermissionDenied, "Cannot write settings: " + file_.string());
+    if (fd < 0)
+        throw Failure(errors::kPermissionDenied, "Cannot write settings: " + file_.string());
     const char* data = text.data();
     size_t left = text.size();
     bool ok = true;

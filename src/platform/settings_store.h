@@ -9,7 +9,7 @@ namespace quillon {
 // The per-user settings store: plain strings under one application name and one
 // section, addressed by key.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     // The stored text, or the default when the key was never written.
     virtual std::string read(const std::string& key, const std::string& defaultValue) = 0;
@@ -18,13 +18,13 @@ public:
 };
 
 class MemorySettingsStore : public SettingsStore {
-public:
+  public:
     std::string read(const std::string& key, const std::string& defaultValue) override;
     void write(const std::string& key, const std::string& value) override;
     bool contains(const std::string& key) const { return values_.count(key) != 0; }
     int writes = 0;
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 
@@ -33,7 +33,7 @@ private:
 // stops the program: unreadable lines are skipped and the others kept. Every
 // write replaces the file atomically and syncs it to disk.
 class IniSettingsStore : public SettingsStore {
-public:
+  public:
     explicit IniSettingsStore(std::filesystem::path file = defaultPath());
     static std::filesystem::path defaultPath();
 
@@ -41,7 +41,7 @@ public:
     void write(const std::string& key, const std::string& value) override;
     const std::filesystem::path& path() const { return file_; }
 
-private:
+  private:
     std::map<std::string, std::string> load() const;
     void save(const std::map<std::string, std::string>& values) const;
 

@@ -7,7 +7,7 @@ namespace quillon {
 
 // One voice object of the speech engine, made fresh for every synthesis call.
 class SpeechVoice {
-public:
+  public:
     virtual ~SpeechVoice() = default;
     // Chooses the engine's voice at this position of VoiceCount() order. Throws when
     // there is no such voice.
@@ -26,7 +26,7 @@ public:
 };
 
 class SpeechEngine {
-public:
+  public:
     virtual ~SpeechEngine() = default;
     // Voices in one stable order that every fill and synthesis shares. Throws when
     // the engine cannot be reached.

@@ -6,7 +6,7 @@
 namespace quillon {
 
 class WordDocument {
-public:
+  public:
     virtual ~WordDocument() = default;
     // Saves the document's plain text (format 2: one line per paragraph, ANSI).
     virtual void SaveAs(const std::string& path, int fileFormat) = 0;
@@ -14,7 +14,7 @@ public:
 };
 
 class WordApplication {
-public:
+  public:
     virtual ~WordApplication() = default;
     // Throws Failure with a description when the document cannot be opened.
     virtual std::unique_ptr<WordDocument> Open(const std::string& documentPath) = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class WordProcessor {
-public:
+  public:
     virtual ~WordProcessor() = default;
     // Throws Failure 429 when no instance can be created.
     virtual std::unique_ptr<WordApplication> CreateApplication() = 0;

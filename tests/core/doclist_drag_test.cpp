@@ -94,12 +94,12 @@ TEST_F(Drag, TheDraggedRowSurvivesTheRelease) {
 }
 
 TEST_F(Drag, MovesSetTheDefaultPointerUnlessTheHourglassShows) {
-    host.pointer = pointer::kCustom;
+    host.pointerValue = pointer::kCustom;
     move(1);
-    EXPECT_EQ(host.pointer, pointer::kDefault);
-    host.pointer = pointer::kHourglass;
+    EXPECT_EQ(host.pointerValue, pointer::kDefault);
+    host.pointerValue = pointer::kHourglass;
     move(1);
-    EXPECT_EQ(host.pointer, pointer::kHourglass);
+    EXPECT_EQ(host.pointerValue, pointer::kHourglass);
 }
 
 TEST_F(Drag, ADragNeverChangesTheSetOfRows) {

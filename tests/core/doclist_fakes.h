@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/failure.h"
-#include "pipeline/conversion_host.h"
+#include "pipeline/conversion_state.h"
 #include "pipeline/services.h"
 #include "platform/event_pump.h"
 #include "platform/process.h"
@@ -16,29 +16,13 @@
 namespace quillon::test {
 
 // The window state the list handlers read: only the pointer matters to them.
-class PointerHost : public ConversionHost {
+class PointerHost : public ConversionState {
   public:
-    int RowCount() override { return 0; }
-    std::string RowText(int) override { throw Failure(35600, "Index out of bounds"); }
-    int VoiceIndex() override { return 0; }
-    int Volume() override { return 100; }
-    int Rate() override { return 0; }
-    bool Option1() override { return true; }
-    bool Option2() override { return false; }
-    std::string FolderText() override { return ""; }
-    int ProgressValue() override { return 0; }
-    void SetProgressValue(int) override {}
-    std::string ProgressText() override { return ""; }
-    void SetProgressText(const std::string&) override {}
-    int MousePointer() override { return pointer; }
     void SetMousePointer(int value) override {
-        pointer = value;
+        ConversionState::SetMousePointer(value);
         if (value == pointer::kHourglass) ++hourglassShown;
     }
-    bool ConversionRunning() override { return false; }
-    void SetConversionRunning(bool) override {}
 
-    int pointer = pointer::kDefault;
     int hourglassShown = 0;
 };
 

@@ -40,7 +40,7 @@ TEST(RemovingARow, OnlyTheDeleteKeyRemovesTheSelectedRowAndNeverWhileBusy) {
     for (const auto& c : cases) {
         auto list = listOf(c.rows, c.selected);
         test::PointerHost host;
-        host.pointer = c.pointer;
+        host.pointerValue = c.pointer;
         ListView1_KeyDown(list, host, c.key);
         EXPECT_EQ(list.rows, c.after) << c.why;
     }
@@ -50,10 +50,10 @@ TEST(ClearList, EmptiesTheListUnlessTheHourglassShows) {
     test::ListServices s;
     test::PointerHost host;
     auto list = listOf({"a", "b"}, 1);
-    host.pointer = pointer::kHourglass;
+    host.pointerValue = pointer::kHourglass;
     PushButton2_Click(list, host, s.services);
     EXPECT_EQ(list.Count(), 2);
-    host.pointer = pointer::kDefault;
+    host.pointerValue = pointer::kDefault;
     PushButton2_Click(list, host, s.services);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(s.dialogs.shown().empty());
@@ -164,7 +164,7 @@ TEST_F(FolderSearch, AddsTheMatchingFilesOfTheTreeAndRemembersTheFolder) {
         for (const auto& r : c.relative) expected.push_back(dir.str() + "/" + r);
         EXPECT_EQ(list.rows, expected) << c.extension;
         EXPECT_EQ(host.hourglassShown, 1) << c.extension;
-        EXPECT_EQ(host.pointer, pointer::kDefault);
+        EXPECT_EQ(host.pointerValue, pointer::kDefault);
         EXPECT_EQ(s.settings.read(keys::kLastFolder, ""), dir.str());
         host.hourglassShown = 0;
     }

@@ -249,12 +249,5 @@ TEST(ListFilesInFolder, ListsMatchingOpenableFilesHiddenOnesIncluded) {
     EXPECT_TRUE(ListFilesInFolder(dir.file("gone"), "*.*").empty());
 }
 
-TEST(CleanJoinedPath, LeavesOneSeparatorWhereAJoinMadeTwo) {
-    EXPECT_EQ(CleanJoinedPath("/" + std::string("/a.doc")), "/a.doc");
-    EXPECT_EQ(CleanJoinedPath("/home/u/docs//a.doc"), "/home/u/docs/a.doc");
-    EXPECT_EQ(CleanJoinedPath("/home/u/docs/a.doc"), "/home/u/docs/a.doc");
-    EXPECT_EQ(CleanJoinedPath("relative//a.doc"), "relative/a.doc");
-}
-
 }  // namespace
 }  // namespace quillon

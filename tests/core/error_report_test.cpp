@@ -1,6 +1,7 @@
+#include "app/error_report.h"
+
 #include <gtest/gtest.h>
 
-#include "app/error_report.h"
 #include "platform/scripted_dialogs.h"
 
 namespace quillon {
@@ -31,9 +32,15 @@ TEST(Trap, AFailingStatementIsReportedWithItsNumberAndTheNextOneRuns) {
     Trap trap(dialogs, "Quillon2021/08/31.Form1.Form_Load");
     std::vector<int> ran;
     int local = 0;
-    trap.step(132, [&] { ran.push_back(132); local = 7; });
+    trap.step(132, [&] {
+        ran.push_back(132);
+        local = 7;
+    });
     trap.step(134, [&] { throw Failure(13, "Type mismatch"); });
-    trap.step(136, [&] { ran.push_back(136); local += 1; });
+    trap.step(136, [&] {
+        ran.push_back(136);
+        local += 1;
+    });
 
     EXPECT_EQ(ran, (std::vector<int>{132, 136}));
     EXPECT_EQ(local, 8);  // local state survives the report
@@ -53,7 +60,8 @@ TEST(Trap, ALoopWhoseStatementFailsEachPassReportsOncePerPass) {
 TEST(Trap, AnExpectedErrorNumberGetsItsOwnMessageAndTheProcedureLeaves) {
     ScriptedDialogs dialogs;
     Trap trap(dialogs, "Quillon2021/08/31.Form1.PushButton3_Click");
-    trap.expect(errors::kDialogBufferTooSmall, [&] { dialogs.messageBox("own", MsgButtons::Ok, MsgIcon::None, "t"); });
+    trap.expect(errors::kDialogBufferTooSmall,
+                [&] { dialogs.messageBox("own", MsgButtons::Ok, MsgIcon::None, "t"); });
     EXPECT_FALSE(trap.step(100, [] { throw Failure(errors::kDialogBufferTooSmall, "Buffer"); }));
     EXPECT_TRUE(trap.left());
     EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{"own"}));

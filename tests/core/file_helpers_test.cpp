@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "app/file_helpers.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 
 #include "app/codepage.h"
 #include "app/failure.h"
-#include "app/file_helpers.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "support/temp_dir.h"
@@ -21,10 +21,10 @@ TEST(RemoveDoubleBackslashes, FollowsTheCleanUpRulesForEitherSeparator) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"C:\\\\Docs\\a.doc", "C:\\Docs\\a.doc"},                   // drive root joined
-        {"C:\\Docs\\\\\\a.doc", "C:\\Docs\\\\a.doc"},               // three become two
+        {"C:\\\\Docs\\a.doc", "C:\\Docs\\a.doc"},                      // drive root joined
+        {"C:\\Docs\\\\\\a.doc", "C:\\Docs\\\\a.doc"},                  // three become two
         {"\\\\\\server\\share\\\\a.doc", "\\\\server\\share\\a.doc"},  // network path
-        {"\\a\\\\b", "\\\\a\\b"},                                   // one leading becomes two
+        {"\\a\\\\b", "\\\\a\\b"},                                      // one leading becomes two
         {"", ""},
         {"plain", "plain"},
     };
@@ -35,6 +35,21 @@ TEST(RemoveDoubleBackslashes, FollowsTheCleanUpRulesForEitherSeparator) {
         std::replace(out.begin(), out.end(), '\\', '/');
         EXPECT_EQ(RemoveDoubleBackslashes(in), out) << in;
     }
+}
+
+TEST(CleanPath, KeepsOneLeadingSeparatorBecauseThereAreNoNetworkPathsHere) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"/home/u/a.doc", "/home/u/a.doc"},
+        {"//a.doc", "/a.doc"},  // a file joined to the root folder
+        {"/home/u/docs//a.doc", "/home/u/docs/a.doc"},
+        {"///srv//x/", "/srv/x/"},
+        {"relative//a.doc", "relative/a.doc"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CleanPath(c.in), c.out) << c.in;
 }
 
 TEST(ReadWholeFile, TellsAnEmptyFileFromAMissingOne) {

@@ -44,7 +44,6 @@ TEST(OutputPath, FollowsTheOptionsAndCollapsesDoubledSeparators) {
     EXPECT_EQ(OutputPathFor("/Docs/report.final.docx", host), "/Out/report.final.mp3");
     host.option1 = false;  // neither: the default, beside the document
     EXPECT_EQ(OutputPathFor("/Docs/.docx", host), "/Docs/.docx.mp3");
-    EXPECT_EQ(CollapseSeparators("//a//b/"), "/a/b/");
 }
 
 TEST(JoinCommand, ListsEveryChunkInOrderAndEndsWithTheOutput) {

@@ -1,8 +1,9 @@
+#include "platform/scripted_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include "app/failure.h"
 #include "app/identity.h"
-#include "platform/scripted_dialogs.h"
 
 namespace quillon {
 namespace {

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "app/settings.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "app/failure.h"
 #include "app/identity.h"
-#include "app/settings.h"
 #include "support/temp_dir.h"
 
 namespace quillon {

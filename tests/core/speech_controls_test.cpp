@@ -102,7 +102,7 @@ class RecordingPump : public EventPump {
     void yield() override {
         ++yields;
         runningDuringYield = host_.running;
-        pointerDuringYield = host_.pointer;
+        pointerDuringYield = host_.pointerValue;
     }
     int yields = 0;
     bool runningDuringYield = false;
@@ -122,19 +122,19 @@ TEST_F(SpeechControlsTest, TestSpeedHoldsTheBusyStateWhileItSpeaksAndClearsItAft
     EXPECT_TRUE(pump.runningDuringYield);
     EXPECT_EQ(pump.pointerDuringYield, pointer::kHourglass);
     EXPECT_FALSE(host.running);
-    EXPECT_EQ(host.pointer, pointer::kDefault);
+    EXPECT_EQ(host.pointerValue, pointer::kDefault);
 }
 
 TEST_F(SpeechControlsTest, TestSpeedDuringAConversionDoesNothing) {
     host.running = true;
-    host.pointer = pointer::kHourglass;
+    host.pointerValue = pointer::kHourglass;
     RecordingPump pump(host);
     SetEventPump(&pump);
     PushButton14_Click(host, services);
     SetEventPump(nullptr);
     EXPECT_EQ(pump.yields, 0);
     EXPECT_TRUE(host.running);
-    EXPECT_EQ(host.pointer, pointer::kHourglass);
+    EXPECT_EQ(host.pointerValue, pointer::kHourglass);
     EXPECT_TRUE(speech.spoken.empty());
     EXPECT_TRUE(dialogs.shown().empty());
 }

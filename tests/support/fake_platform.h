@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/failure.h"
-#include "pipeline/conversion_host.h"
+#include "pipeline/conversion_state.h"
 #include "platform/process.h"
 #include "platform/speech_engine.h"
 #include "platform/word_processor.h"
@@ -80,30 +80,13 @@ class NoProcessRunner : public ProcessRunner {
 };
 
 // Window state for handlers that only read and set a few values.
-class FakeHost : public ConversionHost {
+class FakeHost : public ConversionState {
   public:
-    int RowCount() override { return 0; }
-    std::string RowText(int) override { throw Failure(35600, "Index out of bounds"); }
-    int VoiceIndex() override { return voiceIndex; }
-    int Volume() override { return volume; }
-    int Rate() override { return rate; }
-    bool Option1() override { return true; }
-    bool Option2() override { return false; }
-    std::string FolderText() override { return ""; }
-    int ProgressValue() override { return 0; }
-    void SetProgressValue(int) override {}
-    std::string ProgressText() override { return ""; }
-    void SetProgressText(const std::string&) override {}
-    int MousePointer() override { return pointer; }
-    void SetMousePointer(int value) override { pointer = value; }
-    bool ConversionRunning() override { return running; }
-    void SetConversionRunning(bool value) override { running = value; }
-
-    int voiceIndex = 0;
-    int volume = 100;
-    int rate = -3;
-    int pointer = 0;
-    bool running = false;
+    FakeHost() {
+        rate = -3;
+        option1 = true;
+        option2 = false;
+    }
 };
 
 }  // namespace quillon::test

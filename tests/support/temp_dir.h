@@ -1,21 +1,21 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
-
 #include <string>
 
 namespace quillon::test {
 
 // A fresh folder for each test, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = info == nullptr ? "test" : std::string(info->test_suite_name()) + "-" + info->name();
+        std::string name =
+            info == nullptr ? "test" : std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : name) {
             if (c == '/' || c == ' ') c = '_';
         }
@@ -44,7 +44,7 @@ public:
         return p.string();
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

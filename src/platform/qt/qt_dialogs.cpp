@@ -12,7 +12,9 @@
 namespace quillon {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*" in Qt's ";;" form.
 QString qtFilter(const std::string& filter) {
@@ -44,11 +46,11 @@ std::string DisplayText(const std::string& text) {
 
 MsgAnswer QtDialogs::messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                                 const std::string& title) {
-    QMessageBox box(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    q(title), q(DisplayText(text)),
-                    buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                                 : QMessageBox::Ok,
-                    owner_);
+    QMessageBox box(
+        icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, q(title),
+        q(DisplayText(text)),
+        buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+        owner_);
     const int result = box.exec();
     if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
     return result == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
@@ -68,8 +70,8 @@ std::string QtDialogs::openFileDialog(const OpenFileRequest& request) {
         files = QFileDialog::getOpenFileNames(owner_, q(request.title), QString(),
                                               qtFilter(request.filter));
     } else {
-        const QString one =
-            QFileDialog::getOpenFileName(owner_, q(request.title), QString(), qtFilter(request.filter));
+        const QString one = QFileDialog::getOpenFileName(owner_, q(request.title), QString(),
+                                                         qtFilter(request.filter));
         if (!one.isEmpty()) files << one;
     }
     if (files.isEmpty()) return "";

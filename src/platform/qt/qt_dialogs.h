@@ -8,7 +8,7 @@ namespace quillon {
 
 // Dialogs shown with Qt's message box, input box, file dialogs and desktop services.
 class QtDialogs : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
 
@@ -23,7 +23,7 @@ public:
     // The longest result text the open dialog hands back, as a fixed buffer would.
     static constexpr size_t kOpenResultLimit = 32767;
 
-private:
+  private:
     QWidget* owner_;
 };
 
