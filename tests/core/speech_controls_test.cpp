@@ -43,13 +43,7 @@ const SliderCase kSliders[] = {
     {Slider2_Change, "Speech Rate", -10, 10, -7, "Speech Rate = -7", -3},
 };
 
-struct SpeechControlsTest : ::testing::Test {
-    ScriptedDialogs dialogs;
-    MemorySettingsStore settings;
-    test::FakeSpeechEngine speech;
-    test::FakeWordProcessor word;
-    test::NoProcessRunner processes;
-    Services services{dialogs, settings, speech, word, processes};
+struct SpeechControlsTest : ::testing::Test, test::FakeServices {
     test::FakeHost host;
 };
 

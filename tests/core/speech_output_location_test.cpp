@@ -27,13 +27,7 @@ class FakeOutputView : public OutputLocationView {
     SettingsStore& settings_;
 };
 
-struct OutputLocationTest : ::testing::Test {
-    ScriptedDialogs dialogs;
-    MemorySettingsStore settings;
-    test::FakeSpeechEngine speech;
-    test::FakeWordProcessor word;
-    test::NoProcessRunner processes;
-    Services services{dialogs, settings, speech, word, processes};
+struct OutputLocationTest : ::testing::Test, test::FakeServices {
     FakeOutputView view{settings};
 };
 

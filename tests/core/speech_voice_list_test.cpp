@@ -24,13 +24,7 @@ class FakeDropDown : public VoiceDropDown {
     int index = -1;
 };
 
-struct VoiceListTest : ::testing::Test {
-    ScriptedDialogs dialogs;
-    MemorySettingsStore settings;
-    test::FakeSpeechEngine speech;
-    test::FakeWordProcessor word;
-    test::NoProcessRunner processes;
-    Services services{dialogs, settings, speech, word, processes};
+struct VoiceListTest : ::testing::Test, test::FakeServices {
     FakeDropDown combo;
 };
 

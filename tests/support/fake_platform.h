@@ -7,7 +7,10 @@
 
 #include "app/failure.h"
 #include "pipeline/conversion_state.h"
+#include "pipeline/services.h"
 #include "platform/process.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/settings_store.h"
 #include "platform/speech_engine.h"
 #include "platform/word_processor.h"
 
@@ -87,6 +90,16 @@ class FakeHost : public ConversionState {
         option1 = true;
         option2 = false;
     }
+};
+
+// Every outside thing faked, for the handlers' unit tests.
+struct FakeServices {
+    ScriptedDialogs dialogs;
+    MemorySettingsStore settings;
+    FakeSpeechEngine speech;
+    FakeWordProcessor word;
+    NoProcessRunner processes;
+    Services services{dialogs, settings, speech, word, processes};
 };
 
 }  // namespace quillon::test
