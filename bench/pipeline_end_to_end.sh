@@ -37,7 +37,7 @@ for size in 5 50; do
     head -c $((size * 1024 * 1024)) /dev/urandom | base64 -w 120 > "$WORK/big$size.txt"
 done
 peak() {
-    /usr/bin/time -f %M "$BUILD/bench/pipeline_chunk_file" "$1" 2>&1 >/dev/null | tail -1
+    /usr/bin/time -f %M "$BUILD/bench/tool_chunk_file" "$1" 2>&1 >/dev/null | tail -1
 }
 if [ -x /usr/bin/time ]; then
     small=$(peak "$WORK/big5.txt"); large=$(peak "$WORK/big50.txt")
