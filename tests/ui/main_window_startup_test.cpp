@@ -1,6 +1,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 
+#include "app/error_report.h"
 #include "app/file_helpers.h"
 #include "app/identity.h"
 #include "ui/window_fixture.h"
@@ -77,6 +78,19 @@ TEST_F(WindowTest, AStoredValueOutsideASlidersRangeIsReportedAndStartUpGoesOn) {
               std::string::npos);
     EXPECT_EQ(child<QSlider>("Slider2")->value(), -3);
     EXPECT_EQ(child<QLabel>("lblVolume")->text(), "Volume Level = 0");
+}
+
+TEST_F(WindowTest, AStoredOptionThatIsNotABooleanIsReportedOnceAndStartUpGoesOn) {
+    settings.write("Option1", "maybe");
+    settings.write("Option2", "True");
+    started();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0],
+              ErrorReportText("Type mismatch", "Quillon2021/08/31.Form1.Form_Load", 148));
+    // The steps after it still ran: Option2 restored, Frame3 follows Option1.
+    EXPECT_TRUE(child<QRadioButton>("Option2")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>("Option1")->isChecked());
+    EXPECT_FALSE(child<QGroupBox>("Frame3")->isEnabled());
 }
 
 TEST_F(WindowTest, NoVoicesEndsTheProgramBeforeTheWindowsSettingsAreTouched) {
