@@ -5,7 +5,9 @@
 namespace quillon {
 
 // Windows-1252 plays the role of the system's ANSI code page. Program texts are
-// UTF-8; files the design calls ANSI hold one Windows-1252 byte per character.
+// UTF-8; the text files the program exchanges with the word processor and
+// the speech engine (extracted text, chunks, the join file) hold one
+// Windows-1252 byte per character.
 
 // UTF-8 to Windows-1252. A character the code page cannot represent becomes "?".
 std::string ToAnsi(const std::string& utf8);

@@ -45,8 +45,7 @@ bool PathHasDate(const std::string& path) {
 }
 
 bool IsFolderPath(const std::string& path) {
-    const int attributes = FileAttributes(path);
-    return attributes >= 0 && (attributes & attr::kDirectory) != 0;
+    return IsFolderAttributes(FileAttributes(path));
 }
 
 void DeleteFileQuietly(const std::string& path) {

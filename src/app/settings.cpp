@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/failure.h"
+#include "app/text.h"
 
 namespace quillon {
 
@@ -60,8 +61,7 @@ bool ReadBoolean(const std::string& text) {
     while (begin < end && isBlank(text[begin])) ++begin;
     while (end > begin && isBlank(text[end - 1])) --end;
     std::string word = text.substr(begin, end - begin);
-    std::string lower;
-    for (char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = LowerAscii(word);
     if (lower == "true") return true;
     if (lower == "false") return false;
     if (!word.empty() && numberPrefix(word, 0) == word.size()) {

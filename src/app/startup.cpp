@@ -65,9 +65,7 @@ bool TempFolderTest(Dialogs& dialogs) {
     std::string path;
     trap.step(1, [&] {
         folder = TempFolder();
-        // TempFolder() has no trailing separator, so no doubled one can arise; the
-        // clean-up would turn the leading "/" into a network prefix.
-        path = folder + "/TempTest.txt";
+        path = CleanPath(folder + "/TempTest.txt");
     });
     const std::string written = "Tarnwell Temp Folder Test file";
     std::string readBack;

@@ -4,26 +4,22 @@
 
 namespace quillon {
 
-namespace {
-void check(const std::vector<std::string>& rows, int position) {
-    if (position < 1 || position > static_cast<int>(rows.size())) {
-        throw Failure(35600, "Index out of bounds");
-    }
+void CheckRowPosition(int position, int count) {
+    if (position < 1 || position > count) throw Failure(35600, "Index out of bounds");
 }
-}  // namespace
 
 std::string VectorDocumentList::Text(int position) const {
-    check(rows, position);
+    CheckRowPosition(position, Count());
     return rows[static_cast<size_t>(position - 1)];
 }
 
 void VectorDocumentList::SetText(int position, const std::string& text) {
-    check(rows, position);
+    CheckRowPosition(position, Count());
     rows[static_cast<size_t>(position - 1)] = text;
 }
 
 void VectorDocumentList::Remove(int position) {
-    check(rows, position);
+    CheckRowPosition(position, Count());
     rows.erase(rows.begin() + (position - 1));
     if (selected > Count()) selected = Count();
 }

@@ -5,6 +5,7 @@
 #include "app/file_helpers.h"
 #include "app/identity.h"
 #include "app/settings.h"
+#include "app/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/samples.h"
@@ -63,14 +64,7 @@ void PushButton3_Click(DocumentList& list, Services& services) {
     trap.step(1, [&] { result = dialogs.openFileDialog(request); });
     if (trap.left() || result.empty()) return;
 
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t nul = result.find('\0', start);
-        parts.push_back(result.substr(start, nul - start));
-        if (nul == std::string::npos) break;
-        start = nul + 1;
-    }
+    const std::vector<std::string> parts = SplitAt(result, '\0');
     if (parts.size() == 1) {
         trap.step(2, [&] { list.Append(parts[0]); });
         return;

@@ -5,6 +5,7 @@
 #include "app/codepage.h"
 #include "app/file_helpers.h"
 #include "app/settings.h"
+#include "app/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/walk.h"
@@ -35,18 +36,6 @@ std::string scramble(const std::string& text, const std::string& key, int direct
     return FromAnsi(out);
 }
 
-std::vector<std::string> splitAt(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return parts;
-}
-
 }  // namespace
 
 std::string ScrambleText(const std::string& text, const std::string& key) {
@@ -72,7 +61,7 @@ void TakeSamplesSnapshot(SettingsStore& settings) {
 
 void LoadSampleFiles(DocumentList& list, Dialogs& dialogs, SettingsStore& settings) {
     const std::string record = UnscrambleText(settings.read(keys::kSnapshot, ""), kScrambleKey);
-    for (const auto& path : splitAt(record, '|')) {
+    for (const auto& path : SplitAt(record, '|')) {
         if (PathHasDate(path) && !PathInList(list, path)) list.Append(path);
     }
     if (AskYesNo(dialogs, kOpenSamplesQuestion)) dialogs.openExternal(SamplesFolder() + "/");

@@ -14,6 +14,7 @@
 #include "app/failure.h"
 #include "app/file_helpers.h"
 #include "app/identity.h"
+#include "app/text.h"
 #include "doclist/document_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
@@ -36,19 +37,25 @@ const WalkFileSystem& walkFileSystem() {
     return g_testFileSystem != nullptr ? *g_testFileSystem : real;
 }
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// A folder's attributes, read on the path without its trailing separator: with
-// it, a link to a folder would be followed and read as a plain folder.
-int folderAttributes(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return FileAttributes(folder);
-}
-
 bool isEnterable(const std::string& folder, int attributes) {
     return IsRootFolder(folder) || (attributes != kFolderLink && attributes != kHiddenSystemFolder);
+}
+
+bool representableInAnsi(const std::string& text) {
+    for (const char32_t c : DecodeUtf8(text)) {
+        if (CodePointToAnsi(c) < 0) return false;
+    }
+    return true;
+}
+
+// Opened for no access (O_PATH), so a FIFO or a device never blocks.
+bool isRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
 }
 
 void removeFirstEqual(std::vector<std::string>& folders, const std::string& folder, size_t& i) {
@@ -72,9 +79,8 @@ void walk(std::vector<std::string>& folders, bool recurse, Dialogs* report,
 
     for (size_t i = 0; i < folders.size(); ++i) {
         const std::string folder = folders[i];
-        if (!IsFolderPath(folder) || folder.size() >= kMaxWalkPath) continue;
-        int attributes = -1;
-        trap.step(1, [&] { attributes = folderAttributes(folder); });
+        const int attributes = FileAttributes(folder);
+        if (!IsFolderAttributes(attributes) || folder.size() >= kMaxWalkPath) continue;
         YieldEvents();
         if (!isEnterable(folder, attributes)) continue;
 
@@ -108,9 +114,10 @@ void walk(std::vector<std::string>& folders, bool recurse, Dialogs* report,
 
     for (const auto& sub : found) {
         trap.step(3, [&] {
-            if (!IsFolderPath(sub)) return;
+            const int attributes = FileAttributes(sub);
+            if (!IsFolderAttributes(attributes)) return;
             YieldEvents();
-            if (isEnterable(sub, folderAttributes(sub))) folders.push_back(sub);
+            if (isEnterable(sub, attributes)) folders.push_back(sub);
         });
     }
 }
@@ -118,27 +125,16 @@ void walk(std::vector<std::string>& folders, bool recurse, Dialogs* report,
 }  // namespace
 
 bool HasUnsafeCharacters(const std::string& name) {
-    try {
-        for (const char32_t c : DecodeUtf8(name)) {
-            const int code = CodePointToAnsi(c);
-            if (code < 0 || code < 32 || (code >= 127 && code <= 159) || code == 63) return true;
-        }
-    } catch (...) {
+    for (const char32_t c : DecodeUtf8(name)) {
+        // A character outside the code page (-1) would reach the system as "?".
+        const int code = CodePointToAnsi(c);
+        if (code < 32 || (code >= 127 && code <= 159) || code == 63) return true;
     }
     return false;
 }
 
 bool IsOpenableFile(const std::string& path) {
-    if (path.empty()) return false;
-    for (const char32_t c : DecodeUtf8(path)) {
-        if (CodePointToAnsi(c) < 0) return false;
-    }
-    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return regular;
+    return !path.empty() && representableInAnsi(path) && isRegularFile(path);
 }
 
 bool MatchesWildcard(const std::string& name, const std::string& pattern) {
@@ -147,7 +143,7 @@ bool MatchesWildcard(const std::string& name, const std::string& pattern) {
     size_t starP = std::string::npos, starN = 0;
     while (n < name.size()) {
         if (p < pattern.size() &&
-            (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
+            (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -167,13 +163,19 @@ bool MatchesWildcard(const std::string& name, const std::string& pattern) {
 std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern) {
     const std::string base = !folder.empty() && folder.back() == '/' ? folder : folder + "/";
     std::vector<std::string> names;
+    // The open test on folder plus name: the folder's part is the same for every
+    // file, so it is checked once.
+    if (!representableInAnsi(base)) return names;
     DIR* dir = ::opendir(base.c_str());
     if (dir == nullptr) return names;
     while (dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         if (e->d_type == DT_DIR) continue;
-        if (MatchesWildcard(name, pattern) && IsOpenableFile(base + name)) names.push_back(name);
+        if (MatchesWildcard(name, pattern) && representableInAnsi(name) &&
+            isRegularFile(base + name)) {
+            names.push_back(name);
+        }
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end());

@@ -9,6 +9,7 @@
 #include "app/error_report.h"
 #include "app/file_helpers.h"
 #include "app/settings.h"
+#include "app/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "pipeline/conversion_state.h"
@@ -32,11 +33,6 @@ std::optional<int> wholeNumber(const std::string& text) {
         if (!std::isdigit(static_cast<unsigned char>(text[k]))) return std::nullopt;
     }
     return std::stoi(text);
-}
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string oneLine(std::string text) {
@@ -166,7 +162,7 @@ std::optional<int> findVoice(const std::string& wanted, SpeechEngine& speech) {
         return std::nullopt;
     }
     for (int i = 0; i < count; ++i) {
-        if (lower(speech.VoiceDescription(i)) == lower(wanted)) return i;
+        if (LowerAscii(speech.VoiceDescription(i)) == LowerAscii(wanted)) return i;
     }
     return std::nullopt;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/failure.h"
+#include "doclist/document_list.h"
 #include "pipeline/conversion_host.h"
 
 namespace quillon {
@@ -15,7 +15,7 @@ class ConversionState : public ConversionHost {
   public:
     int RowCount() override { return static_cast<int>(rows.size()); }
     std::string RowText(int position) override {
-        if (position < 1 || position > RowCount()) throw Failure(35600, "Index out of bounds");
+        CheckRowPosition(position, RowCount());
         return rows[static_cast<size_t>(position - 1)];
     }
     int VoiceIndex() override { return voice; }

@@ -16,25 +16,19 @@ std::string PathArgument(const std::string& path) {
     return !path.empty() && path[0] == '-' ? "./" + path : path;
 }
 
-ProcessSpec EncoderCommand(const std::string& wavPath, const std::string& mp3Path) {
-    return ProcessSpec{"lame", {"-h", PathArgument(wavPath), PathArgument(mp3Path)}, ""};
+Invocation EncoderCommand(const std::string& wavPath, const std::string& mp3Path) {
+    return Invocation{"lame", {"-h", PathArgument(wavPath), PathArgument(mp3Path)}, ""};
 }
 
-int RunAndWait(const ProcessSpec& command, ConversionHost& host, ProcessRunner& processes) {
-    std::unique_ptr<RunningProcess> process;
-    try {
-        process = processes.Start(command);
-    } catch (const Failure& failure) {
-        return failure.number() + kAutomationErrorBase;
-    }
+int RunAndWait(const Invocation& command, ConversionHost& host, ProcessRunner& processes) {
+    StartedProgram started = StartProgram(command, processes);
+    if (!started.process) return started.failureCode;
     int exitCode = 0;
     do {
-        exitCode = process->ExitCode();
+        exitCode = started.process->ExitCode();
         YieldEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        host.ProgressTicks += 1;
-        host.SetProgressText(
-            StatusText(host.CurrentFileNumber, host.RowCount(), host.ProgressTicks));
+        ProgressTick(host, host.CurrentFileNumber);
     } while (exitCode == kStillActive);
     return exitCode;
 }
@@ -42,7 +36,7 @@ int RunAndWait(const ProcessSpec& command, ConversionHost& host, ProcessRunner& 
 void WAVToMP3(const std::string& wavPath, const std::string& mp3Path, ConversionHost& host,
               Services& services) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.WAVToMP3");
-    ProcessSpec command;
+    Invocation command;
     trap.step(100, [&] { command = EncoderCommand(wavPath, mp3Path); });
     trap.step(106, [&] { RunAndWait(command, host, services.processes); });
 }

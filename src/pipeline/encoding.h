@@ -14,12 +14,12 @@ struct Services;
 std::string PathArgument(const std::string& path);
 
 // The installed encoder in its higher-quality mode: lame -h IN.wav OUT.mp3.
-ProcessSpec EncoderCommand(const std::string& wavPath, const std::string& mp3Path);
+Invocation EncoderCommand(const std::string& wavPath, const std::string& mp3Path);
 
 // Runs the program and waits for it, polling every 100 ms: each poll yields to the
 // window, adds a progress tick and rewrites the status text. Returns the exit
 // code, or the start failure's number plus the automation error base.
-int RunAndWait(const ProcessSpec& command, ConversionHost& host, ProcessRunner& processes);
+int RunAndWait(const Invocation& command, ConversionHost& host, ProcessRunner& processes);
 
 // Encodes one WAV into one MP3 with the installed encoder and waits for it. The
 // WAV stays in place.

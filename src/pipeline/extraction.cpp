@@ -39,7 +39,6 @@ void ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Word1.ReturnDocumentString");
     std::unique_ptr<WordApplication> application;
     std::unique_ptr<WordDocument> document;
-    bool haveRange = false;
     auto hourglass = [&](int line) {
         trap.step(line, [&] { host.SetMousePointer(pointer::kHourglass); });
     };
@@ -52,16 +51,15 @@ void ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
         document = application->Open(documentPath);
     });
     hourglass(108);
+    // The content range: only there to fail when no document was opened.
     trap.step(110, [&] {
         if (!document) objectNotSet();
-        haveRange = true;
     });
     hourglass(112);
     trap.step(114, [&] {
         if (!document) objectNotSet();
         document->SaveAs(TempPath("output.txt"), 2);
     });
-    trap.step(116, [&] { (void)haveRange; });
     hourglass(118);
     trap.step(120, [&] {
         if (!document) objectNotSet();

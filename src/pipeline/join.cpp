@@ -21,11 +21,11 @@ std::string JoinCommandText(int chunkCount, const std::string& tempFolder,
     return command;
 }
 
-ProcessSpec JoinProcess(int chunkCount, const std::string& tempFolder,
-                        const std::string& outputPath) {
-    ProcessSpec spec{"cat", {"--"}, outputPath};
-    for (int k = 1; k <= chunkCount; ++k) spec.args.push_back(ChunkMp3Path(tempFolder, k));
-    return spec;
+Invocation JoinProcess(int chunkCount, const std::string& tempFolder,
+                       const std::string& outputPath) {
+    Invocation invocation{"cat", {"--"}, outputPath};
+    for (int k = 1; k <= chunkCount; ++k) invocation.args.push_back(ChunkMp3Path(tempFolder, k));
+    return invocation;
 }
 
 }  // namespace quillon

@@ -15,7 +15,7 @@ std::string JoinCommandText(int chunkCount, const std::string& tempFolder,
 
 // The join itself: the chunk MP3s, each a separate argument, end to end into the
 // output file.
-ProcessSpec JoinProcess(int chunkCount, const std::string& tempFolder,
-                        const std::string& outputPath);
+Invocation JoinProcess(int chunkCount, const std::string& tempFolder,
+                       const std::string& outputPath);
 
 }  // namespace quillon

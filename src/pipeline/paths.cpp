@@ -37,7 +37,3 @@ std::string TempPath(const std::string& name) {
 }
 
 }  // namespace quillon
-
-#include "app/file_helpers.h"
-
-namespace quillon {}  // namespace quillon

@@ -24,5 +24,3 @@ std::string ChunkNumber(int number);
 std::string TempPath(const std::string& name);
 
 }  // namespace quillon
-
-namespace quillon {}  // namespace quillon

@@ -22,11 +22,7 @@ void ProgressTick(ConversionHost& host, int documentNumber) {
 }
 
 double RoundHalfEven(double value) {
-    const double floor = std::floor(value);
-    const double diff = value - floor;
-    if (diff > 0.5) return floor + 1;
-    if (diff < 0.5) return floor;
-    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+    return std::nearbyint(value);  // the default rounding mode sends halves to the even side
 }
 
 int DocumentStartValue(int documentNumber, int rowCount) {
@@ -48,19 +44,25 @@ int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount) {
     return static_cast<int>(value >= cap ? cap : RoundHalfEven(value));
 }
 
-int RunAndWaitWithProgress(const ProcessSpec& command, ProcessRunner& processes,
-                           ConversionHost* bar, const std::string& savedText,
-                           std::optional<int> startValue, std::optional<int> documentCount) {
-    std::unique_ptr<RunningProcess> process;
+StartedProgram StartProgram(const Invocation& command, ProcessRunner& processes) {
+    StartedProgram started;
     try {
-        process = processes.Start(command);
+        started.process = processes.Start(command);
     } catch (const Failure& failure) {
-        return failure.number() + kAutomationErrorBase;
+        started.failureCode = failure.number() + kAutomationErrorBase;
     }
+    return started;
+}
+
+int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes, ConversionHost* bar,
+                           const std::string& savedText, std::optional<int> startValue,
+                           std::optional<int> documentCount) {
+    StartedProgram started = StartProgram(command, processes);
+    if (!started.process) return started.failureCode;
     int polls = 0;
     int exitCode = 0;
     do {
-        exitCode = process->ExitCode();
+        exitCode = started.process->ExitCode();
         YieldEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (bar != nullptr) {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/process.h"
 
 namespace quillon {
 
 class ConversionHost;
-class ProcessRunner;
-struct ProcessSpec;
 
 inline constexpr const char* kProgressRestText = "Progress Bar";
 
@@ -30,11 +31,19 @@ int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount);
 // The error number a failed start gives, shifted by the automation error base.
 inline constexpr int kAutomationErrorBase = -2147221504;
 
+// A started program, or, when it could not be started, the failure's number plus
+// the automation error base, which is what both waits return then.
+struct StartedProgram {
+    std::unique_ptr<RunningProcess> process;
+    int failureCode = 0;
+};
+StartedProgram StartProgram(const Invocation& command, ProcessRunner& processes);
+
 // Runs the program and waits for it, polling every 100 ms with a yield to the
 // window, while the bar counts "Please wait.. " after about 5 seconds and creeps
 // forward about every 15 seconds. Returns the exit code, or the start failure's
 // number plus the automation error base. The window style has no meaning here.
-int RunAndWaitWithProgress(const ProcessSpec& command, ProcessRunner& processes,
+int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes,
                            ConversionHost* bar = nullptr, const std::string& savedText = "",
                            std::optional<int> startValue = std::nullopt,
                            std::optional<int> documentCount = std::nullopt);

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/failure.h"
+#include "app/text.h"
 
 namespace quillon {
 
@@ -19,11 +20,6 @@ namespace {
 
 constexpr int kEngineNormalSpeed = 175;
 constexpr size_t kSpeakPiece = 64 * 1024;
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string statusText(espeak_ng_STATUS status) {
     char buffer[512] = {0};
@@ -89,7 +85,7 @@ std::vector<VoiceEntry> engineVoices() {
         for (const char* p = list[i]->languages; p != nullptr && *p != 0;) {
             const int priority = static_cast<unsigned char>(*p);
             const std::string tag = p + 1;
-            entry.languages.emplace_back(priority, lowerCase(tag));
+            entry.languages.emplace_back(priority, LowerAscii(tag));
             p += tag.size() + 2;
         }
         voices.push_back(std::move(entry));
@@ -231,7 +227,7 @@ std::string UserLanguageTag() {
         std::string locale = value;
         locale = locale.substr(0, locale.find_first_of(".@"));
         std::replace(locale.begin(), locale.end(), '_', '-');
-        locale = lowerCase(locale);
+        locale = LowerAscii(locale);
         if (locale == "c" || locale == "posix" || locale.size() < 2) return "en";
         return locale;
     }
@@ -240,7 +236,7 @@ std::string UserLanguageTag() {
 
 std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
                                                const std::string& languageTag) {
-    const std::string tag = lowerCase(languageTag);
+    const std::string tag = LowerAscii(languageTag);
     const std::string mainLanguage = tag.substr(0, tag.find('-'));
     auto best = [&](const std::string& wanted) -> int {
         int found = -1;

@@ -16,11 +16,14 @@ namespace quillon {
 
 namespace {
 
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 std::string baseName(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    const auto slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 Failure failureFromErrno(int err, const std::string& path) {
@@ -64,7 +67,9 @@ void removeFiles(const std::string& pattern, bool force) {
 
 }  // namespace
 
-int FileAttributes(const std::string& path) {
+int FileAttributes(const std::string& givenPath) {
+    // Read without a trailing "/": with it, a link to a folder would be followed.
+    const std::string path = withoutTrailingSlashes(givenPath);
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) != 0) return -1;
     const std::string name = baseName(path);

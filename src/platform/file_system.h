@@ -19,9 +19,14 @@ inline constexpr int kAlias = 1024;
 
 // Attributes derived from the file system: 16 for folders, 2 for names that begin
 // with ".", 32 for regular files, 1024 for symbolic links; a link to a folder reads
-// 1046, as Windows junctions do, so walks never follow it. -1 when the path
-// cannot be read.
+// 1046, as Windows junctions do, so walks never follow it (also when the path
+// ends in "/"). -1 when the path cannot be read.
 int FileAttributes(const std::string& path);
+
+// True for the attributes of a folder (or a link to one).
+inline bool IsFolderAttributes(int attributes) {
+    return attributes >= 0 && (attributes & attr::kDirectory) != 0;
+}
 
 // The folder's direct subfolder names, in a stable (byte) order. Throws Failure
 // 70 (permission denied) or 76 (path not found).

@@ -110,10 +110,10 @@ class LibreOfficeApplication : public WordApplication {
         ProfileLock lock((temp / "word-profile.lock").string());
         emptyFolder(staging);
 
-        ProcessSpec spec;
-        spec.program = program_;
-        spec.args = TextConversionArguments(profile.string(), staging.string(), documentPath);
-        auto process = processes_.Start(spec);
+        Invocation invocation;
+        invocation.program = program_;
+        invocation.args = TextConversionArguments(profile.string(), staging.string(), documentPath);
+        auto process = processes_.Start(invocation);
         while (!process->Finished()) pause();
 
         std::error_code ec;

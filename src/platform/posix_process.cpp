@@ -85,13 +85,13 @@ std::string FindProgram(const std::string& name) {
     return "";
 }
 
-std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const ProcessSpec& spec) {
-    const std::string program = FindProgram(spec.program);
+std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invocation) {
+    const std::string program = FindProgram(invocation.program);
     if (program.empty()) throw Failure(errors::kFileNotFound, "File not found");
 
     std::vector<std::string> argStrings;
     argStrings.push_back(program);
-    argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
+    argStrings.insert(argStrings.end(), invocation.args.begin(), invocation.args.end());
     std::vector<char*> argv;
     for (auto& a : argStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -99,10 +99,10 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const ProcessSpec& spe
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (spec.stdoutPath.empty()) {
+    if (invocation.stdoutPath.empty()) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     } else {
-        posix_spawn_file_actions_addopen(&actions, 1, spec.stdoutPath.c_str(),
+        posix_spawn_file_actions_addopen(&actions, 1, invocation.stdoutPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0666);
     }
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);

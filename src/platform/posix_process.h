@@ -13,11 +13,11 @@ namespace quillon {
 std::string FindProgram(const std::string& name);
 
 // Starts programs with posix_spawn over an argument list: standard input from
-// /dev/null, standard output to /dev/null or to ProcessSpec::stdoutPath, standard
+// /dev/null, standard output to /dev/null or to Invocation::stdoutPath, standard
 // error to /dev/null.
 class PosixProcessRunner : public ProcessRunner {
   public:
-    std::unique_ptr<RunningProcess> Start(const ProcessSpec& spec) override;
+    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override;
 };
 
 }  // namespace quillon

@@ -7,7 +7,7 @@
 namespace quillon {
 
 // A program and its arguments, passed as a list: no shell ever parses them.
-struct ProcessSpec {
+struct Invocation {
     std::string program;
     std::vector<std::string> args;
     std::string stdoutPath;  // when set, the program's standard output replaces this file
@@ -26,7 +26,7 @@ class ProcessRunner {
   public:
     virtual ~ProcessRunner() = default;
     // Starts the program. Throws Failure 53 when it cannot be started.
-    virtual std::unique_ptr<RunningProcess> Start(const ProcessSpec& spec) = 0;
+    virtual std::unique_ptr<RunningProcess> Start(const Invocation& invocation) = 0;
 };
 
 inline constexpr int kStillActive = 259;

@@ -39,7 +39,7 @@ class NoWord : public WordProcessor {
 };
 class NoProcesses : public ProcessRunner {
   public:
-    std::unique_ptr<RunningProcess> Start(const ProcessSpec&) override { return nullptr; }
+    std::unique_ptr<RunningProcess> Start(const Invocation&) override { return nullptr; }
 };
 
 struct ListServices {

@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void runToEnd(ProcessRunner& runner, const ProcessSpec& spec) {
-    auto process = runner.Start(spec);
+void runToEnd(ProcessRunner& runner, const Invocation& invocation) {
+    auto process = runner.Start(invocation);
     while (!process->Finished()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
@@ -26,11 +26,11 @@ std::string MakeDocument(const test::TempDir& dir, const std::string& name,
     const std::string source = dir.write("src/" + stem + ".txt", text);
     PosixProcessRunner runner;
     const std::string format = name.substr(name.rfind('.') + 1);
-    runToEnd(runner, ProcessSpec{"soffice",
-                                 {"--headless", "--norestore",
-                                  "-env:UserInstallation=file://" + dir.str() + "/make-profile",
-                                  "--convert-to", format, "--outdir", dir.str() + "/docs", source},
-                                 ""});
+    runToEnd(runner, Invocation{"soffice",
+                                {"--headless", "--norestore",
+                                 "-env:UserInstallation=file://" + dir.str() + "/make-profile",
+                                 "--convert-to", format, "--outdir", dir.str() + "/docs", source},
+                                ""});
     return dir.str() + "/docs/" + name;
 }
 
@@ -39,7 +39,7 @@ long DecodedSamples(const test::TempDir& dir, const std::string& mp3) {
     PosixProcessRunner runner;
     const std::string wav = dir.file("decoded.wav");
     fs::remove(wav);
-    runToEnd(runner, ProcessSpec{"mpg123", {"-q", "-w", wav, "--", mp3}, ""});
+    runToEnd(runner, Invocation{"mpg123", {"-q", "-w", wav, "--", mp3}, ""});
     const std::string bytes = test::ReadBytes(wav);
     if (bytes.size() < 44) return -1;
     return static_cast<long>(bytes.size() - 44) / 2;
@@ -126,13 +126,13 @@ TEST(Batch, ConvertsADocxAndAnOdtAndSkipsADocumentTheWordProcessorCannotOpen) {
 class KeepingRunner : public ProcessRunner {
   public:
     explicit KeepingRunner(std::string keepFolder) : keep_(std::move(keepFolder)) {}
-    std::unique_ptr<RunningProcess> Start(const ProcessSpec& spec) override {
-        if (spec.program == "cat") {
-            for (size_t k = 1; k < spec.args.size(); ++k) {
-                kept.push_back(test::ReadBytes(spec.args[k]));
+    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
+        if (invocation.program == "cat") {
+            for (size_t k = 1; k < invocation.args.size(); ++k) {
+                kept.push_back(test::ReadBytes(invocation.args[k]));
             }
         }
-        return real_.Start(spec);
+        return real_.Start(invocation);
     }
     std::vector<std::string> kept;
 
@@ -187,7 +187,7 @@ TEST(QuillonConvert, ConvertsTwoDocumentsIntoAFolderAndPrintsTheirPaths) {
         (fs::path(exe).parent_path().parent_path() / "src/quillon-convert").string();
     PosixProcessRunner runner;
     auto process = runner.Start(
-        ProcessSpec{program, {"--out", dir.file("out"), docx, odt}, dir.file("stdout.txt")});
+        Invocation{program, {"--out", dir.file("out"), docx, odt}, dir.file("stdout.txt")});
     while (!process->Finished()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(process->ExitCode(), 0);
     EXPECT_EQ(test::ReadBytes(dir.file("stdout.txt")),

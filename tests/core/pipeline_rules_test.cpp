@@ -52,7 +52,7 @@ TEST(JoinCommand, ListsEveryChunkInOrderAndEndsWithTheOutput) {
     EXPECT_EQ(JoinCommandText(3, "/T", "O"),
               "copy /y \"/T/output001.mp3\" /b + \"/T/output002.mp3\" /b + "
               "\"/T/output003.mp3\" /b \"O\"");
-    const ProcessSpec join = JoinProcess(1000, "/T", "/O/x.mp3");
+    const Invocation join = JoinProcess(1000, "/T", "/O/x.mp3");
     EXPECT_EQ(join.program, "cat");
     EXPECT_EQ(join.args.size(), 1001u);
     EXPECT_EQ(join.args.back(), "/T/output1000.mp3");
@@ -60,9 +60,9 @@ TEST(JoinCommand, ListsEveryChunkInOrderAndEndsWithTheOutput) {
 }
 
 TEST(EncoderCommand, PassesEachPathAsOneArgumentAndNeverAsAnOption) {
-    const ProcessSpec spec = EncoderCommand("/t/a b\".wav", "-x.mp3");
-    EXPECT_EQ(spec.program, "lame");
-    EXPECT_EQ(spec.args, (std::vector<std::string>{"-h", "/t/a b\".wav", "./-x.mp3"}));
+    const Invocation invocation = EncoderCommand("/t/a b\".wav", "-x.mp3");
+    EXPECT_EQ(invocation.program, "lame");
+    EXPECT_EQ(invocation.args, (std::vector<std::string>{"-h", "/t/a b\".wav", "./-x.mp3"}));
 }
 
 TEST(Progress, StatusTextAndValueRules) {
@@ -86,7 +86,7 @@ TEST(Progress, StatusTextAndValueRules) {
 class CountedRunner : public ProcessRunner {
   public:
     explicit CountedRunner(int polls) : polls_(polls) {}
-    std::unique_ptr<RunningProcess> Start(const ProcessSpec&) override {
+    std::unique_ptr<RunningProcess> Start(const Invocation&) override {
         struct P : RunningProcess {
             int left;
             explicit P(int n) : left(n) {}
@@ -105,7 +105,7 @@ TEST(RunAndWait, TicksOncePerPollAndReturnsTheExitCode) {
     host.rows = {"a", "b"};
     host.CurrentFileNumber = 2;
     CountedRunner runner(3);
-    EXPECT_EQ(RunAndWait(ProcessSpec{"x", {}, ""}, host, runner), 3);
+    EXPECT_EQ(RunAndWait(Invocation{"x", {}, ""}, host, runner), 3);
     EXPECT_EQ(host.ProgressTicks, 4);  // three polls while running, one that sees the end
     EXPECT_EQ(host.text, StatusText(2, 2, 4));
 }
@@ -113,7 +113,7 @@ TEST(RunAndWait, TicksOncePerPollAndReturnsTheExitCode) {
 TEST(RunAndWait, AProgramThatCannotStartReturnsTheShiftedErrorAtOnce) {
     test::RecordingHost host;
     PosixProcessRunner runner;
-    EXPECT_EQ(RunAndWait(ProcessSpec{"no-such-program-here", {}, ""}, host, runner),
+    EXPECT_EQ(RunAndWait(Invocation{"no-such-program-here", {}, ""}, host, runner),
               53 + kAutomationErrorBase);
     EXPECT_EQ(host.ProgressTicks, 0);
 }
@@ -121,7 +121,7 @@ TEST(RunAndWait, AProgramThatCannotStartReturnsTheShiftedErrorAtOnce) {
 TEST(RunAndWaitWithProgress, ShowsPleaseWaitAfterFiftyPollsThenRestoresTheSavedText) {
     test::RecordingHost host;
     CountedRunner runner(51);
-    EXPECT_EQ(RunAndWaitWithProgress(ProcessSpec{"x", {}, ""}, runner, &host, "", 50, 4), 3);
+    EXPECT_EQ(RunAndWaitWithProgress(Invocation{"x", {}, ""}, runner, &host, "", 50, 4), 3);
     EXPECT_EQ(host.texts.front(), "Please wait.. 0");
     EXPECT_EQ(host.texts[host.texts.size() - 2], "Please wait.. 2");
     EXPECT_EQ(host.text, "Progress Bar");
@@ -132,7 +132,7 @@ TEST(ProcessRunner, ArgumentsReachTheProgramIntactAndOutputGoesToTheFile) {
     test::TempDir dir;
     PosixProcessRunner runner;
     const std::string odd = dir.write("a b \"q\" $HOME `x` \n\xc3\xa9.txt", "content");
-    auto process = runner.Start(ProcessSpec{"cat", {"--", odd}, dir.file("out $x.txt")});
+    auto process = runner.Start(Invocation{"cat", {"--", odd}, dir.file("out $x.txt")});
     while (!process->Finished()) {
     }
     EXPECT_EQ(process->ExitCode(), 0);

@@ -77,7 +77,7 @@ class FakeWordProcessor : public WordProcessor {
 
 class NoProcessRunner : public ProcessRunner {
   public:
-    std::unique_ptr<RunningProcess> Start(const ProcessSpec&) override {
+    std::unique_ptr<RunningProcess> Start(const Invocation&) override {
         throw Failure(errors::kFileNotFound, "File not found");
     }
 };

@@ -554,12 +554,12 @@ int MainWindow::Count() const {
 }
 
 std::string MainWindow::Text(int position) const {
-    if (position < 1 || position > Count()) throw Failure(35600, "Index out of bounds");
+    CheckRowPosition(position, Count());
     return listView1_->topLevelItem(position - 1)->text(0).toStdString();
 }
 
 void MainWindow::SetText(int position, const std::string& text) {
-    if (position < 1 || position > Count()) throw Failure(35600, "Index out of bounds");
+    CheckRowPosition(position, Count());
     listView1_->topLevelItem(position - 1)->setText(0, q(text));
 }
 
@@ -569,7 +569,7 @@ void MainWindow::Append(const std::string& text) {
 }
 
 void MainWindow::Remove(int position) {
-    if (position < 1 || position > Count()) throw Failure(35600, "Index out of bounds");
+    CheckRowPosition(position, Count());
     delete listView1_->takeTopLevelItem(position - 1);
 }
 
@@ -584,14 +584,14 @@ int MainWindow::Selected() const {
 }
 
 void MainWindow::Select(int position) {
-    if (position < 1 || position > Count()) throw Failure(35600, "Index out of bounds");
+    CheckRowPosition(position, Count());
     QTreeWidgetItem* item = listView1_->topLevelItem(position - 1);
     listView1_->setCurrentItem(item);
     item->setSelected(true);
 }
 
 void MainWindow::ScrollTo(int position) {
-    if (position < 1 || position > Count()) throw Failure(35600, "Index out of bounds");
+    CheckRowPosition(position, Count());
     listView1_->scrollToItem(listView1_->topLevelItem(position - 1));
 }
 
