@@ -8,10 +8,10 @@
 #include <random>
 
 #include "app/file_helpers.h"
+#include "app/services.h"
 #include "pipeline/chunking.h"
 #include "pipeline/conversion_state.h"
 #include "pipeline/paths.h"
-#include "pipeline/services.h"
 #include "platform/environment.h"
 #include "platform/espeak_engine.h"
 #include "platform/libreoffice_word.h"

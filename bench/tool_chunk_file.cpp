@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/services.h"
 #include "pipeline/chunking.h"
 #include "pipeline/conversion_state.h"
 #include "pipeline/paths.h"
-#include "pipeline/services.h"
 #include "platform/espeak_engine.h"
 #include "platform/libreoffice_word.h"
 #include "platform/posix_process.h"

@@ -1,6 +1,6 @@
 #include "app/error_report.h"
 
-#include "app/identity.h"
+#include "base/identity.h"
 #include "platform/dialogs.h"
 
 namespace quillon {

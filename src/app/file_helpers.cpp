@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/codepage.h"
-#include "app/failure.h"
-#include "app/identity.h"
+#include "base/codepage.h"
+#include "base/failure.h"
+#include "base/identity.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
 #include "platform/file_system.h"

@@ -2,7 +2,7 @@
 
 #include "app/error_report.h"
 #include "app/file_helpers.h"
-#include "app/identity.h"
+#include "base/identity.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <iostream>
 
-#include "pipeline/command_line.h"
+#include "cli/command_line.h"
 #include "platform/process.h"
 #include "platform/real_platform.h"
 #include "platform/settings_store.h"

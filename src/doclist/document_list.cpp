@@ -1,12 +1,8 @@
 #include "doclist/document_list.h"
 
-#include "app/failure.h"
+#include "app/conversion_host.h"
 
 namespace quillon {
-
-void CheckRowPosition(int position, int count) {
-    if (position < 1 || position > count) throw Failure(35600, "Index out of bounds");
-}
 
 std::string VectorDocumentList::Text(int position) const {
     CheckRowPosition(position, Count());

@@ -42,9 +42,6 @@ class VectorDocumentList : public DocumentList {
     std::vector<int> scrolledTo;
 };
 
-// Throws the list's "Index out of bounds" failure unless 1 <= position <= count.
-void CheckRowPosition(int position, int count);
-
 // True when some row's text equals the path exactly.
 bool PathInList(const DocumentList& list, const std::string& path);
 

@@ -1,17 +1,17 @@
 #include <string>
 #include <vector>
 
+#include "app/conversion_host.h"
 #include "app/error_report.h"
 #include "app/file_helpers.h"
-#include "app/identity.h"
+#include "app/services.h"
 #include "app/settings.h"
-#include "app/text.h"
+#include "base/identity.h"
+#include "base/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/samples.h"
 #include "doclist/walk.h"
-#include "pipeline/conversion_host.h"
-#include "pipeline/services.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 

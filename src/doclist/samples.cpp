@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app/codepage.h"
 #include "app/file_helpers.h"
 #include "app/settings.h"
-#include "app/text.h"
+#include "base/codepage.h"
+#include "base/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/walk.h"

@@ -9,12 +9,12 @@
 #include <set>
 #include <utility>
 
-#include "app/codepage.h"
 #include "app/error_report.h"
-#include "app/failure.h"
 #include "app/file_helpers.h"
-#include "app/identity.h"
-#include "app/text.h"
+#include "base/codepage.h"
+#include "base/failure.h"
+#include "base/identity.h"
+#include "base/text.h"
 #include "doclist/document_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"

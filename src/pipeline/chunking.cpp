@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/conversion_host.h"
 #include "app/error_report.h"
 #include "app/file_helpers.h"
-#include "app/identity.h"
-#include "pipeline/conversion_host.h"
+#include "app/services.h"
+#include "base/identity.h"
 #include "pipeline/paths.h"
-#include "pipeline/services.h"
 #include "platform/event_pump.h"
 
 namespace quillon {

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "doclist/document_list.h"
-#include "pipeline/conversion_host.h"
+#include "app/conversion_host.h"
 
 namespace quillon {
 

@@ -2,17 +2,17 @@
 
 #include <filesystem>
 
+#include "app/conversion_host.h"
 #include "app/error_report.h"
 #include "app/file_helpers.h"
-#include "app/identity.h"
+#include "app/services.h"
+#include "base/identity.h"
 #include "pipeline/chunking.h"
-#include "pipeline/conversion_host.h"
 #include "pipeline/encoding.h"
 #include "pipeline/extraction.h"
 #include "pipeline/join.h"
 #include "pipeline/paths.h"
 #include "pipeline/progress.h"
-#include "pipeline/services.h"
 #include "pipeline/speak.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#include "app/conversion_host.h"
 #include "app/error_report.h"
-#include "app/identity.h"
-#include "pipeline/conversion_host.h"
+#include "app/services.h"
+#include "base/identity.h"
 #include "pipeline/progress.h"
-#include "pipeline/services.h"
 #include "platform/event_pump.h"
 
 namespace quillon {

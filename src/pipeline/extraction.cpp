@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "app/conversion_host.h"
 #include "app/error_report.h"
-#include "app/identity.h"
-#include "pipeline/conversion_host.h"
+#include "app/services.h"
+#include "base/identity.h"
 #include "pipeline/paths.h"
-#include "pipeline/services.h"
 #include "platform/dialogs.h"
 #include "platform/word_processor.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <thread>
 
-#include "app/failure.h"
-#include "pipeline/conversion_host.h"
+#include "app/conversion_host.h"
+#include "base/failure.h"
 #include "platform/event_pump.h"
 #include "platform/process.h"
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/conversion_host.h"
 #include "app/error_report.h"
-#include "app/identity.h"
-#include "pipeline/conversion_host.h"
-#include "pipeline/services.h"
+#include "app/services.h"
+#include "base/identity.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/speech_engine.h"

@@ -1,6 +1,6 @@
 #include "platform/dialogs.h"
 
-#include "app/identity.h"
+#include "base/identity.h"
 
 namespace quillon {
 

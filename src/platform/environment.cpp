@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/failure.h"
+#include "base/failure.h"
 
 namespace quillon {
 

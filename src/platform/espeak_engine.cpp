@@ -11,8 +11,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/failure.h"
-#include "app/text.h"
+#include "base/failure.h"
+#include "base/text.h"
 
 namespace quillon {
 

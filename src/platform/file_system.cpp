@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/codepage.h"
-#include "app/failure.h"
+#include "base/codepage.h"
+#include "base/failure.h"
 
 namespace quillon {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/failure.h"
+#include "base/failure.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
 #include "platform/posix_process.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/failure.h"
+#include "base/failure.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 #include "platform/scripted_dialogs.h"
 
-#include "app/failure.h"
+#include "base/failure.h"
 
 namespace quillon {
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/failure.h"
-#include "app/identity.h"
+#include "base/failure.h"
+#include "base/identity.h"
 
 namespace quillon {
 

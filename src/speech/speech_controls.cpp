@@ -1,10 +1,10 @@
 #include "speech/speech_controls.h"
 
+#include "app/conversion_host.h"
 #include "app/error_report.h"
-#include "app/identity.h"
+#include "app/services.h"
 #include "app/settings.h"
-#include "pipeline/conversion_host.h"
-#include "pipeline/services.h"
+#include "base/identity.h"
 #include "pipeline/speak.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"

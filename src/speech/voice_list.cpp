@@ -1,9 +1,9 @@
 #include "speech/voice_list.h"
 
 #include "app/error_report.h"
-#include "app/identity.h"
+#include "app/services.h"
 #include "app/settings.h"
-#include "pipeline/services.h"
+#include "base/identity.h"
 #include "platform/dialogs.h"
 #include "platform/speech_engine.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/failure.h"
+#include "app/services.h"
+#include "base/failure.h"
 #include "pipeline/conversion_state.h"
-#include "pipeline/services.h"
 #include "platform/event_pump.h"
 #include "platform/process.h"
 #include "platform/scripted_dialogs.h"

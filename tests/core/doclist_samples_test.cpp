@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/codepage.h"
 #include "app/settings.h"
+#include "base/codepage.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/samples.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/codepage.h"
-#include "app/failure.h"
+#include "base/codepage.h"
+#include "base/failure.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "support/temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "app/codepage.h"
+#include "base/codepage.h"
 #include "pipeline/chunking.h"
 #include "pipeline/paths.h"
 #include "pipeline_support.h"

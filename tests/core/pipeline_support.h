@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/failure.h"
+#include "app/services.h"
+#include "base/failure.h"
 #include "pipeline/conversion_state.h"
-#include "pipeline/services.h"
 #include "platform/environment.h"
 #include "platform/espeak_engine.h"
 #include "platform/libreoffice_word.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/failure.h"
-#include "app/identity.h"
+#include "base/failure.h"
+#include "base/identity.h"
 
 namespace quillon {
 namespace {

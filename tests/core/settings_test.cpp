@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "app/failure.h"
-#include "app/identity.h"
+#include "base/failure.h"
+#include "base/identity.h"
 #include "support/temp_dir.h"
 
 namespace quillon {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/error_report.h"
-#include "pipeline/services.h"
+#include "app/services.h"
 #include "platform/event_pump.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"

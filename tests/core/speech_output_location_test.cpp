@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pipeline/services.h"
+#include "app/services.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "speech/output_location.h"

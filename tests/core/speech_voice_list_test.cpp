@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/identity.h"
-#include "pipeline/services.h"
+#include "app/services.h"
+#include "base/identity.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "speech/voice_list.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/failure.h"
+#include "app/services.h"
+#include "base/failure.h"
 #include "pipeline/conversion_state.h"
-#include "pipeline/services.h"
 #include "platform/process.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"

@@ -3,7 +3,7 @@
 
 #include "app/error_report.h"
 #include "app/file_helpers.h"
-#include "app/identity.h"
+#include "base/identity.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {

@@ -15,13 +15,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/ui/main_window.h"
-#include "pipeline/services.h"
+#include "app/services.h"
 #include "platform/environment.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "ui/main_window.h"
 
 namespace quillon::test {
 

@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/conversion_host.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
-#include "pipeline/conversion_host.h"
 #include "speech/output_location.h"
 
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "pipeline/command_line.h"
+#include "cli/command_line.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,13 +8,13 @@
 
 #include "app/error_report.h"
 #include "app/file_helpers.h"
+#include "app/services.h"
 #include "app/settings.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "pipeline/conversion_state.h"
 #include "pipeline/driver.h"
-#include "pipeline/services.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "platform/speech_engine.h"

@@ -51,4 +51,7 @@ class ConversionHost {
     int CurrentFileNumber = 0;
 };
 
+// Throws the list's "Index out of bounds" failure unless 1 <= position <= count.
+void CheckRowPosition(int position, int count);
+
 }  // namespace quillon

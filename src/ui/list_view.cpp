@@ -1,4 +1,4 @@
-#include "app/ui/list_view.h"
+#include "ui/list_view.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_dialogs.h"
+#include "ui/qt_dialogs.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-#include "app/failure.h"
+#include "base/failure.h"
 
 namespace quillon {
 

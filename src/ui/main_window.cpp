@@ -1,4 +1,4 @@
-#include "app/ui/main_window.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,18 +21,18 @@
 #include <cstdlib>
 
 #include "app/error_report.h"
-#include "app/failure.h"
 #include "app/file_helpers.h"
-#include "app/identity.h"
+#include "app/services.h"
 #include "app/settings.h"
 #include "app/startup.h"
-#include "app/ui/list_view.h"
+#include "base/failure.h"
+#include "base/identity.h"
 #include "pipeline/driver.h"
 #include "pipeline/extraction.h"
-#include "pipeline/services.h"
 #include "platform/dialogs.h"
 #include "speech/speech_controls.h"
 #include "speech/voice_list.h"
+#include "ui/list_view.h"
 
 namespace quillon {
 

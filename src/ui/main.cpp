@@ -1,13 +1,13 @@
 #include <QApplication>
 
-#include "app/ui/main_window.h"
-#include "pipeline/services.h"
+#include "app/services.h"
 #include "platform/process.h"
-#include "platform/qt/qt_dialogs.h"
 #include "platform/real_platform.h"
 #include "platform/settings_store.h"
 #include "platform/speech_engine.h"
 #include "platform/word_processor.h"
+#include "ui/main_window.h"
+#include "ui/qt_dialogs.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
