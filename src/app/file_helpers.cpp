@@ -94,6 +94,17 @@ std::string DesktopFolderPath() {
     return desktop + "/";
 }
 
+std::string DefaultOutputFolder() {
+    for (const std::string& folder :
+         {SpecialFolderPath(kDesktopFolder), SpecialFolderPath(kMusicFolder), HomeFolder()}) {
+        struct stat st {};
+        if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            return folder == "/" ? folder : folder + "/";
+        }
+    }
+    return DesktopFolderPath();
+}
+
 std::string MultitaskAdviceText() {
     return std::string("Most Windows software and most software on ") + kMakerWebAddress +
            " allow you to multitask (do other things) while it is running." + "\r\n\r\n" +

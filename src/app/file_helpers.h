@@ -38,6 +38,10 @@ std::string ReadWholeFile(const std::string& path);
 
 // The desktop folder followed by the separator. Throws Failure 5 when unknown.
 std::string DesktopFolderPath();
+// Where results go until the user picks a folder: the desktop folder when it
+// exists, else the music folder, else home; with a trailing "/". Falls back to
+// DesktopFolderPath() when none of them exists.
+std::string DefaultOutputFolder();
 
 // The advice the "?" button shows.
 std::string MultitaskAdviceText();

@@ -10,6 +10,7 @@
 #include "app/file_helpers.h"
 #include "app/services.h"
 #include "app/settings.h"
+#include "base/identity.h"
 #include "base/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
@@ -174,6 +175,33 @@ std::string CommandLineUsage() {
            "                       [--rate -10..10] [--list-voices] PATH...\n";
 }
 
+std::string CommandLineHelp() {
+    return CommandLineUsage() +
+           "\n"
+           "Converts word-processor documents (and folders of them) into spoken MP3 files,\n"
+           "one MP3 per document, named after it. Each MP3 written is printed on standard\n"
+           "output; progress and the reason for every document without an MP3 go to\n"
+           "standard error. Settings left out are read from the window's stored settings.\n"
+           "\n"
+           "Options:\n"
+           "  --out DIR            write the MP3s into DIR\n"
+           "  --beside             write each MP3 beside its document\n"
+           "  --voice NAME|INDEX   the voice, by name or by its number in --list-voices\n"
+           "  --volume 0..100      the volume\n"
+           "  --rate -10..10       the speaking rate (0 is the voice's normal speed)\n"
+           "  --list-voices        print the voices with their numbers\n"
+           "  -h, --help           print this help and exit\n"
+           "  --version            print the version and exit\n"
+           "  --                   what follows are paths, even when they begin with -\n"
+           "\n"
+           "A folder is searched as a folder dropped on the window's list is.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  every document was converted\n"
+           "  1  at least one document gave no MP3\n"
+           "  2  the command line was wrong\n";
+}
+
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
                                             CommandLine& result) {
     bool optionsEnd = false;
@@ -191,7 +219,11 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             if (k + 1 >= args.size()) return std::nullopt;
             return args[++k];
         };
-        if (arg == "--beside") {
+        if (arg == "--help" || arg == "-h") {
+            result.help = true;
+        } else if (arg == "--version") {
+            result.version = true;
+        } else if (arg == "--beside") {
             result.beside = true;
         } else if (arg == "--list-voices") {
             result.listVoices = true;
@@ -217,6 +249,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             return "unknown option " + arg;
         }
     }
+    if (result.help || result.version) return std::nullopt;
     if (result.outFolder && result.beside) return "--out and --beside exclude each other";
     if (result.paths.empty() && !result.listVoices) return "no document given";
     return std::nullopt;
@@ -228,6 +261,14 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
     if (const auto problem = ParseCommandLine(args, command)) {
         err << "quillon-convert: " << *problem << "\n" << CommandLineUsage();
         return kExitUsage;
+    }
+    if (command.help) {
+        out << CommandLineHelp();
+        return kExitAllConverted;
+    }
+    if (command.version) {
+        out << "quillon-convert " << kVersion << "\n";
+        return kExitAllConverted;
     }
     if (command.listVoices) {
         try {
@@ -294,7 +335,7 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         host.option2 = flag(keys::kOption2, defaults::kOption2);
         std::string desktop;
         try {
-            desktop = DesktopFolderPath();
+            desktop = DefaultOutputFolder();
         } catch (const std::exception&) {
         }
         host.folder = stored.read(keys::kText1, desktop);

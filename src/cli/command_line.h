@@ -20,6 +20,8 @@ struct CommandLine {
     std::optional<int> volume;             // --volume 0..100
     std::optional<int> rate;               // --rate -10..10
     bool listVoices = false;
+    bool help = false;     // --help, -h
+    bool version = false;  // --version
     std::vector<std::string> paths;
 };
 
@@ -28,6 +30,8 @@ inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 std::string CommandLineUsage();
+// The whole help: usage, every option and the exit codes.
+std::string CommandLineHelp();
 
 // Parses the arguments after the program name. Returns the error text on a
 // usage error.
