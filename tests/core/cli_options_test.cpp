@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace quillon {
 namespace {
@@ -50,6 +53,60 @@ TEST(QuillonConvertHelp, AnUnknownOptionIsAUsageErrorOnStandardError) {
     EXPECT_EQ(result.code, kExitUsage);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("unknown option --frobnicate"), std::string::npos);
+}
+
+TEST(QuillonConvertOptions, ContradictionsAndAMissingListAreUsageErrors) {
+    test::TempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"-0", "a.docx"}, "-0 goes with --files-from"},
+        {{"--files-from"}, "--files-from needs a value"},
+        {{"--files-from", dir.file("missing.txt")}, "cannot read the list"},
+        {{"--out", "x", "--beside", "a.docx"}, "exclude each other"},
+        {{"--quiet"}, "no document given"},
+    };
+    for (const auto& c : cases) {
+        const Outcome result = run(c.args);
+        EXPECT_EQ(result.code, kExitUsage) << c.says;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    }
+}
+
+TEST(PathList, SplitsAtLinesOrNulsAndLeavesOutEmptyEntries) {
+    EXPECT_EQ(SplitPathList("a.docx\nb c.odt\n\n/x/d.rtf", false),
+              (std::vector<std::string>{"a.docx", "b c.odt", "/x/d.rtf"}));
+    EXPECT_EQ(SplitPathList(std::string("line\nbreak.docx\0\0e.txt\0", 22), true),
+              (std::vector<std::string>{"line\nbreak.docx", "e.txt"}));
+    EXPECT_TRUE(SplitPathList("", false).empty());
+    EXPECT_TRUE(SplitPathList("\n\n", false).empty());
+}
+
+TEST(ProgressLine, ShowsTheDocumentOfTheTotalThePercentAndTheTimeLeft) {
+    using std::chrono::seconds;
+    const struct {
+        int number, total, percent;
+        std::string name;
+        std::optional<seconds> left;
+        size_t width;
+        std::string expected;
+    } cases[] = {
+        {3, 10, 45, "report.docx", seconds(80), 79, "[3/10] report.docx  45%  1:20 left"},
+        {1, 1, 0, "a.odt", std::nullopt, 79, "[1/1] a.odt  0%"},
+        {2, 2, 99, "b.rtf", seconds(3 * 3600 + 65), 79, "[2/2] b.rtf  99%  3:01:05 left"},
+        {1, 2, 5, "a-very-long-name-of-a-document.docx", seconds(9), 30,
+         "[1/2] ...t.docx  5%  0:09 left"},
+        {1, 2, 5, "caf\xc3\xa9-\xc3\xa9t\xc3\xa9.docx", std::nullopt, 21,
+         "[1/2] ...t\xc3\xa9.docx  5%"},
+        // The cut would fall inside "é": the whole character goes.
+        {1, 2, 5, "caf\xc3\xa9-\xc3\xa9t\xc3\xa9.docx", std::nullopt, 19, "[1/2] ....docx  5%"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProgressLine(c.number, c.total, c.name, c.percent, c.left, c.width), c.expected);
+        EXPECT_LE(ProgressLine(c.number, c.total, c.name, c.percent, c.left, c.width).size(),
+                  c.width);
+    }
 }
 
 }  // namespace
