@@ -33,6 +33,7 @@
 #include "speech/speech_controls.h"
 #include "speech/voice_list.h"
 #include "ui/list_view.h"
+#include "ui/slider.h"
 
 namespace quillon {
 
@@ -98,7 +99,7 @@ class ComboView : public VoiceDropDown {
 
 class SliderAdapter : public SliderView {
   public:
-    SliderAdapter(QSlider* slider, QLabel* label) : slider_(slider), label_(label) {}
+    SliderAdapter(Slider* slider, QLabel* label) : slider_(slider), label_(label) {}
     int Value() override { return slider_->value(); }
     void SetValue(int value) override {
         if (value < slider_->minimum() || value > slider_->maximum()) throw invalidPropertyValue();
@@ -106,9 +107,10 @@ class SliderAdapter : public SliderView {
         slider_->setValue(value);
     }
     void SetLabel(const std::string& text) override { label_->setText(q(text)); }
+    void StopRepeat() override { slider_->stopRepeat(); }
 
   private:
-    QSlider* slider_;
+    Slider* slider_;
     QLabel* label_;
 };
 
@@ -230,7 +232,7 @@ void MainWindow::buildControls() {
     button(5, this, "Load Sample/Example Files", 4080, 3160, 3840, 405);
 
     QGroupBox* f1 = frame(1, this, "Volume Control", 120, 3630, 7800, 1110);
-    slider1_ = new QSlider(Qt::Horizontal, f1);
+    slider1_ = new Slider(Qt::Horizontal, f1);
     slider1_->setObjectName("Slider1");
     place(slider1_, 240, 315, 7305, 315);
     slider1_->setRange(0, 100);
@@ -244,7 +246,7 @@ void MainWindow::buildControls() {
     label("Label2", f1, "Min.", 270, 720, 375, 195);
 
     QGroupBox* f4 = frame(4, this, "Speed of Speech", 120, 4800, 7800, 1110);
-    slider2_ = new QSlider(Qt::Horizontal, f4);
+    slider2_ = new Slider(Qt::Horizontal, f4);
     slider2_->setObjectName("Slider2");
     place(slider2_, 240, 270, 5625, 315);
     slider2_->setRange(-10, 10);

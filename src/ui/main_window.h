@@ -22,6 +22,7 @@ namespace quillon {
 
 struct Services;
 class ListView;
+class Slider;
 class SliderView;
 class VoiceDropDown;
 
@@ -96,8 +97,8 @@ class MainWindow : public QWidget,
     ListView* listView1_ = nullptr;
     QPushButton* pushButton_[15] = {};
     QGroupBox* frame_[6] = {};
-    QSlider* slider1_ = nullptr;
-    QSlider* slider2_ = nullptr;
+    Slider* slider1_ = nullptr;
+    Slider* slider2_ = nullptr;
     QLabel* lblVolume_ = nullptr;
     QLabel* lblSpeed_ = nullptr;
     QComboBox* combo1_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "ui/slider.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {
@@ -20,6 +21,30 @@ TEST_F(WindowTest, ASliderMovedDuringAConversionIsRefusedAndReturnsToItsStoredVa
     EXPECT_EQ(slider->value(), 60);
     EXPECT_EQ(stored("Volume Level"), "60");
     EXPECT_EQ(child<QLabel>("lblVolume")->text(), "Volume Level = 60");
+}
+
+TEST_F(WindowTest, AClickOnTheSliderTrackDuringAConversionIsRefusedOnce) {
+    settings.write("Speech Rate", "-3");
+    MainWindow& w = started();
+    w.show();
+    auto* slider = child<Slider>("Slider2");
+    w.SetConversionRunning(true);
+    // On the groove near its right end, away from the handle (the ticks take the
+    // lower half): a page step at once, repeated until the release, which the
+    // refusal box takes.
+    const QPoint track(slider->width() - 4, slider->height() / 4);
+    QTest::mousePress(slider, Qt::LeftButton, {}, track);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    // The repeat's further steps, as its timer would take them while it runs.
+    for (int step = 0; step < 8 && slider->repeating(); ++step) {
+        slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    }
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{"You can not adjust because file is being saved now."});
+    EXPECT_EQ(slider->value(), -3);
+    EXPECT_EQ(stored("Speech Rate"), "-3");
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, track);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 TEST_F(WindowTest, ASliderMovedWhenIdleShowsAndStoresItsValue) {
