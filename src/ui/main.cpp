@@ -1,17 +1,17 @@
-#include <QApplication>
-
 #include "app/services.h"
 #include "platform/process.h"
 #include "platform/real_platform.h"
 #include "platform/settings_store.h"
 #include "platform/speech_engine.h"
 #include "platform/word_processor.h"
+#include "ui/guarded_application.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     quillon::QtDialogs dialogs;
+    quillon::GuardedApplication app(argc, argv);
+    app.setReport(&dialogs);
     quillon::IniSettingsStore settings;
     auto speech = quillon::MakeSpeechEngine();
     auto word = quillon::MakeWordProcessor();

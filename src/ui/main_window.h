@@ -88,9 +88,10 @@ class MainWindow : public QWidget,
     void setOptionValue(QRadioButton* option, bool value);
     void hoverPointer(int value);
     void applyListCursor();
-    // Runs one event handler; closing the window inside one ends the program.
+    // Runs one event handler under a last guard that reports what escapes it;
+    // closing the window inside one ends the program.
     template <typename F>
-    void handle(F&& handler);
+    void handle(const char* name, F&& handler);
 
     Services& services_;
 
