@@ -8,14 +8,18 @@
 
 namespace quillon {
 
-void Option_Click(OutputLocationView& view, SettingsStore& settings) {
-    settings.write(keys::kOption1, BooleanText(view.Option1()));
-    settings.write(keys::kOption2, BooleanText(view.Option2()));
-    view.SetFrame3Enabled(view.Option1());
+void Option_Click(int option, OutputLocationView& view, Services& services) {
+    Trap trap(services.dialogs,
+              std::string(kLocationPrefix) + "Form1.Option" + std::to_string(option) + "_Click");
+    SettingsStore& settings = services.settings;
+    trap.step(100, [&] { settings.write(keys::kOption1, BooleanText(view.Option1())); });
+    trap.step(102, [&] { settings.write(keys::kOption2, BooleanText(view.Option2())); });
+    trap.step(104, [&] { view.SetFrame3Enabled(view.Option1()); });
 }
 
-void Text1_Change(const std::string& text, SettingsStore& settings) {
-    settings.write(keys::kText1, text);
+void Text1_Change(const std::string& text, Services& services) {
+    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.Text1_Change");
+    trap.step(100, [&] { services.settings.write(keys::kText1, text); });
 }
 
 void PushButton7_Click(OutputLocationView& view, Services& services) {

@@ -4,7 +4,6 @@
 
 namespace quillon {
 
-class SettingsStore;
 struct Services;
 
 // The output options, the folder box and the frame that holds it.
@@ -22,10 +21,11 @@ namespace texts {
 inline constexpr const char* kSelectFolder = "Please select folder:";
 }
 
-// Click on either option button: both keys, then the frame.
-void Option_Click(OutputLocationView& view, SettingsStore& settings);
+// Click on option button 1 or 2: both keys, then the frame. A key that cannot
+// be stored is reported and the window goes on.
+void Option_Click(int option, OutputLocationView& view, Services& services);
 // Every change of the folder box.
-void Text1_Change(const std::string& text, SettingsStore& settings);
+void Text1_Change(const std::string& text, Services& services);
 // The browse button "...".
 void PushButton7_Click(OutputLocationView& view, Services& services);
 

@@ -25,7 +25,14 @@ void sliderChange(SliderView& slider, ConversionHost& host, Services& services, 
     bool running = false;
     trap.step(100, [&] { running = host.ConversionRunning(); });
     if (running) {
-        trap.step(114, [&] { ShowInfo(services.dialogs, texts::kCannotAdjust); });
+        // One refusal per user action: the held click's repeat ends here, and a
+        // change that still arrives while the box is up is only undone.
+        slider.StopRepeat();
+        if (!slider.refusalShown) {
+            slider.refusalShown = true;
+            trap.step(114, [&] { ShowInfo(services.dialogs, texts::kCannotAdjust); });
+            slider.refusalShown = false;
+        }
         // Back to the last accepted value; SetValue does not count as a change,
         // so the refusal is shown once and nothing is stored.
         trap.step(116,

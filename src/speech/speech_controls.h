@@ -17,6 +17,12 @@ class SliderView {
     // the value is outside the slider's range.
     virtual void SetValue(int value) = 0;
     virtual void SetLabel(const std::string& text) = 0;
+    // Ends a step the control repeats while its button stays down: a click on
+    // the track repeats until the release, and a box that opens takes the release.
+    virtual void StopRepeat() {}
+
+    // Set while this slider's refusal box is up.
+    bool refusalShown = false;
 };
 
 namespace texts {

@@ -31,8 +31,10 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
     return false;
 }
 
-void Combo1_Click(VoiceDropDown& combo, SettingsStore& settings) {
-    settings.write(keys::kCombo, std::to_string(combo.ListIndex()));
+void Combo1_Click(VoiceDropDown& combo, Services& services) {
+    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.Combo1_Click");
+    trap.step(100,
+              [&] { services.settings.write(keys::kCombo, std::to_string(combo.ListIndex())); });
 }
 
 void PushButton8_Click(VoiceDropDown& combo, Services& services) {

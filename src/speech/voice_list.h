@@ -33,8 +33,9 @@ inline constexpr const char* kRefreshed =
 // stored choice. False when any step failed; the message is shown unless silent.
 bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services);
 
-// Click or text change of the drop-down: stores the selected index.
-void Combo1_Click(VoiceDropDown& combo, SettingsStore& settings);
+// Click or text change of the drop-down: stores the selected index. A failed
+// write is reported and the window goes on.
+void Combo1_Click(VoiceDropDown& combo, Services& services);
 
 // "Refresh List".
 void PushButton8_Click(VoiceDropDown& combo, Services& services);

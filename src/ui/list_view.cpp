@@ -10,14 +10,79 @@ namespace quillon {
 
 namespace {
 constexpr int kDeleteKeyCode = 46;
-
-// The key codes the list's key handler compares with.
-int keyCodeOf(const QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete) return kDeleteKeyCode;
-    const int key = event->key();
-    return key >= 0x20 && key <= 0x7e ? key : 0;
-}
 }  // namespace
+
+int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers) {
+    // The key handler compares key codes, not characters: "." is the character
+    // 46 but the key 190 (110 on the keypad), and only the Delete key is 46.
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    if (keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 96 + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 48 + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 65 + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_CapsLock:
+            return 20;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return kDeleteKeyCode;
+        case Qt::Key_Asterisk:
+            return keypad ? 106 : 56;
+        case Qt::Key_Plus:
+            return keypad ? 107 : 187;
+        case Qt::Key_Minus:
+            return keypad ? 109 : 189;
+        case Qt::Key_Period:
+            return keypad ? 110 : 190;
+        case Qt::Key_Slash:
+            return keypad ? 111 : 191;
+        case Qt::Key_Comma:
+            return 188;
+        case Qt::Key_Semicolon:
+            return 186;
+        case Qt::Key_Equal:
+            return 187;
+        default:
+            return 0;
+    }
+}
 
 ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
@@ -36,7 +101,7 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void ListView::keyPressEvent(QKeyEvent* event) {
-    const int code = keyCodeOf(event);
+    const int code = KeyCodeOf(event->key(), event->modifiers());
     if (onKeyDown) onKeyDown(code);
     if (code == kDeleteKeyCode) {
         event->accept();

@@ -7,6 +7,12 @@ class QMimeData;
 
 namespace quillon {
 
+// The key code the list's key handler sees for a Qt key: Delete is 46, letters
+// and digits their capital letter and digit codes, the keypad's keys their own
+// codes, punctuation its keyboard codes (never its character); 0 for keys the
+// program has no use for.
+int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
 // The document list control: rows of paths in one column. Its key, mouse and
 // drop events go to the window's handlers.
 class ListView : public QTreeWidget {

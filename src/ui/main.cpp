@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <string>
@@ -11,12 +10,14 @@
 #include "platform/settings_store.h"
 #include "platform/speech_engine.h"
 #include "platform/word_processor.h"
+#include "ui/guarded_application.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     quillon::QtDialogs dialogs;
+    quillon::GuardedApplication app(argc, argv);
+    app.setReport(&dialogs);
     quillon::IniSettingsStore settings;
     auto speech = quillon::MakeSpeechEngine();
     auto word = quillon::MakeWordProcessor();

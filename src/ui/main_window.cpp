@@ -33,6 +33,7 @@
 #include "speech/speech_controls.h"
 #include "speech/voice_list.h"
 #include "ui/list_view.h"
+#include "ui/slider.h"
 
 namespace quillon {
 
@@ -98,7 +99,7 @@ class ComboView : public VoiceDropDown {
 
 class SliderAdapter : public SliderView {
   public:
-    SliderAdapter(QSlider* slider, QLabel* label) : slider_(slider), label_(label) {}
+    SliderAdapter(Slider* slider, QLabel* label) : slider_(slider), label_(label) {}
     int Value() override { return slider_->value(); }
     void SetValue(int value) override {
         if (value < slider_->minimum() || value > slider_->maximum()) throw invalidPropertyValue();
@@ -106,9 +107,10 @@ class SliderAdapter : public SliderView {
         slider_->setValue(value);
     }
     void SetLabel(const std::string& text) override { label_->setText(q(text)); }
+    void StopRepeat() override { slider_->stopRepeat(); }
 
   private:
-    QSlider* slider_;
+    Slider* slider_;
     QLabel* label_;
 };
 
@@ -169,9 +171,12 @@ bool loadCursorFile(const std::string& path, QCursor& cursor) {
 }  // namespace
 
 template <typename F>
-void MainWindow::handle(F&& handler) {
+void MainWindow::handle(const char* name, F&& handler) {
     ++handlerDepth_;
-    handler();
+    // The last guard: whatever a handler lets escape is reported with the
+    // handler's location, and the window carries on.
+    Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1." + name);
+    trap.step(0, std::forward<F>(handler));
     --handlerDepth_;
 }
 
@@ -230,7 +235,7 @@ void MainWindow::buildControls() {
     button(5, this, "Load Sample/Example Files", 4080, 3160, 3840, 405);
 
     QGroupBox* f1 = frame(1, this, "Volume Control", 120, 3630, 7800, 1110);
-    slider1_ = new QSlider(Qt::Horizontal, f1);
+    slider1_ = new Slider(Qt::Horizontal, f1);
     slider1_->setObjectName("Slider1");
     place(slider1_, 240, 315, 7305, 315);
     slider1_->setRange(0, 100);
@@ -244,7 +249,7 @@ void MainWindow::buildControls() {
     label("Label2", f1, "Min.", 270, 720, 375, 195);
 
     QGroupBox* f4 = frame(4, this, "Speed of Speech", 120, 4800, 7800, 1110);
-    slider2_ = new QSlider(Qt::Horizontal, f4);
+    slider2_ = new Slider(Qt::Horizontal, f4);
     slider2_->setObjectName("Slider2");
     place(slider2_, 240, 270, 5625, 315);
     slider2_->setRange(-10, 10);
@@ -308,51 +313,66 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::connectHandlers() {
-    connect(pushButton_[1], &QPushButton::clicked, this,
-            [this] { handle([this] { PushButton1_Click(*this, services_); }); });
-    connect(pushButton_[2], &QPushButton::clicked, this,
-            [this] { handle([this] { PushButton2_Click(*this, *this, services_); }); });
-    connect(pushButton_[3], &QPushButton::clicked, this,
-            [this] { handle([this] { PushButton3_Click(*this, services_); }); });
-    connect(pushButton_[4], &QPushButton::clicked, this,
-            [this] { handle([this] { PushButton4_Click(*this, *this, services_); }); });
-    connect(pushButton_[5], &QPushButton::clicked, this,
-            [this] { handle([this] { PushButton5_Click(*this, services_); }); });
-    connect(pushButton_[6], &QPushButton::clicked, this,
-            [this] { handle([this] { PushButton6_Click(services_.dialogs); }); });
-    connect(pushButton_[7], &QPushButton::clicked, this,
-            [this] { handle([this] { PushButton7_Click(*this, services_); }); });
-    connect(pushButton_[8], &QPushButton::clicked, this,
-            [this] { handle([this] { PushButton8_Click(*comboView_, services_); }); });
+    connect(pushButton_[1], &QPushButton::clicked, this, [this] {
+        handle("PushButton1_Click", [this] { PushButton1_Click(*this, services_); });
+    });
+    connect(pushButton_[2], &QPushButton::clicked, this, [this] {
+        handle("PushButton2_Click", [this] { PushButton2_Click(*this, *this, services_); });
+    });
+    connect(pushButton_[3], &QPushButton::clicked, this, [this] {
+        handle("PushButton3_Click", [this] { PushButton3_Click(*this, services_); });
+    });
+    connect(pushButton_[4], &QPushButton::clicked, this, [this] {
+        handle("PushButton4_Click", [this] { PushButton4_Click(*this, *this, services_); });
+    });
+    connect(pushButton_[5], &QPushButton::clicked, this, [this] {
+        handle("PushButton5_Click", [this] { PushButton5_Click(*this, services_); });
+    });
+    connect(pushButton_[6], &QPushButton::clicked, this, [this] {
+        handle("PushButton6_Click", [this] { PushButton6_Click(services_.dialogs); });
+    });
+    connect(pushButton_[7], &QPushButton::clicked, this, [this] {
+        handle("PushButton7_Click", [this] { PushButton7_Click(*this, services_); });
+    });
+    connect(pushButton_[8], &QPushButton::clicked, this, [this] {
+        handle("PushButton8_Click", [this] { PushButton8_Click(*comboView_, services_); });
+    });
     connect(pushButton_[9], &QPushButton::clicked, this, [this] {
-        handle([this] {
+        handle("PushButton9_Click", [this] {
             Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton9_Click");
             trap.step(100, [this] { ShowInfo(services_.dialogs, MultitaskAdviceText()); });
         });
     });
-    connect(pushButton_[10], &QPushButton::clicked, this,
-            [this] { handle([this] { PushButton10_Click(services_.dialogs); }); });
-    connect(pushButton_[14], &QPushButton::clicked, this,
-            [this] { handle([this] { PushButton14_Click(*this, services_); }); });
+    connect(pushButton_[10], &QPushButton::clicked, this, [this] {
+        handle("PushButton10_Click", [this] { PushButton10_Click(services_.dialogs); });
+    });
+    connect(pushButton_[14], &QPushButton::clicked, this, [this] {
+        handle("PushButton14_Click", [this] { PushButton14_Click(*this, services_); });
+    });
 
-    connect(slider1_, &QSlider::valueChanged, this,
-            [this] { handle([this] { Slider1_Change(*slider1View_, *this, services_); }); });
-    connect(slider2_, &QSlider::valueChanged, this,
-            [this] { handle([this] { Slider2_Change(*slider2View_, *this, services_); }); });
+    connect(slider1_, &QSlider::valueChanged, this, [this] {
+        handle("Slider1_Change", [this] { Slider1_Change(*slider1View_, *this, services_); });
+    });
+    connect(slider2_, &QSlider::valueChanged, this, [this] {
+        handle("Slider2_Change", [this] { Slider2_Change(*slider2View_, *this, services_); });
+    });
     connect(combo1_, &QComboBox::currentIndexChanged, this,
-            [this] { Combo1_Click(*comboView_, services_.settings); });
+            [this] { handle("Combo1_Click", [this] { Combo1_Click(*comboView_, services_); }); });
 
     connect(option1_, &QRadioButton::clicked, this,
-            [this] { Option_Click(*this, services_.settings); });
+            [this] { handle("Option1_Click", [this] { Option_Click(1, *this, services_); }); });
     connect(option2_, &QRadioButton::clicked, this,
-            [this] { Option_Click(*this, services_.settings); });
-    connect(text1_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { Text1_Change(text.toStdString(), services_.settings); });
+            [this] { handle("Option2_Click", [this] { Option_Click(2, *this, services_); }); });
+    connect(text1_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        handle("Text1_Change", [this, &text] { Text1_Change(text.toStdString(), services_); });
+    });
 
     listView1_->onKeyDown = [this](int code) {
-        handle([this, code] { ListView1_KeyDown(*this, *this, code); });
+        handle("ListView1_KeyDown", [this, code] { ListView1_KeyDown(*this, *this, code); });
     };
-    listView1_->onDoubleClick = [this] { handle([this] { ListView1_KeyDown(*this, *this, 46); }); };
+    listView1_->onDoubleClick = [this] {
+        handle("ListView1_DblClick", [this] { ListView1_KeyDown(*this, *this, 46); });
+    };
     listView1_->onDragOver = [](const QMimeData* data) {
         bool files = false;
         if (data != nullptr && data->hasUrls()) {
@@ -368,10 +388,10 @@ void MainWindow::connectHandlers() {
             while (path.size() > 1 && path.endsWith('/')) path.chop(1);
             paths.push_back(path.toStdString());
         }
-        handle([this, &paths] { ListView1_OLEDragDrop(*this, paths); });
+        handle("ListView1_OLEDragDrop", [this, &paths] { ListView1_OLEDragDrop(*this, paths); });
     };
     listView1_->onMouseDown = [this](QPoint position) {
-        handle([this, position] {
+        handle("ListView1_MouseDown", [this, position] {
             drag_.MouseDown();
             if (listView1_->itemAt(position) != nullptr) {
                 drag_.ItemClick(*this);
@@ -382,7 +402,7 @@ void MainWindow::connectHandlers() {
         });
     };
     listView1_->onMouseMove = [this](QPoint position) {
-        handle([this, position] {
+        handle("ListView1_MouseMove", [this, position] {
             QTreeWidgetItem* item = listView1_->itemAt(position);
             const int row = item == nullptr ? 0 : listView1_->indexOfTopLevelItem(item) + 1;
             drag_.MouseMove(*this, *this, row, QCursor::pos().y());
@@ -390,7 +410,7 @@ void MainWindow::connectHandlers() {
         });
     };
     listView1_->onMouseUp = [this] {
-        handle([this] {
+        handle("ListView1_MouseUp", [this] {
             drag_.MouseUp();
             listView1_->viewport()->unsetCursor();
         });
@@ -487,7 +507,7 @@ void MainWindow::setOptionValue(QRadioButton* option, bool value) {
     if (value) {
         option->setChecked(true);
         // Turning an option on by code runs its click handler, as a click would.
-        Option_Click(*this, services_.settings);
+        Option_Click(option == option1_ ? 1 : 2, *this, services_);
         return;
     }
     // Clearing the selected option of a group: only stored settings do this.

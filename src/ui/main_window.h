@@ -22,6 +22,7 @@ namespace quillon {
 
 struct Services;
 class ListView;
+class Slider;
 class SliderView;
 class VoiceDropDown;
 
@@ -87,17 +88,18 @@ class MainWindow : public QWidget,
     void setOptionValue(QRadioButton* option, bool value);
     void hoverPointer(int value);
     void applyListCursor();
-    // Runs one event handler; closing the window inside one ends the program.
+    // Runs one event handler under a last guard that reports what escapes it;
+    // closing the window inside one ends the program.
     template <typename F>
-    void handle(F&& handler);
+    void handle(const char* name, F&& handler);
 
     Services& services_;
 
     ListView* listView1_ = nullptr;
     QPushButton* pushButton_[15] = {};
     QGroupBox* frame_[6] = {};
-    QSlider* slider1_ = nullptr;
-    QSlider* slider2_ = nullptr;
+    Slider* slider1_ = nullptr;
+    Slider* slider2_ = nullptr;
     QLabel* lblVolume_ = nullptr;
     QLabel* lblSpeed_ = nullptr;
     QComboBox* combo1_ = nullptr;

@@ -22,7 +22,9 @@ class FakeSlider : public SliderView {
         ++setBacks;
     }
     void SetLabel(const std::string& text) override { label = text; }
+    void StopRepeat() override { ++repeatStops; }
 
+    int repeatStops = 0;
     int min_, max_;
     int value;
     int setBacks = 0;
@@ -76,6 +78,30 @@ TEST_F(SpeechControlsTest, AChangeDuringAConversionIsRefusedAndUndone) {
             EXPECT_EQ(store.writes, stored ? 1 : 0);
         }
     }
+}
+
+TEST_F(SpeechControlsTest, AChangeArrivingWhileTheRefusalIsUpGetsNoSecondBox) {
+    host.running = true;
+    settings.write("Volume Level", "60");
+    FakeSlider slider(0, 100, 65);
+    int nested = 0;
+    // A held click on the track steps again while the box waits for OK.
+    dialogs.onMessage = [&](const ScriptedDialogs::Shown&) {
+        if (nested++ > 0) return;
+        slider.value = 70;
+        Slider1_Change(slider, host, services);
+    };
+    Slider1_Change(slider, host, services);
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{"You can not adjust because file is being saved now."});
+    EXPECT_EQ(slider.value, 60);
+    EXPECT_GE(slider.repeatStops, 1);
+
+    // The next action of the user is refused again, once.
+    slider.value = 55;
+    Slider1_Change(slider, host, services);
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(slider.value, 60);
 }
 
 TEST_F(SpeechControlsTest, AStoredValueOutsideTheRangeIsReportedOnTheSnapBack) {

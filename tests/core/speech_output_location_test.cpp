@@ -11,24 +11,24 @@ namespace {
 
 class FakeOutputView : public OutputLocationView {
   public:
-    explicit FakeOutputView(SettingsStore& settings) : settings_(settings) {}
+    explicit FakeOutputView(Services& services) : services_(services) {}
     bool Option1() override { return option1; }
     bool Option2() override { return option2; }
     void SetFrame3Enabled(bool enabled) override { frame3 = enabled; }
     void SetText1(const std::string& text) override {
         if (text == text1) return;
         text1 = text;
-        Text1_Change(text, settings_);
+        Text1_Change(text, services_);
     }
     bool option1 = true, option2 = false, frame3 = true;
     std::string text1 = "/old/";
 
   private:
-    SettingsStore& settings_;
+    Services& services_;
 };
 
 struct OutputLocationTest : ::testing::Test, test::FakeServices {
-    FakeOutputView view{settings};
+    FakeOutputView view{services};
 };
 
 TEST_F(OutputLocationTest, AnOptionClickWritesBothKeysAndEnablesTheFolderOnlyWithOption1) {
@@ -43,7 +43,7 @@ TEST_F(OutputLocationTest, AnOptionClickWritesBothKeysAndEnablesTheFolderOnlyWit
     for (const Case& c : cases) {
         view.option1 = c.option1;
         view.option2 = c.option2;
-        Option_Click(view, settings);
+        Option_Click(1, view, services);
         EXPECT_EQ(settings.read("Option1", ""), c.key1);
         EXPECT_EQ(settings.read("Option2", ""), c.key2);
         EXPECT_EQ(view.frame3, c.frame3);

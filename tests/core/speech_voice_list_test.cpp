@@ -87,10 +87,10 @@ TEST_F(VoiceListTest, ASilentFillShowsNothing) {
 TEST_F(VoiceListTest, TheChoiceIsStoredAsTheSelectedIndex) {
     combo.items = {"a", "b"};
     combo.index = 1;
-    Combo1_Click(combo, settings);
+    Combo1_Click(combo, services);
     EXPECT_EQ(settings.read("Combo", ""), "1");
     combo.index = -1;
-    Combo1_Click(combo, settings);
+    Combo1_Click(combo, services);
     EXPECT_EQ(settings.read("Combo", ""), "-1");
 }
 

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include "ui/list_view.h"
+#include "ui/slider.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {
@@ -20,6 +22,30 @@ TEST_F(WindowTest, ASliderMovedDuringAConversionIsRefusedAndReturnsToItsStoredVa
     EXPECT_EQ(slider->value(), 60);
     EXPECT_EQ(stored("Volume Level"), "60");
     EXPECT_EQ(child<QLabel>("lblVolume")->text(), "Volume Level = 60");
+}
+
+TEST_F(WindowTest, AClickOnTheSliderTrackDuringAConversionIsRefusedOnce) {
+    settings.write("Speech Rate", "-3");
+    MainWindow& w = started();
+    w.show();
+    auto* slider = child<Slider>("Slider2");
+    w.SetConversionRunning(true);
+    // On the groove near its right end, away from the handle (the ticks take the
+    // lower half): a page step at once, repeated until the release, which the
+    // refusal box takes.
+    const QPoint track(slider->width() - 4, slider->height() / 4);
+    QTest::mousePress(slider, Qt::LeftButton, {}, track);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    // The repeat's further steps, as its timer would take them while it runs.
+    for (int step = 0; step < 8 && slider->repeating(); ++step) {
+        slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    }
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{"You can not adjust because file is being saved now."});
+    EXPECT_EQ(slider->value(), -3);
+    EXPECT_EQ(stored("Speech Rate"), "-3");
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, track);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 TEST_F(WindowTest, ASliderMovedWhenIdleShowsAndStoresItsValue) {
@@ -142,6 +168,59 @@ TEST_F(WindowTest, DeleteAndDoubleClickRemoveTheSelectedRowUnlessTheWindowIsBusy
     w.SetMousePointer(pointer::kDefault);
     child<QPushButton>("PushButton2")->click();
     EXPECT_EQ(w.RowCount(), 0);
+}
+
+TEST_F(WindowTest, OnlyTheDeleteKeyRemovesARowNeverTheFullStopOrAnotherKey) {
+    MainWindow& w = started();
+    w.show();
+    auto* list = child<QTreeWidget>("ListView1");
+    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc"}) w.Append(path);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    };
+    const Case keep[] = {
+        {Qt::Key_Period, Qt::NoModifier, "full stop"},
+        {Qt::Key_Period, Qt::KeypadModifier, "keypad full stop"},
+        {Qt::Key_Comma, Qt::NoModifier, "comma"},
+        {Qt::Key_Backspace, Qt::NoModifier, "backspace"},
+        {Qt::Key_Insert, Qt::NoModifier, "insert"},
+        {Qt::Key_N, Qt::NoModifier, "N"},
+    };
+    for (const Case& c : keep) {
+        w.Select(3);
+        QTest::keyClick(list, c.key, c.modifiers);
+        EXPECT_EQ(w.RowCount(), 3) << c.name;
+    }
+    w.Select(3);
+    QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(w.RowCount(), 2);
+    w.Select(1);
+    // With NumLock off the keypad's full stop is the Delete key.
+    QTest::keyClick(list, Qt::Key_Delete, Qt::KeypadModifier);
+    ASSERT_EQ(w.RowCount(), 1);
+    EXPECT_EQ(w.RowText(1), "/d/2.doc");
+}
+
+TEST(ListKeyCodes, QtKeysMapToKeyCodesNotCharacters) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int code;
+    };
+    const Case cases[] = {
+        {Qt::Key_Delete, Qt::NoModifier, 46},   {Qt::Key_Delete, Qt::KeypadModifier, 46},
+        {Qt::Key_Period, Qt::NoModifier, 190},  {Qt::Key_Period, Qt::KeypadModifier, 110},
+        {Qt::Key_A, Qt::NoModifier, 65},        {Qt::Key_Z, Qt::ShiftModifier, 90},
+        {Qt::Key_0, Qt::NoModifier, 48},        {Qt::Key_5, Qt::KeypadModifier, 101},
+        {Qt::Key_F1, Qt::NoModifier, 112},      {Qt::Key_Return, Qt::NoModifier, 13},
+        {Qt::Key_Left, Qt::NoModifier, 37},     {Qt::Key_Minus, Qt::KeypadModifier, 109},
+        {Qt::Key_ParenLeft, Qt::NoModifier, 0}, {Qt::Key_Exclam, Qt::NoModifier, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyCodeOf(c.key, c.modifiers), c.code) << std::hex << c.key;
+    }
 }
 
 TEST_F(WindowTest, DraggingARowWithTheMouseMovesItsText) {

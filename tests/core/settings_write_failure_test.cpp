@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/error_report.h"
+#include "app/services.h"
+#include "platform/settings_store.h"
+#include "speech/output_location.h"
+#include "speech/speech_controls.h"
+#include "speech/voice_list.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace quillon {
+namespace {
+
+class Combo : public VoiceDropDown {
+  public:
+    void Clear() override {}
+    void AddItem(const std::string&) override {}
+    int ListCount() override { return 2; }
+    int ListIndex() override { return 1; }
+    void SetListIndex(int) override {}
+};
+
+class Slider : public SliderView {
+  public:
+    int Value() override { return 7; }
+    void SetValue(int) override {}
+    void SetLabel(const std::string& text) override { label = text; }
+    std::string label;
+};
+
+class View : public OutputLocationView {
+  public:
+    bool Option1() override { return false; }
+    bool Option2() override { return true; }
+    void SetFrame3Enabled(bool enabled) override { frame3 = enabled; }
+    void SetText1(const std::string&) override {}
+    bool frame3 = true;
+};
+
+// Settings in a folder that cannot be made: its parent is a plain file, which
+// stops root as well as anyone else.
+struct SettingsWriteFailureTest : ::testing::Test {
+    test::TempDir dir;
+    std::string blocker = dir.write("blocker", "a file where the folder would be");
+    IniSettingsStore settings{dir.path() / "blocker" / "Tarnwell" / "settings.ini"};
+    ScriptedDialogs dialogs;
+    test::FakeSpeechEngine speech;
+    test::FakeWordProcessor word;
+    test::NoProcessRunner processes;
+    Services services{dialogs, settings, speech, word, processes};
+    test::FakeHost host;
+};
+
+TEST_F(SettingsWriteFailureTest, EveryHandlerThatStoresASettingReportsAFailedWriteWithItsLocation) {
+    Combo combo;
+    Slider slider;
+    View view;
+    struct Case {
+        const char* location;
+        int line;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        {"Form1.Combo1_Click", 100, [&] { Combo1_Click(combo, services); }},
+        {"Form1.Text1_Change", 100, [&] { Text1_Change("/srv/out/", services); }},
+        {"Form1.Option2_Click", 100, [&] { Option_Click(2, view, services); }},
+        {"Form1.Slider1_Change", 104, [&] { Slider1_Change(slider, host, services); }},
+        {"Form1.Slider2_Change", 104, [&] { Slider2_Change(slider, host, services); }},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        c.action();
+        const std::vector<std::string> messages = dialogs.messages();
+        ASSERT_GE(messages.size(), 1u) << c.location;
+        EXPECT_NE(messages[0].find(std::string("in Quillon2021/08/31.") + c.location + " at line " +
+                                   std::to_string(c.line)),
+                  std::string::npos)
+            << messages[0];
+        EXPECT_EQ(dialogs.shown()[0].title, "Application Error");
+    }
+    // The option handler goes on after both failed writes and still sets the frame.
+    EXPECT_FALSE(view.frame3);
+    EXPECT_EQ(slider.label, "Speech Rate = 7");
+}
+
+}  // namespace
+}  // namespace quillon
