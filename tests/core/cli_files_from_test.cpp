@@ -1,42 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <filesystem>
 #include <string>
 
+#include "support/converter_run.h"
 #include "support/temp_dir.h"
 
 namespace quillon {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-// Runs the built quillon-convert with its own HOME, settings and TEMP, feeding `input`.
-Outcome convert(const test::TempDir& dir, const QStringList& args, const QByteArray& input = {}) {
-    const fs::path program =
-        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "quillon-convert";
-    QProcess run;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", QString::fromStdString(dir.str()));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.file("config")));
-    env.insert("TEMP", QString::fromStdString(dir.file("temp")));
-    fs::create_directories(dir.path() / "temp");
-    run.setProcessEnvironment(env);
-    run.start(QString::fromStdString(program.string()), args);
-    run.write(input);
-    run.closeWriteChannel();
-    run.waitForFinished(-1);
-    return {run.exitCode(), run.readAllStandardOutput().toStdString(),
-            run.readAllStandardError().toStdString()};
-}
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
