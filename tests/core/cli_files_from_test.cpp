@@ -23,8 +23,8 @@ TEST(ConverterGivenAListFile, ConvertsEveryListedDocumentAndShowsOneLinePerDocum
     dir.write("list.txt", first + "\n\n" + second + "\n");
     fs::create_directories(dir.path() / "out");
 
-    const Outcome result =
-        convert(dir, {"--out", q(dir.file("out")), "--files-from", q(dir.file("list.txt"))});
+    const test::ConverterRun result = test::RunConverter(
+        dir, {"--out", q(dir.file("out")), "--files-from", q(dir.file("list.txt"))});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.out, dir.file("out/first one.mp3") + "\n" + dir.file("out/second.mp3") + "\n");
     // Off a terminal: one line per document, nothing drawn in place.
@@ -38,9 +38,9 @@ TEST(ConverterGivenAListFile, ReadsANulSeparatedListFromStandardInputAndStaysQui
     fs::create_directories(dir.path() / "out");
 
     const std::string list = odd + std::string(1, '\0') + missing + std::string(1, '\0');
-    const Outcome result =
-        convert(dir, {"-q", "--out", q(dir.file("out")), "--files-from", "-", "-0"},
-                QByteArray(list.data(), static_cast<qsizetype>(list.size())));
+    const test::ConverterRun result =
+        test::RunConverter(dir, {"-q", "--out", q(dir.file("out")), "--files-from", "-", "-0"},
+                           QByteArray(list.data(), static_cast<qsizetype>(list.size())));
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.out, dir.file("out/line\nbreak.mp3") + "\n");
     // Quiet: the only words on standard error are about the document that failed.
