@@ -139,7 +139,7 @@ std::vector<std::string> TextConversionArguments(const std::string& profileFolde
                                                  const std::string& documentPath) {
     return {"--headless", "--norestore", "--nologo",
             "-env:UserInstallation=" + fileUrl(profileFolder), "--convert-to",
-            "txt:Text (encoded):MS_1252", "--outdir", outputFolder,
+            "txt:Text (encoded):UTF8", "--outdir", outputFolder,
             // As a URL every character of the path arrives intact and none reads as an option.
             fileUrl(fs::absolute(documentPath).lexically_normal().string())};
 }

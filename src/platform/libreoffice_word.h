@@ -11,7 +11,7 @@ namespace quillon {
 class ProcessRunner;
 
 // The arguments that have LibreOffice save a document's plain text (one line per
-// paragraph, Windows-1252) into a folder, with its own profile.
+// paragraph, UTF-8) into a folder, with its own profile.
 std::vector<std::string> TextConversionArguments(const std::string& profileFolder,
                                                  const std::string& outputFolder,
                                                  const std::string& documentPath);

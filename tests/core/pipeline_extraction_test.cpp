@@ -68,14 +68,21 @@ TEST(ReturnDocumentString, APathTheWordProcessorCannotOpenGivesFourReports) {
     EXPECT_FALSE(std::filesystem::exists(TempPath("output.txt")));
 }
 
-TEST(ReturnDocumentString, SavesTheTextInWindows1252WithOneLinePerParagraph) {
+TEST(ReturnDocumentString, SavesTheTextInUtf8WithOneLinePerParagraph) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
-    const std::string doc = dir.write("odd name $`\"'\xc3\xa9 x.txt", "Caf\xc3\xa9 one\nTwo\n");
+    const std::string doc =
+        dir.write("odd name $`\"'\xc3\xa9 x.txt",
+                  "Caf\xc3\xa9 one\n\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 "
+                  "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd1\x8f\n");
     ReturnDocumentString(doc, host, real.services);
     EXPECT_TRUE(real.dialogs.messages().empty());
-    EXPECT_EQ(test::ReadBytes(TempPath("output.txt")), "Caf\xe9 one\nTwo\n");
+    std::string text = test::ReadBytes(TempPath("output.txt"));
+    if (text.rfind("\xef\xbb\xbf", 0) == 0) text.erase(0, 3);  // a byte-order mark may lead
+    EXPECT_EQ(text,
+              "Caf\xc3\xa9 one\n\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 "
+              "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd1\x8f\n");
 }
 
 }  // namespace
