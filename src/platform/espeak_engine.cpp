@@ -18,7 +18,6 @@ namespace quillon {
 
 namespace {
 
-constexpr int kEngineNormalSpeed = 175;
 constexpr size_t kSpeakPiece = 64 * 1024;
 
 std::string statusText(espeak_ng_STATUS status) {
@@ -271,9 +270,15 @@ std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
 }
 
 int EspeakSpeedForRate(int rate) {
-    const double speed = kEngineNormalSpeed * std::pow(3.0, std::clamp(rate, -10, 10) / 10.0);
-    return std::clamp(static_cast<int>(std::lround(speed)), static_cast<int>(espeakRATE_MINIMUM),
-                      static_cast<int>(espeakRATE_MAXIMUM));
+    // Geometric on each side of the engine's normal speed, so every slider step
+    // is the same ratio and -10 and +10 reach the engine's own limits. At its
+    // nominal maximum the engine switches to another speed-up that speaks more
+    // slowly than one word a minute less, so the top is the speed just below.
+    const int r = std::clamp(rate, -10, 10);
+    const double normal = espeakRATE_NORMAL;
+    const double end = r < 0 ? espeakRATE_MINIMUM : espeakRATE_MAXIMUM - 1;
+    const double speed = normal * std::pow(end / normal, std::abs(r) / 10.0);
+    return static_cast<int>(std::lround(speed));
 }
 
 std::string WavHeader(int sampleRate, uint32_t dataBytes) {
