@@ -60,13 +60,13 @@ TEST(ReadWholeFile, TellsAnEmptyFileFromAMissingOne) {
     EXPECT_EQ(ReadWholeFile(dir.write("abc.txt", "abc\r\n")), "abc\r\n");
 }
 
-TEST(WriteTextFile, WritesTheTextAndCrLfInTheAnsiCodePage) {
+TEST(WriteTextFile, WritesTheTextAndCrLfInUtf8KeepingEveryCharacter) {
     test::TempDir dir;
     const std::string path = dir.file("t.txt");
     WriteTextFile("abc", path);
     EXPECT_EQ(test::ReadBytes(path), "abc\r\n");
     WriteTextFile("caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad", path);  // café € 中
-    EXPECT_EQ(test::ReadBytes(path), "caf\xe9 \x80 ?\r\n");
+    EXPECT_EQ(test::ReadBytes(path), "caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad\r\n");
 }
 
 TEST(WriteBytesIfAbsent, NeverReplacesAnExistingFile) {
@@ -191,9 +191,9 @@ TEST(TempFolder, IsAPrivateFolderOfThisUserInsideTemp) {
     ::unsetenv("TEMP");
 }
 
-TEST(TextStreams, ReadLinesInTheAnsiCodePageWithoutHoldingTheFile) {
+TEST(TextStreams, ReadUtf8LinesWithoutHoldingTheFile) {
     test::TempDir dir;
-    const std::string path = dir.write("in.txt", "one\r\ntw\xe9\nlast");
+    const std::string path = dir.write("in.txt", "one\r\ntw\xc3\xa9\nlast");
     TextReader reader(path);
     std::vector<std::string> lines;
     while (!reader.AtEndOfStream()) lines.push_back(reader.ReadLine());

@@ -23,6 +23,7 @@ class FakeSpeechEngine : public SpeechEngine {
     bool unreachable = false;
     std::set<int> unreadable;  // voices whose description cannot be read
     std::vector<std::string> spoken;
+    std::vector<int> rates;  // as each voice object was given them
 
     int VoiceCount() override {
         if (unreachable) throw Failure(errors::kCannotCreateObject, "engine unreachable");
@@ -45,7 +46,7 @@ class FakeSpeechEngine : public SpeechEngine {
         explicit Voice(FakeSpeechEngine& engine) : engine_(engine) {}
         void SelectVoice(int) override {}
         void SetVolume(int) override {}
-        void SetRate(int) override {}
+        void SetRate(int rate) override { engine_.rates.push_back(rate); }
         void OpenWavStream(const std::string&) override {}
         void SpeakFile(const std::string& path) override { engine_.spoken.push_back(path); }
         void SpeakText(const std::string& text) override { engine_.spoken.push_back(text); }
