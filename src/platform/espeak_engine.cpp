@@ -93,16 +93,17 @@ std::vector<VoiceEntry> engineVoices() {
     return voices;
 }
 
-// The engine's voices in the program's order, read once.
+// The engine's voices in the program's order, as last read.
+std::vector<VoiceEntry> g_voices;
+bool g_voicesRead = false;
+
 const std::vector<VoiceEntry>& orderedVoices() {
-    static std::vector<VoiceEntry> voices;
-    static bool read = false;
-    if (!read) {
+    if (!g_voicesRead) {
         ensureEngine(0);
-        voices = OrderVoicesForLanguage(engineVoices(), UserLanguageTag());
-        read = true;
+        g_voices = OrderVoicesForLanguage(engineVoices(), UserLanguageTag());
+        g_voicesRead = true;
     }
-    return voices;
+    return g_voices;
 }
 
 class EspeakVoice : public SpeechVoice {
@@ -282,6 +283,11 @@ std::string WavHeader(int sampleRate, uint32_t dataBytes) {
     h += "data";
     putLE(h, dataBytes, 4);
     return h;
+}
+
+void EspeakEngine::RereadVoices() {
+    g_voicesRead = false;
+    orderedVoices();
 }
 
 int EspeakEngine::VoiceCount() {

@@ -16,7 +16,11 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
     if (haveVoice) {
         trap.step(2, [&] { combo.Clear(); });
         int count = 0;
-        trap.step(3, [&] { count = services.speech.VoiceCount(); });
+        // The engine's list as it is now: a voice installed since the last fill shows.
+        trap.step(3, [&] {
+            services.speech.RereadVoices();
+            count = services.speech.VoiceCount();
+        });
         for (int i = 0; i < count; ++i) {
             // A voice whose name cannot be read gets no entry.
             trap.step(3, [&] { combo.AddItem(services.speech.VoiceDescription(i)); });

@@ -94,6 +94,13 @@ TEST_F(VoiceListTest, TheChoiceIsStoredAsTheSelectedIndex) {
     EXPECT_EQ(settings.read("Combo", ""), "-1");
 }
 
+TEST_F(VoiceListTest, EveryFillReadsTheEnginesVoicesAgain) {
+    speech.voices = {"English"};
+    ASSERT_TRUE(FillVoiceList(combo, false, services));
+    PushButton8_Click(combo, services);
+    EXPECT_EQ(speech.rereads, 2);
+}
+
 TEST_F(VoiceListTest, RefreshSaysDoneOnlyWhenTheFillWorked) {
     speech.voices = {"English"};
     PushButton8_Click(combo, services);

@@ -23,7 +23,9 @@ class FakeSpeechEngine : public SpeechEngine {
     bool unreachable = false;
     std::set<int> unreadable;  // voices whose description cannot be read
     std::vector<std::string> spoken;
+    int rereads = 0;
 
+    void RereadVoices() override { ++rereads; }
     int VoiceCount() override {
         if (unreachable) throw Failure(errors::kCannotCreateObject, "engine unreachable");
         return static_cast<int>(voices.size());
