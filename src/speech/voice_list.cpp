@@ -9,6 +9,18 @@
 
 namespace quillon {
 
+namespace {
+// The stored choice when it names an entry, else -1 (nothing selected). A
+// negative, too large or damaged value selects nothing; it never makes the fill
+// fail, which would end the program at start-up.
+int storedChoice(SettingsStore& settings, int count) {
+    int stored = -1;
+    if (Trap::guard([&] { stored = ReadIntSetting(settings, keys::kCombo, defaults::kCombo); }))
+        return -1;
+    return stored >= 0 && stored < count ? stored : -1;
+}
+}  // namespace
+
 bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
     Trap trap = Trap::quiet();
     bool haveVoice = false;
@@ -25,10 +37,8 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
             // A voice whose name cannot be read gets no entry.
             trap.step(3, [&] { combo.AddItem(services.speech.VoiceDescription(i)); });
         }
-        trap.step(4, [&] {
-            const int stored = ReadIntSetting(services.settings, keys::kCombo, defaults::kCombo);
-            if (stored < combo.ListCount()) combo.SetListIndex(stored);
-        });
+        trap.step(4,
+                  [&] { combo.SetListIndex(storedChoice(services.settings, combo.ListCount())); });
     }
     if (haveVoice && trap.failures() == 0) return true;
     if (!silent) ShowInfo(services.dialogs, texts::kNoVoices);

@@ -84,6 +84,26 @@ TEST_F(WindowTest, TheVoiceDropDownListsTheEnginesVoicesAndStoresThePick) {
     EXPECT_EQ(dialogs.messages()[0].rfind("Done.\r\r", 0), 0u);
 }
 
+TEST_F(WindowTest, AStoredVoiceThatNamesNoEntrySelectsNothingAndStartUpGoesOn) {
+    struct Case {
+        const char* stored;
+        int selected;
+    };
+    // Three voices are installed.
+    const Case cases[] = {{"-2", -1}, {"-1", -1}, {"3", -1},      {"99", -1}, {"1e99", -1},
+                          {"2", 2},   {"0", 0},   {"letters", 0}, {"1.5", 2}, {"-2147483649", -1}};
+    for (const Case& c : cases) {
+        settings.write("Combo", c.stored);
+        dialogs.clear();
+        MainWindow w(services);
+        ASSERT_TRUE(w.StartUp()) << c.stored;
+        EXPECT_TRUE(dialogs.shown().empty()) << c.stored;
+        EXPECT_EQ(w.findChild<QComboBox*>("Combo1")->currentIndex(), c.selected) << c.stored;
+        EXPECT_EQ(w.VoiceIndex(), c.selected) << c.stored;
+        EXPECT_EQ(stored("Combo"), c.stored);
+    }
+}
+
 TEST_F(WindowTest, TheOutputOptionsAndFolderBoxAreStoredAsTheyChange) {
     started();
     child<QRadioButton>("Option2")->click();
