@@ -70,7 +70,7 @@ class CommandLineDialogs : public Dialogs {
     }
     std::string openFileDialog(const OpenFileRequest&) override { return ""; }
     std::string browseForFolder(const std::string&, const std::string&) override { return ""; }
-    void openExternal(const std::string&) override {}
+    bool openExternal(const std::string&) override { return false; }
 
     int document = 0;
     bool refusal = false;

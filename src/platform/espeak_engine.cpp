@@ -308,3 +308,21 @@ std::unique_ptr<SpeechVoice> EspeakEngine::CreateVoice() {
 }
 
 }  // namespace quillon
+
+namespace quillon {
+
+bool EspeakEngine::AudioOutputAvailable() {
+    // Speaking nothing opens the audio device as speaking does; without one the
+    // engine answers with its audio error.
+    try {
+        ensureEngine(2);
+    } catch (const Failure&) {
+        return false;
+    }
+    g_sink = nullptr;
+    const espeak_ng_STATUS status =
+        espeak_ng_Synthesize("", 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr, nullptr);
+    return status != ENS_AUDIO_ERROR;
+}
+
+}  // namespace quillon

@@ -39,6 +39,7 @@ class EspeakEngine : public SpeechEngine {
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
+    bool AudioOutputAvailable() override;
 };
 
 }  // namespace quillon

@@ -38,6 +38,8 @@ class SpeechEngine {
     virtual std::string VoiceDescription(int index) = 0;
     // Throws Failure 429 when the engine cannot be reached.
     virtual std::unique_ptr<SpeechVoice> CreateVoice() = 0;
+    // False when speech cannot be played: no audio device to play it on.
+    virtual bool AudioOutputAvailable() { return true; }
 };
 
 }  // namespace quillon

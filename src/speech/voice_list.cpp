@@ -60,6 +60,11 @@ void PushButton8_Click(VoiceDropDown& combo, Services& services) {
     });
 }
 
+std::string NoBrowserText(const std::string& address) {
+    return std::string("No web browser could be started to show the page.") + "\r\n\r\n" +
+           "Please open this address in a web browser by hand:" + "\r\n\r\n" + address;
+}
+
 std::string AddVoicesText() {
     return std::string(
                "This software uses the espeak-ng speech engine (TTS) as its backbone. If you "
@@ -86,7 +91,9 @@ void offerPage(Dialogs& dialogs, const char* handler, const std::string& questio
     bool yes = false;
     trap.step(102, [&] { yes = AskYesNo(dialogs, question); });
     if (!yes) return;
-    trap.step(104, [&] { dialogs.openExternal(page); });
+    bool opened = true;
+    trap.step(104, [&] { opened = dialogs.openExternal(page); });
+    if (!opened) trap.step(106, [&] { ShowInfo(dialogs, NoBrowserText(page)); });
 }
 }  // namespace
 

@@ -24,7 +24,9 @@ class FakeSpeechEngine : public SpeechEngine {
     std::set<int> unreadable;  // voices whose description cannot be read
     std::vector<std::string> spoken;
     int rereads = 0;
+    bool noAudio = false;  // no audio device to play on
 
+    bool AudioOutputAvailable() override { return !noAudio; }
     void RereadVoices() override { ++rereads; }
     int VoiceCount() override {
         if (unreachable) throw Failure(errors::kCannotCreateObject, "engine unreachable");
