@@ -247,7 +247,7 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         const std::string absolute = fs::absolute(path).lexically_normal().string();
         if (IsFolderPath(absolute)) {
             VectorDocumentList list;
-            ListView1_OLEDragDrop(list, {absolute});
+            ListView1_OLEDragDrop(list, {absolute}, &dialogs);
             if (list.rows.empty())
                 err << "quillon-convert: no documents in folder " << path << "\n";
             rows.insert(rows.end(), list.rows.begin(), list.rows.end());
