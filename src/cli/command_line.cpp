@@ -78,7 +78,7 @@ class CommandLineDialogs : public Dialogs {
     }
     std::string openFileDialog(const OpenFileRequest&) override { return ""; }
     std::string browseForFolder(const std::string&, const std::string&) override { return ""; }
-    void openExternal(const std::string&) override {}
+    bool openExternal(const std::string&) override { return false; }
 
     int document = 0;
     bool refusal = false;
@@ -376,7 +376,7 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         const std::string absolute = fs::absolute(path).lexically_normal().string();
         if (IsFolderPath(absolute)) {
             VectorDocumentList list;
-            ListView1_OLEDragDrop(list, {absolute});
+            ListView1_OLEDragDrop(list, {absolute}, &dialogs);
             if (list.rows.empty())
                 err << "quillon-convert: no documents in folder " << path << "\n";
             rows.insert(rows.end(), list.rows.begin(), list.rows.end());

@@ -27,8 +27,10 @@ void PushButton5_Click(DocumentList& list, Services& services);
 
 // Drag-over: true when the dragged data carries a file list.
 bool ListView1_OLEDragOver(bool offersFileList);
-// Drop of files and folders, in the order delivered.
-void ListView1_OLEDragDrop(DocumentList& list, const std::vector<std::string>& paths);
+// Drop of files and folders, in the order delivered. Unexpected failures of a
+// dropped folder's search are reported on `report`, as the folder button's are.
+void ListView1_OLEDragDrop(DocumentList& list, const std::vector<std::string>& paths,
+                           Dialogs* report);
 
 // Records the sample files under "Snapshot" (first start).
 void TakeSamplesSnapshot(SettingsStore& settings);

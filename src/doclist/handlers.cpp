@@ -109,11 +109,12 @@ bool ListView1_OLEDragOver(bool offersFileList) {
     return offersFileList;
 }
 
-void ListView1_OLEDragDrop(DocumentList& list, const std::vector<std::string>& paths) {
+void ListView1_OLEDragDrop(DocumentList& list, const std::vector<std::string>& paths,
+                           Dialogs* report) {
     for (const auto& path : paths) {
         if (IsFolderPath(path)) {
             // Every file of a dropped folder tree, whatever the extension setting says.
-            AddFolderTree(list, path, "*.*");
+            AddFolderTree(list, path, "*.*", report);
         } else {
             list.Append(path);
         }

@@ -37,8 +37,9 @@ class Dialogs {
     virtual std::string browseForFolder(const std::string& title,
                                         const std::string& startFolder) = 0;
 
-    // Opens a folder in the file manager or a web page in the browser.
-    virtual void openExternal(const std::string& target) = 0;
+    // Opens a folder in the file manager or a web page in the browser. False when
+    // nothing could be started to open it (no browser installed, for example).
+    virtual bool openExternal(const std::string& target) = 0;
 };
 
 // Shortcut for the information boxes: OK only, no icon, the application title.

@@ -92,16 +92,17 @@ std::vector<VoiceEntry> engineVoices() {
     return voices;
 }
 
-// The engine's voices in the program's order, read once.
+// The engine's voices in the program's order, as last read.
+std::vector<VoiceEntry> g_voices;
+bool g_voicesRead = false;
+
 const std::vector<VoiceEntry>& orderedVoices() {
-    static std::vector<VoiceEntry> voices;
-    static bool read = false;
-    if (!read) {
+    if (!g_voicesRead) {
         ensureEngine(0);
-        voices = OrderVoicesForLanguage(engineVoices(), UserLanguageTag());
-        read = true;
+        g_voices = OrderVoicesForLanguage(engineVoices(), UserLanguageTag());
+        g_voicesRead = true;
     }
-    return voices;
+    return g_voices;
 }
 
 class EspeakVoice : public SpeechVoice {
@@ -297,6 +298,11 @@ std::string WavHeader(int sampleRate, uint32_t dataBytes) {
     return h;
 }
 
+void EspeakEngine::RereadVoices() {
+    g_voicesRead = false;
+    orderedVoices();
+}
+
 int EspeakEngine::VoiceCount() {
     return static_cast<int>(orderedVoices().size());
 }
@@ -312,6 +318,24 @@ std::string EspeakEngine::VoiceDescription(int index) {
 std::unique_ptr<SpeechVoice> EspeakEngine::CreateVoice() {
     ensureEngine(0);
     return std::make_unique<EspeakVoice>();
+}
+
+}  // namespace quillon
+
+namespace quillon {
+
+bool EspeakEngine::AudioOutputAvailable() {
+    // Speaking nothing opens the audio device as speaking does; without one the
+    // engine answers with its audio error.
+    try {
+        ensureEngine(2);
+    } catch (const Failure&) {
+        return false;
+    }
+    g_sink = nullptr;
+    const espeak_ng_STATUS status =
+        espeak_ng_Synthesize("", 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr, nullptr);
+    return status != ENS_AUDIO_ERROR;
 }
 
 }  // namespace quillon

@@ -38,9 +38,11 @@ std::string WavHeader(int sampleRate, uint32_t dataBytes);
 // The speech engine on libespeak-ng.
 class EspeakEngine : public SpeechEngine {
   public:
+    void RereadVoices() override;
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
+    bool AudioOutputAvailable() override;
 };
 
 }  // namespace quillon

@@ -48,8 +48,9 @@ std::string ScriptedDialogs::browseForFolder(const std::string& title,
     return answer;
 }
 
-void ScriptedDialogs::openExternal(const std::string& target) {
+bool ScriptedDialogs::openExternal(const std::string& target) {
     shown_.push_back({"external", target, ""});
+    return externalOpens;
 }
 
 std::vector<std::string> ScriptedDialogs::messages() const {

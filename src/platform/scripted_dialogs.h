@@ -37,7 +37,9 @@ class ScriptedDialogs : public Dialogs {
                          const std::string& defaultText) override;
     std::string openFileDialog(const OpenFileRequest& request) override;
     std::string browseForFolder(const std::string& title, const std::string& startFolder) override;
-    void openExternal(const std::string& target) override;
+    bool openExternal(const std::string& target) override;
+    // What openExternal answers: false stands for a desktop with no browser.
+    bool externalOpens = true;
 
     const std::vector<Shown>& shown() const { return shown_; }
     std::vector<std::string> messages() const;  // texts of the message boxes, in order

@@ -1,12 +1,14 @@
 #include "platform/settings_store.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/identity.h"
@@ -99,23 +101,39 @@ Sections loadFile(const std::filesystem::path& file) {
     return parse(in);
 }
 
+std::string userDatabaseHome() {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') {
+        return "";
+    }
+    return found->pw_dir;
+}
+
 }  // namespace
 
 IniSettingsStore::IniSettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::filesystem::path IniSettingsStore::defaultPath() {
+    // The XDG rules: $XDG_CONFIG_HOME when absolute, else $HOME/.config; without
+    // HOME, the home folder the user database names. Never a shared folder.
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
         base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+        base = std::filesystem::path(home) / ".config";
+    } else if (const std::string home = userDatabaseHome(); !home.empty()) {
         base = std::filesystem::path(home) / ".config";
     } else {
-        base = "/tmp";
+        return {};
     }
     return base / kMakerWord / (std::string(kProductName) + ".ini");
 }
 
 std::map<std::string, std::string> IniSettingsStore::load() const {
+    if (file_.empty()) return {};
     auto sections = loadFile(file_);
     return sections[kProductName];
 }
@@ -127,6 +145,11 @@ std::string IniSettingsStore::read(const std::string& key, const std::string& de
 }
 
 void IniSettingsStore::write(const std::string& key, const std::string& value) {
+    if (file_.empty()) {
+        throw Failure(errors::kPermissionDenied,
+                      "Cannot store settings: there is no configuration folder (neither "
+                      "XDG_CONFIG_HOME nor HOME is set, and the user has no home folder)");
+    }
     Sections sections = loadFile(file_);
     sections[kProductName][key] = value;
 
@@ -140,9 +163,11 @@ void IniSettingsStore::write(const std::string& key, const std::string& value) {
 
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    // Write beside the file and rename over it, so a crash never leaves half a file.
-    const std::string temp = file_.string() + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Write beside the file and rename over it, so a crash never leaves half a
+    // file. The temporary file gets a new name and is created exclusively (mode
+    // 0600), so nothing planted under a name can be written through.
+    std::string temp = file_.string() + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         throw Failure(errors::kPermissionDenied, "Cannot write settings: " + file_.string());
     const char* data = text.data();
@@ -163,6 +188,12 @@ void IniSettingsStore::write(const std::string& key, const std::string& value) {
     if (!ok || std::rename(temp.c_str(), file_.c_str()) != 0) {
         ::unlink(temp.c_str());
         throw Failure(errors::kPermissionDenied, "Cannot write settings: " + file_.string());
+    }
+    // The rename itself on disk too.
+    const int folder = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
 }
 

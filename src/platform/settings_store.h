@@ -35,6 +35,8 @@ class MemorySettingsStore : public SettingsStore {
 class IniSettingsStore : public SettingsStore {
   public:
     explicit IniSettingsStore(std::filesystem::path file = defaultPath());
+    // The file under the XDG configuration folder; empty when there is none, and
+    // then every write refuses with a message that says why.
     static std::filesystem::path defaultPath();
 
     std::string read(const std::string& key, const std::string& defaultValue) override;

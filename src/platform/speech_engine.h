@@ -28,6 +28,9 @@ class SpeechVoice {
 class SpeechEngine {
   public:
     virtual ~SpeechEngine() = default;
+    // Reads the engine's voice list again, so voices installed or removed since
+    // show; the list then stays as read until the next call.
+    virtual void RereadVoices() {}
     // Voices in one stable order that every fill and synthesis shares. Throws when
     // the engine cannot be reached.
     virtual int VoiceCount() = 0;
@@ -35,6 +38,8 @@ class SpeechEngine {
     virtual std::string VoiceDescription(int index) = 0;
     // Throws Failure 429 when the engine cannot be reached.
     virtual std::unique_ptr<SpeechVoice> CreateVoice() = 0;
+    // False when speech cannot be played: no audio device to play it on.
+    virtual bool AudioOutputAvailable() { return true; }
 };
 
 }  // namespace quillon

@@ -8,6 +8,7 @@
 #include "pipeline/speak.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
+#include "platform/speech_engine.h"
 
 namespace quillon {
 
@@ -61,7 +62,14 @@ void PushButton14_Click(ConversionHost& host, Services& services) {
     trap.step(102, [&] { host.SetConversionRunning(true); });
     trap.step(104, [&] { host.SetMousePointer(pointer::kHourglass); });
     trap.step(106, [&] { YieldEvents(); });
-    trap.step(108, [&] { SaveToWAV(texts::kTestSentence, "", host, services); });
+    trap.step(108, [&] {
+        // Without an audio device the engine would speak to nowhere and say nothing.
+        if (services.speech.AudioOutputAvailable()) {
+            SaveToWAV(texts::kTestSentence, "", host, services);
+        } else {
+            ShowInfo(services.dialogs, texts::kNoAudioDevice);
+        }
+    });
     trap.step(110, [&] { host.SetMousePointer(pointer::kDefault); });
     trap.step(112, [&] { host.SetConversionRunning(false); });
 }

@@ -28,6 +28,8 @@ class SliderView {
 namespace texts {
 inline constexpr const char* kCannotAdjust = "You can not adjust because file is being saved now.";
 inline constexpr const char* kTestSentence = "This is a test";
+inline constexpr const char* kNoAudioDevice =
+    "No audio device was found, so the test sentence cannot be played.";
 }  // namespace texts
 
 std::string VolumeLabel(int value);  // "Volume Level = 100"

@@ -9,6 +9,18 @@
 
 namespace quillon {
 
+namespace {
+// The stored choice when it names an entry, else -1 (nothing selected). A
+// negative, too large or damaged value selects nothing; it never makes the fill
+// fail, which would end the program at start-up.
+int storedChoice(SettingsStore& settings, int count) {
+    int stored = -1;
+    if (Trap::guard([&] { stored = ReadIntSetting(settings, keys::kCombo, defaults::kCombo); }))
+        return -1;
+    return stored >= 0 && stored < count ? stored : -1;
+}
+}  // namespace
+
 bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
     Trap trap = Trap::quiet();
     bool haveVoice = false;
@@ -16,15 +28,17 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
     if (haveVoice) {
         trap.step(2, [&] { combo.Clear(); });
         int count = 0;
-        trap.step(3, [&] { count = services.speech.VoiceCount(); });
+        // The engine's list as it is now: a voice installed since the last fill shows.
+        trap.step(3, [&] {
+            services.speech.RereadVoices();
+            count = services.speech.VoiceCount();
+        });
         for (int i = 0; i < count; ++i) {
             // A voice whose name cannot be read gets no entry.
             trap.step(3, [&] { combo.AddItem(services.speech.VoiceDescription(i)); });
         }
-        trap.step(4, [&] {
-            const int stored = ReadIntSetting(services.settings, keys::kCombo, defaults::kCombo);
-            if (stored < combo.ListCount()) combo.SetListIndex(stored);
-        });
+        trap.step(4,
+                  [&] { combo.SetListIndex(storedChoice(services.settings, combo.ListCount())); });
     }
     if (haveVoice && trap.failures() == 0) return true;
     if (!silent) ShowInfo(services.dialogs, texts::kNoVoices);
@@ -44,6 +58,11 @@ void PushButton8_Click(VoiceDropDown& combo, Services& services) {
     trap.step(102, [&] {
         if (filled) ShowInfo(services.dialogs, std::string("Done.") + "\r\r" + texts::kRefreshed);
     });
+}
+
+std::string NoBrowserText(const std::string& address) {
+    return std::string("No web browser could be started to show the page.") + "\r\n\r\n" +
+           "Please open this address in a web browser by hand:" + "\r\n\r\n" + address;
 }
 
 std::string AddVoicesText() {
@@ -72,7 +91,9 @@ void offerPage(Dialogs& dialogs, const char* handler, const std::string& questio
     bool yes = false;
     trap.step(102, [&] { yes = AskYesNo(dialogs, question); });
     if (!yes) return;
-    trap.step(104, [&] { dialogs.openExternal(page); });
+    bool opened = true;
+    trap.step(104, [&] { opened = dialogs.openExternal(page); });
+    if (!opened) trap.step(106, [&] { ShowInfo(dialogs, NoBrowserText(page)); });
 }
 }  // namespace
 

@@ -45,6 +45,8 @@ void PushButton6_Click(Dialogs& dialogs);
 void PushButton10_Click(Dialogs& dialogs);
 
 std::string AddVoicesText();
+// Shown when the page of either "Add" button cannot be opened.
+std::string NoBrowserText(const std::string& address);
 std::string AddLanguagesText();
 
 }  // namespace quillon

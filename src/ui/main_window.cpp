@@ -388,7 +388,8 @@ void MainWindow::connectHandlers() {
             while (path.size() > 1 && path.endsWith('/')) path.chop(1);
             paths.push_back(path.toStdString());
         }
-        handle("ListView1_OLEDragDrop", [this, &paths] { ListView1_OLEDragDrop(*this, paths); });
+        handle("ListView1_OLEDragDrop",
+               [this, &paths] { ListView1_OLEDragDrop(*this, paths, &services_.dialogs); });
     };
     listView1_->onMouseDown = [this](QPoint position) {
         handle("ListView1_MouseDown", [this, position] {
@@ -471,19 +472,22 @@ void MainWindow::loadSkin() {
     const std::string skin = SkinFilePath();
     if (skin.empty()) return;
     // The skin's look starts from the button-face colour on the window and on
-    // its option buttons, frames and labels.
+    // its option buttons, frames and labels. Only the window and the frames
+    // paint it: labels and option buttons show the frame behind them, so a
+    // frame the skin colours has no patches of another colour on it.
     const QColor face = palette().color(QPalette::Button);
-    auto paint = [&](QWidget* widget) {
+    auto paint = [&](QWidget* widget, bool fill) {
         QPalette p = widget->palette();
         p.setColor(QPalette::Window, face);
         widget->setPalette(p);
-        widget->setAutoFillBackground(true);
+        widget->setAutoFillBackground(fill);
     };
-    paint(this);
+    paint(this, true);
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (qobject_cast<QRadioButton*>(w) || qobject_cast<QGroupBox*>(w) ||
-            qobject_cast<QLabel*>(w)) {
-            paint(w);
+        if (qobject_cast<QGroupBox*>(w)) {
+            paint(w, true);
+        } else if (qobject_cast<QRadioButton*>(w) || qobject_cast<QLabel*>(w)) {
+            paint(w, false);
         }
     }
     QFile file(q(skin));

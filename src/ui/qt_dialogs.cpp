@@ -1,10 +1,13 @@
 #include "ui/qt_dialogs.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "base/failure.h"
@@ -93,13 +96,61 @@ std::string QtDialogs::browseForFolder(const std::string& title, const std::stri
     return folder.toStdString();
 }
 
-void QtDialogs::openExternal(const std::string& target) {
+bool QtDialogs::openExternal(const std::string& target) {
     const QString t = q(target);
     if (t.startsWith("http://") || t.startsWith("https://")) {
-        QDesktopServices::openUrl(QUrl(t));
-    } else {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(t));
+        return WebBrowserAvailable() && QDesktopServices::openUrl(QUrl(t));
     }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(t));
+}
+
+namespace {
+// Folders named by an XDG variable (a ':'-separated list), or its default.
+QStringList xdgFolders(const char* name, const QStringList& fallback) {
+    QStringList folders;
+    for (const QString& f : qEnvironmentVariable(name).split(':', Qt::SkipEmptyParts)) {
+        if (f.startsWith('/')) folders << f;
+    }
+    return folders.isEmpty() ? fallback : folders;
+}
+
+bool namesWebHandler(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        for (const char* key : {"x-scheme-handler/https=", "x-scheme-handler/http="}) {
+            if (line.startsWith(key) && line.size() > static_cast<int>(qstrlen(key))) return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+bool WebBrowserAvailable() {
+    if (!qEnvironmentVariable("BROWSER").isEmpty()) return true;
+    for (const char* program :
+         {"x-www-browser", "www-browser", "gnome-www-browser", "firefox", "firefox-esr", "chromium",
+          "chromium-browser", "google-chrome", "epiphany-browser", "konqueror", "falkon",
+          "qutebrowser", "opera", "brave-browser", "vivaldi", "microsoft-edge"}) {
+        if (!QStandardPaths::findExecutable(program).isEmpty()) return true;
+    }
+    if (QStandardPaths::findExecutable("xdg-open").isEmpty()) return false;
+    const QString home = QDir::homePath();
+    QStringList lists;
+    for (const QString& f : xdgFolders("XDG_CONFIG_HOME", {home + "/.config"}) +
+                                xdgFolders("XDG_CONFIG_DIRS", {"/etc/xdg"})) {
+        lists << f + "/mimeapps.list";
+    }
+    for (const QString& f : xdgFolders("XDG_DATA_HOME", {home + "/.local/share"}) +
+                                xdgFolders("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"})) {
+        lists << f + "/applications/mimeapps.list" << f + "/applications/defaults.list"
+              << f + "/applications/mimeinfo.cache";
+    }
+    for (const QString& list : lists) {
+        if (namesWebHandler(list)) return true;
+    }
+    return false;
 }
 
 }  // namespace quillon

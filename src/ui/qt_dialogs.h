@@ -18,7 +18,7 @@ class QtDialogs : public Dialogs {
                          const std::string& defaultText) override;
     std::string openFileDialog(const OpenFileRequest& request) override;
     std::string browseForFolder(const std::string& title, const std::string& startFolder) override;
-    void openExternal(const std::string& target) override;
+    bool openExternal(const std::string& target) override;
 
     // The longest result text the open dialog hands back, as a fixed buffer would.
     static constexpr size_t kOpenResultLimit = 32767;
@@ -26,6 +26,12 @@ class QtDialogs : public Dialogs {
   private:
     QWidget* owner_;
 };
+
+// True when a web page can be shown: $BROWSER is set, a browser program is on
+// the PATH, or the desktop names a handler for web addresses and xdg-open is
+// there to start it. Qt's own opener hands a page to a helper script that
+// fails later and unseen when there is no browser.
+bool WebBrowserAvailable();
 
 // "a\r\nb\rc" as Qt shows line breaks.
 std::string DisplayText(const std::string& text);

@@ -199,7 +199,8 @@ TEST(DroppingFiles, AddsFilesAsDeliveredAndSearchesFoldersForEveryFile) {
     dir.write("two/c.odt", "c");
     const std::string lock = dir.write("~$dropped.doc", "o");
     VectorDocumentList list;
-    ListView1_OLEDragDrop(list, {lock, dir.file("one"), dir.file("two") + "/", "/no/such.doc"});
+    ListView1_OLEDragDrop(list, {lock, dir.file("one"), dir.file("two") + "/", "/no/such.doc"},
+                          nullptr);
     EXPECT_EQ(list.rows, (Rows{lock, dir.file("one/a.txt"), dir.file("one/deeper/b.rtf"),
                                dir.file("two/c.odt"), "/no/such.doc"}));
 }

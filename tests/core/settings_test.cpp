@@ -1,12 +1,16 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "base/failure.h"
 #include "base/identity.h"
+#include "platform/settings_store.h"
 #include "support/temp_dir.h"
 
 namespace quillon {
@@ -108,6 +112,87 @@ TEST(IniSettingsStore, AnUnreadableFileReadsAsEmptyAndAFailedWriteThrows) {
     IniSettingsStore store(file);
     EXPECT_EQ(store.read(keys::kVolume, "100"), "100");
     EXPECT_THROW(store.write(keys::kVolume, "5"), Failure);
+}
+
+class Env {
+  public:
+    Env(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        had_ = std::getenv(name) != nullptr;
+        if (value == nullptr) {
+            ::unsetenv(name);
+        } else {
+            ::setenv(name, value, 1);
+        }
+    }
+    ~Env() { had_ ? (void)::setenv(name_, old_.c_str(), 1) : (void)::unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST(IniSettingsStore, TheFileFollowsTheXdgRulesAndNeverFallsBackToASharedFolder) {
+    const std::string tail = "/Tarnwell/Quillon Converter Software.ini";
+    const std::string userHome = ::getpwuid(::getuid())->pw_dir;
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"/cfg", "/home/u", "/cfg" + tail},
+        {nullptr, "/home/u", "/home/u/.config" + tail},
+        {"relative/cfg", "/home/u", "/home/u/.config" + tail},
+        {nullptr, nullptr, userHome + "/.config" + tail},
+        {"", "", userHome + "/.config" + tail},
+        {nullptr, "relative", userHome + "/.config" + tail},
+    };
+    for (const Case& c : cases) {
+        Env xdg("XDG_CONFIG_HOME", c.xdg);
+        Env home("HOME", c.home);
+        EXPECT_EQ(IniSettingsStore::defaultPath().string(), c.file)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}
+
+TEST(IniSettingsStore, WithoutAConfigurationFolderAWriteRefusesAndSaysWhy) {
+    IniSettingsStore store{std::filesystem::path()};
+    EXPECT_EQ(store.read(keys::kVolume, "100"), "100");
+    try {
+        store.write(keys::kVolume, "5");
+        ADD_FAILURE() << "the write went somewhere";
+    } catch (const Failure& f) {
+        EXPECT_NE(std::string(f.what()).find("no configuration folder"), std::string::npos);
+    }
+}
+
+TEST(IniSettingsStore, AWriteNeverGoesThroughALinkPlantedBesideTheFile) {
+    test::TempDir dir;
+    const std::string file = dir.file("cfg/s.ini");
+    std::filesystem::create_directories(dir.path() / "cfg");
+    const std::string victim = dir.write("victim", "keep me");
+    // The names a predictable temporary file would have had.
+    for (const std::string& name :
+         {file + ".tmp" + std::to_string(::getpid()), file + ".tmp", file + ".new"}) {
+        std::filesystem::create_symlink(victim, name);
+    }
+    IniSettingsStore store(file);
+    store.write(keys::kVolume, "40");
+    EXPECT_EQ(test::ReadBytes(victim), "keep me");
+    EXPECT_EQ(IniSettingsStore(file).read(keys::kVolume, ""), "40");
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Nothing is left beside the file but the planted links.
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "cfg")) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 4);
 }
 
 }  // namespace

@@ -157,6 +157,18 @@ TEST_F(SpeechControlsTest, TestSpeedAndAConversionGiveTheEngineTheSameRate) {
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+TEST_F(SpeechControlsTest, TestSpeedWithoutAnAudioDeviceSaysSoOnceAndFreesTheWindow) {
+    speech.noAudio = true;
+    PushButton14_Click(host, services);
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{
+                  "No audio device was found, so the test sentence cannot be played."});
+    EXPECT_EQ(dialogs.shown()[0].icon, MsgIcon::None);
+    EXPECT_TRUE(speech.spoken.empty());
+    EXPECT_FALSE(host.running);
+    EXPECT_EQ(host.pointerValue, pointer::kDefault);
+}
+
 TEST_F(SpeechControlsTest, TestSpeedDuringAConversionDoesNothing) {
     host.running = true;
     host.pointerValue = pointer::kHourglass;

@@ -94,6 +94,13 @@ TEST_F(VoiceListTest, TheChoiceIsStoredAsTheSelectedIndex) {
     EXPECT_EQ(settings.read("Combo", ""), "-1");
 }
 
+TEST_F(VoiceListTest, EveryFillReadsTheEnginesVoicesAgain) {
+    speech.voices = {"English"};
+    ASSERT_TRUE(FillVoiceList(combo, false, services));
+    PushButton8_Click(combo, services);
+    EXPECT_EQ(speech.rereads, 2);
+}
+
 TEST_F(VoiceListTest, RefreshSaysDoneOnlyWhenTheFillWorked) {
     speech.voices = {"English"};
     PushButton8_Click(combo, services);
@@ -141,6 +148,18 @@ TEST_F(VoiceListTest, TheAddButtonsOpenTheirPageOnlyAfterYes) {
         ASSERT_EQ(yes.shown().size(), 2u);
         EXPECT_EQ(yes.shown()[1].kind, "external");
         EXPECT_EQ(yes.shown()[1].text, c.address);
+
+        // No browser: one message that gives the address to open by hand.
+        ScriptedDialogs noBrowser;
+        noBrowser.externalOpens = false;
+        noBrowser.answerMessage(MsgAnswer::Yes);
+        c.click(noBrowser);
+        ASSERT_EQ(noBrowser.messages().size(), 2u);
+        EXPECT_EQ(noBrowser.messages()[1],
+                  std::string("No web browser could be started to show the page.\r\n\r\nPlease "
+                              "open this address in a web browser by hand:\r\n\r\n") +
+                      c.address);
+        EXPECT_EQ(noBrowser.shown()[2].icon, MsgIcon::None);
     }
 }
 

@@ -24,7 +24,11 @@ class FakeSpeechEngine : public SpeechEngine {
     std::set<int> unreadable;  // voices whose description cannot be read
     std::vector<std::string> spoken;
     std::vector<int> rates;  // as each voice object was given them
+    int rereads = 0;
+    bool noAudio = false;  // no audio device to play on
 
+    bool AudioOutputAvailable() override { return !noAudio; }
+    void RereadVoices() override { ++rereads; }
     int VoiceCount() override {
         if (unreachable) throw Failure(errors::kCannotCreateObject, "engine unreachable");
         return static_cast<int>(voices.size());

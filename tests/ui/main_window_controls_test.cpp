@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "doclist/walk.h"
 #include "ui/list_view.h"
 #include "ui/slider.h"
 #include "ui/window_fixture.h"
@@ -84,6 +85,26 @@ TEST_F(WindowTest, TheVoiceDropDownListsTheEnginesVoicesAndStoresThePick) {
     EXPECT_EQ(dialogs.messages()[0].rfind("Done.\r\r", 0), 0u);
 }
 
+TEST_F(WindowTest, AStoredVoiceThatNamesNoEntrySelectsNothingAndStartUpGoesOn) {
+    struct Case {
+        const char* stored;
+        int selected;
+    };
+    // Three voices are installed.
+    const Case cases[] = {{"-2", -1}, {"-1", -1}, {"3", -1},      {"99", -1}, {"1e99", -1},
+                          {"2", 2},   {"0", 0},   {"letters", 0}, {"1.5", 2}, {"-2147483649", -1}};
+    for (const Case& c : cases) {
+        settings.write("Combo", c.stored);
+        dialogs.clear();
+        MainWindow w(services);
+        ASSERT_TRUE(w.StartUp()) << c.stored;
+        EXPECT_TRUE(dialogs.shown().empty()) << c.stored;
+        EXPECT_EQ(w.findChild<QComboBox*>("Combo1")->currentIndex(), c.selected) << c.stored;
+        EXPECT_EQ(w.VoiceIndex(), c.selected) << c.stored;
+        EXPECT_EQ(stored("Combo"), c.stored);
+    }
+}
+
 TEST_F(WindowTest, TheOutputOptionsAndFolderBoxAreStoredAsTheyChange) {
     started();
     child<QRadioButton>("Option2")->click();
@@ -139,6 +160,44 @@ TEST_F(WindowTest, TheListTakesDroppedFilesAndRefusesDragsWithoutThem) {
     ASSERT_EQ(w.RowCount(), 2);
     EXPECT_EQ(w.RowText(1), a);
     EXPECT_EQ(w.RowText(2), b);
+}
+
+TEST_F(WindowTest, ADroppedFoldersSearchReportsItsFailuresAsTheFolderButtonsSearchDoes) {
+    MainWindow& w = started();
+    const std::string file = dir.write("drop/a/x.txt", "x");
+    const std::string a = dir.str() + "/drop/a/";
+    // Reading the subfolder's identity fails in a way the walk does not expect.
+    WalkFileSystem failing = RealWalkFileSystem();
+    auto realIdentity = failing.identity;
+    failing.identity = [realIdentity, a](const std::string& folder) {
+        if (folder == a) throw Failure(errors::kInvalidArgument, "Invalid procedure call");
+        return realIdentity(folder);
+    };
+    SetWalkFileSystemForTesting(&failing);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.str() + "/drop"))});
+    QWidget* viewport = child<QTreeWidget>("ListView1")->viewport();
+    ASSERT_TRUE(dragAccepted(viewport, files));
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    ASSERT_EQ(w.RowCount(), 1);
+    std::vector<std::string> dropReports = dialogs.messages();
+
+    dialogs.clear();
+    dialogs.answerInput("*");
+    dialogs.answerFolder(dir.str() + "/drop");
+    child<QPushButton>("PushButton4")->click();
+    SetWalkFileSystemForTesting(nullptr);
+
+    ASSERT_EQ(dropReports.size(), 1u);
+    EXPECT_NE(dropReports[0].find("in Marrowby2021/08/31.AddFolder.GetSubDirectories2016 "),
+              std::string::npos)
+        << dropReports[0];
+    EXPECT_EQ(dropReports, dialogs.messages());
+    // The search went on: both added the file.
+    ASSERT_EQ(w.RowCount(), 2);
+    EXPECT_EQ(w.RowText(1), file);
+    EXPECT_EQ(w.RowText(2), file);
 }
 
 QPoint rowCenter(QTreeWidget* list, int position) {

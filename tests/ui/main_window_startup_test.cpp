@@ -122,6 +122,30 @@ TEST_F(WindowTest, ASkinBesideTheProgramIsAppliedAsAStyleSheet) {
     EXPECT_EQ(window().styleSheet(), "QPushButton { color: rgb(1, 2, 3); }");
 }
 
+TEST_F(WindowTest, WithASkinTheLabelsShowTheirFramesBackgroundWithoutPatches) {
+    dir.write("app/x/o.cjs", "QGroupBox { background-color: rgb(40, 90, 160); }");
+    MainWindow& w = started();
+    w.show();
+    for (const char* frameName : {"Frame1", "Frame4"}) {
+        auto* frame = child<QGroupBox>(frameName);
+        const QImage picture = frame->grab().toImage();
+        for (QLabel* label : frame->findChildren<QLabel*>()) {
+            EXPECT_FALSE(label->autoFillBackground()) << label->objectName().toStdString();
+            // A corner of the label, where no text is drawn.
+            const QPoint corner = label->geometry().topLeft() + QPoint(1, 1);
+            const QPoint outside = label->geometry().topLeft() - QPoint(1, 0);
+            EXPECT_NE(picture.pixelColor(corner), w.palette().color(QPalette::Button))
+                << label->objectName().toStdString();
+            EXPECT_EQ(picture.pixelColor(corner), picture.pixelColor(outside))
+                << label->objectName().toStdString();
+        }
+    }
+    for (const char* option : {"Option1", "Option2"}) {
+        EXPECT_FALSE(child<QRadioButton>(option)->autoFillBackground()) << option;
+    }
+    EXPECT_TRUE(w.autoFillBackground());
+}
+
 TEST_F(WindowTest, WithoutASkinTheWindowKeepsItsStandardLook) {
     started();
     EXPECT_TRUE(window().styleSheet().isEmpty());
