@@ -41,10 +41,27 @@ class ConversionHost {
     virtual void SetConversionRunning(bool running) = 0;
 
     // Told when the batch starts document i and when it is through with it:
-    // outputPath is the MP3 it wrote to, empty when the document was skipped.
+    // outputPath is the MP3 it wrote to, empty when the document gave none.
+    // DocumentFailed comes just before DocumentDone for a document that gave no
+    // MP3, with the reason, as the end-of-batch message lists it.
     virtual void DocumentStarting(int /*documentNumber*/) {}
+    virtual void DocumentFailed(int /*documentNumber*/, const std::string& /*documentPath*/,
+                                const std::string& /*reason*/) {}
     virtual void DocumentDone(int /*documentNumber*/, const std::string& /*documentPath*/,
                               const std::string& /*outputPath*/) {}
+
+    // Stopping a batch or a Test Speed from any front end (a "Stop Converting"
+    // button, closing the window, a signal). RequestStop() does nothing unless
+    // ConversionRunning() is true. Otherwise the running child program's process
+    // group is ended at once (every wait polls for it every 100 ms), the document
+    // in progress leaves no file (an earlier MP3 at its path stays as it was),
+    // the run's temporary folder is removed, and the batch returns without
+    // "Done."; the MP3s of the documents finished before stay. The request is
+    // cleared when the batch or Test Speed returns, so StopRequested() tells the
+    // front end afterwards only through its own bookkeeping: check it before the
+    // handler returns, or remember that you asked.
+    void RequestStop();
+    bool StopRequested() const;
 
     // The counters behind the status text.
     int ProgressTicks = 0;

@@ -29,7 +29,7 @@ void Trap::expect(int number, std::function<void()> answer) {
 }
 
 void Trap::handle(int line, int number, const std::string& description) {
-    ++failures_;
+    if (failures_++ == 0) firstFailure_ = description;
     if (expected_ && *expected_ == number) {
         if (expectedAnswer_) expectedAnswer_();
         left_ = true;

@@ -95,7 +95,10 @@ TEST(Batch, ConvertsADocxAndAnOdtAndSkipsADocumentTheWordProcessorCannotOpen) {
     for (size_t k = 0; k < 4; ++k) {
         EXPECT_NE(messages[k].find("Word1.ReturnDocumentString"), std::string::npos);
     }
-    EXPECT_EQ(messages[4], "Done.");
+    EXPECT_EQ(messages[4], DoneMessage({{broken,
+                                         "The word processor could not read the document (it said: "
+                                         "Error: source file could not be loaded)"}},
+                                       3));
     EXPECT_FALSE(host.running);
     EXPECT_EQ(host.pointerValue, pointer::kDefault);
     EXPECT_EQ(host.value, 0);
@@ -170,7 +173,10 @@ TEST(Batch, ADocumentOfSeveralChunksIsItsChunkMp3sEndToEndAndLeavesNothingBehind
         EXPECT_NE(entry.path().extension(), ".mp3") << name;
         EXPECT_NE(name, "JoinMP3.bat");
     }
-    EXPECT_TRUE(fs::exists(TempPath("output003.txt")));  // the last document's chunks stay
+    // The batch's own folder went with it.
+    for (const auto& entry : fs::directory_iterator(TempFolder())) {
+        EXPECT_NE(entry.path().filename().string().rfind("run-", 0), 0u) << entry.path();
+    }
 }
 
 TEST(QuillonConvert, ConvertsTwoDocumentsIntoAFolderAndPrintsTheirPaths) {
