@@ -37,6 +37,13 @@ bool sameFile(const std::string& documentPath, const std::string& outputPath) {
     return std::filesystem::equivalent(documentPath, outputPath, ec) && !ec;
 }
 
+// A writer's failure with the system's reason when the output's disk is full.
+std::string withFullDisk(const std::string& reason, const PendingOutput& output) {
+    const std::string full = output.FullDisk();
+    return full.empty() || reason.find(full) != std::string::npos ? reason
+                                                                  : reason + " (" + full + ")";
+}
+
 }  // namespace
 
 std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
@@ -209,6 +216,7 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
                     encoded = WAVToMP3(wav, ChunkMp3Path(CurrentRunFolder(), j), host, services);
                 });
             }
+            if (!encoded.empty() && chunks == 1) encoded = withFullDisk(encoded, pending);
             fail(encoded);
             trap.step(184, [&] { DeleteFileQuietly(wav); });
         }
@@ -230,7 +238,8 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
                     RunAndWaitWithProgress(join, services.processes, &host, host.ProgressText(),
                                            host.ProgressValue(), host.RowCount(), &end);
                 });
-                fail(DescribeProcessEnd("cat", end));
+                const std::string joined = DescribeProcessEnd("cat", end);
+                if (!joined.empty()) fail(withFullDisk(joined, pending));
             }
             trap.step(214, [&] { DeleteFileQuietly(TempPath("JoinMP3.bat")); });
             for (int k = 1; k <= chunks; ++k) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,13 @@ std::string PendingOutput::Commit() {
     }
     tempPath_.clear();
     return "";
+}
+
+std::string PendingOutput::FullDisk() const {
+    struct statvfs vfs {};
+    if (fd_ < 0 || ::fstatvfs(fd_, &vfs) != 0) return "";
+    const auto free = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+    return free == 0 ? std::strerror(ENOSPC) : "";
 }
 
 void PendingOutput::Discard() {

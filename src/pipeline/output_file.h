@@ -26,6 +26,10 @@ class PendingOutput {
     std::string Commit();
     void Discard();
 
+    // A program that wrote into the file failed: when the file's file system is
+    // full, the system's text for that, to go with the program's own reason.
+    std::string FullDisk() const;
+
   private:
     std::string finalPath_;
     std::string tempPath_;
