@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "pipeline/paths.h"
+#include "platform/environment.h"
 
 namespace quillon {
 
@@ -46,7 +47,8 @@ std::string PendingOutput::Create(const std::string& finalPath) {
     }
     ::fchmod(fd, fileMode());
     fd_ = fd;
-    tempPath_ = pattern;
+    tempPath_ = std::filesystem::absolute(pattern).lexically_normal().string();
+    NoteUnfinishedFile(tempPath_);
     return "";
 }
 
@@ -64,6 +66,7 @@ std::string PendingOutput::Commit() {
         return "cannot write " + finalPath_ + ": " + failed;
     }
     tempPath_.clear();
+    NoteUnfinishedFile("");
     return "";
 }
 
@@ -77,7 +80,10 @@ std::string PendingOutput::FullDisk() const {
 void PendingOutput::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        NoteUnfinishedFile("");
+    }
     tempPath_.clear();
 }
 

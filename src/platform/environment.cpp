@@ -24,6 +24,19 @@ std::string g_runFolder;
 
 constexpr const char* kRunPrefix = "run-";
 constexpr const char* kRunLock = "run.lock";
+constexpr const char* kUnfinished = "unfinished-file";
+
+// The half-made file a dead run named: removed when it is still a plain file
+// of ours, never through a link.
+void removeUnfinished(const std::string& folder) {
+    std::ifstream in(folder + "/" + kUnfinished);
+    std::string path;
+    if (!std::getline(in, path) || path.empty() || path[0] != '/') return;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) {
+        ::unlink(path.c_str());
+    }
+}
 
 // Held while run folders are made or swept, so a sweep never sees a run folder
 // between its making and its lock.
@@ -69,6 +82,7 @@ void sweepDeadRuns(const std::string& temp) {
     }
     ::closedir(dir);
     for (const auto& folder : dead) {
+        removeUnfinished(folder);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);  // removes links, never follows them
     }
@@ -161,6 +175,11 @@ RunFolder::~RunFolder() {
 
 std::string CurrentRunFolder() {
     return g_runFolder.empty() ? TempFolder() : g_runFolder;
+}
+
+void NoteUnfinishedFile(const std::string& path) {
+    if (g_runFolder.empty()) return;
+    std::ofstream(g_runFolder + "/" + kUnfinished, std::ios::trunc) << path;
 }
 
 std::string AppFolder() {

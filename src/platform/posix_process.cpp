@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +93,60 @@ class PosixProcess : public RunningProcess {
     int signal_ = 0;
 };
 
+// The keeper's answer to its parent's death: the whole group goes, also what the
+// program started in turn.
+void endGroup(int) {
+    ::kill(0, SIGKILL);
+}
+
+// Runs in the forked child, so only async-signal-safe calls. The child leads a
+// new process group and keeps it: the program runs in a grandchild of the same
+// group, and when the converter dies the kernel signals the keeper, which ends
+// the group, so nothing the program started outlives the converter. The keeper
+// ends as the program did.
+[[noreturn]] void runChild(pid_t parent, const char* program, char* const* argv, int in, int out,
+                           int err, int report) {
+    ::setpgid(0, 0);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    for (int signal : {SIGINT, SIGHUP, SIGPIPE, SIGCHLD}) ::sigaction(signal, &action, nullptr);
+    action.sa_handler = endGroup;
+    ::sigaction(SIGTERM, &action, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) endGroup(0);
+
+    const pid_t program_pid = ::fork();
+    if (program_pid == 0) {
+        action.sa_handler = SIG_DFL;
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execve(program, argv, environ);
+        const int e = errno;
+        [[maybe_unused]] auto n = ::write(report, &e, sizeof e);
+        ::_exit(127);
+    }
+    ::close(report);
+    if (program_pid < 0) ::_exit(127);
+    int status = 0;
+    while (::waitpid(program_pid, &status, 0) < 0) {
+        if (errno != EINTR) ::_exit(127);
+    }
+    if (WIFEXITED(status)) ::_exit(WEXITSTATUS(status));
+    const int signal = WTERMSIG(status);
+    struct rlimit noCore {};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    action.sa_handler = SIG_DFL;
+    ::sigaction(signal, &action, nullptr);
+    ::kill(::getpid(), signal);
+    ::_exit(128 + signal);
+}
+
 int openOutput(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
@@ -150,24 +205,9 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invo
     if (::pipe2(report, O_CLOEXEC) != 0) throw Failure(errors::kFileNotFound, "File not found");
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Its own process group, so a stop ends everything it starts; and the
-        // kernel ends it when the converter dies.
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::dup2(devNull.get(), 0);
-        ::dup2(stdoutFd, 1);
-        ::dup2(stderrFd, 2);
-        ::execve(program.c_str(), argv.data(), environ);
-        const int e = errno;
-        [[maybe_unused]] auto n = ::write(report[1], &e, sizeof e);
-        ::_exit(127);
-    }
+    if (pid == 0)
+        runChild(parent, program.c_str(), argv.data(), devNull.get(), stdoutFd, stderrFd,
+                 report[1]);
     ::close(report[1]);
     if (pid < 0) {
         ::close(report[0]);

@@ -426,46 +426,66 @@ std::vector<pid_t> ChildrenOfThisProcess() {
     return children;
 }
 
-TEST(QuillonConvert, SigtermMidDocumentEndsEveryChildAndLeavesNoPartialFile) {
-    test::TempDir dir;
-    const std::string doc = dir.write("docs/long.txt", Lines(300));
-    fs::create_directories(dir.file("out"));
-    const std::string earlier = dir.write("out/long.mp3", "an earlier MP3");
-    test::RealServices real(dir);
-    ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
-    // Orphans of the converter come to this process, so none can hide.
-    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    {
-        Converter run(dir, "run", {"--rate", "-10", "--out", dir.file("out"), doc});
-        // Mid-document: once the new MP3's file is there, the programs are at work.
-        while (NamesIn(dir.file("out")).size() < 2 && !run.process->Finished()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// The process whose command line holds both texts; 0 when none does.
+pid_t ProcessWithArgument(const std::string& argument, const std::string& program) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string cmdline = test::ReadBytes((entry.path() / "cmdline").string());
+        if (cmdline.find(program) != std::string::npos &&
+            cmdline.find(argument) != std::string::npos) {
+            return std::stoi(name);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ASSERT_FALSE(run.process->Finished());
-        // The converter is our child: find it among our children.
-        for (pid_t child : ChildrenOfThisProcess()) {
-            std::ifstream cmd("/proc/" + std::to_string(child) + "/cmdline");
-            std::string line;
-            std::getline(cmd, line);
-            if (line.find("quillon-convert") != std::string::npos) ::kill(child, SIGTERM);
-        }
-        EXPECT_EQ(run.wait(), 128 + SIGTERM);
     }
-    // Everything the converter started has ended: reap what came to us.
-    std::vector<pid_t> left;
-    for (int k = 0; k < 100; ++k) {
-        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    return 0;
+}
+
+TEST(QuillonConvert, ASignalMidDocumentEndsEveryChildAndLeavesNoPartialFile) {
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        test::TempDir dir;
+        const std::string doc = dir.write("docs/long.txt", Lines(300));
+        fs::create_directories(dir.file("out"));
+        const std::string earlier = dir.write("out/long.mp3", "an earlier MP3");
+        test::RealServices real(dir);
+        ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+        // Orphans of the converter come to this process, so none can hide.
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        {
+            Converter run(dir, "run", {"--rate", "-10", "--out", dir.file("out"), doc});
+            // Mid-document: once the new MP3's file is there, the programs are at work.
+            while (NamesIn(dir.file("out")).size() < 2 && !run.process->Finished()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            ASSERT_FALSE(run.process->Finished());
+            const pid_t converter = ProcessWithArgument(dir.file("out"), "quillon-convert");
+            ASSERT_GT(converter, 0);
+            ::kill(converter, signal);
+            if (signal == SIGKILL) {
+                EXPECT_EQ(run.wait(), 128 + SIGKILL);  // ended by the signal itself
+            } else {
+                EXPECT_EQ(run.wait(), 128 + signal);  // the front end's exit status
+            }
         }
-        left = ChildrenOfThisProcess();
-        if (left.empty()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Everything the converter started has ended: reap what came to us.
+        std::vector<pid_t> left;
+        for (int k = 0; k < 100; ++k) {
+            while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+            }
+            left = ChildrenOfThisProcess();
+            if (left.empty()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        EXPECT_TRUE(left.empty()) << signal;
+        // A killed run's folder and half-made MP3 go at the next run's start.
+        if (signal == SIGKILL) RunFolder next;
+        EXPECT_EQ(NamesIn(dir.file("out")), (std::vector<std::string>{"long.mp3"})) << signal;
+        EXPECT_EQ(test::ReadBytes(earlier), "an earlier MP3");
+        for (const auto& name : NamesIn(TempFolder())) {
+            EXPECT_NE(name.rfind("run-", 0), 0u) << name;
+        }
     }
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-    EXPECT_TRUE(left.empty());
-    EXPECT_EQ(NamesIn(dir.file("out")), (std::vector<std::string>{"long.mp3"}));
-    EXPECT_EQ(test::ReadBytes(earlier), "an earlier MP3");
-    for (const auto& name : NamesIn(TempFolder())) EXPECT_NE(name.rfind("run-", 0), 0u) << name;
 }
 
 TEST(Batch, AFullOutputFolderGivesNoMp3AndTheSystemsReason) {
