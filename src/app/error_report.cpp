@@ -2,6 +2,7 @@
 
 #include "base/identity.h"
 #include "platform/dialogs.h"
+#include "platform/process.h"
 
 namespace quillon {
 
@@ -35,7 +36,10 @@ void Trap::handle(int line, int number, const std::string& description) {
         left_ = true;
         return;
     }
-    if (dialogs_ != nullptr) ShowErrorReport(*dialogs_, description, location_, line);
+    // A statement that fails because the run is being stopped is not news.
+    if (dialogs_ != nullptr && !StopRequested()) {
+        ShowErrorReport(*dialogs_, description, location_, line);
+    }
 }
 
 }  // namespace quillon

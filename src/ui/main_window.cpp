@@ -172,7 +172,8 @@ template <typename F>
 void MainWindow::handle(F&& handler) {
     ++handlerDepth_;
     handler();
-    --handlerDepth_;
+    // Closed while a batch or Test Speed ran: it has stopped, so the program ends.
+    if (--handlerDepth_ == 0 && closing_) QCoreApplication::quit();
 }
 
 MainWindow::MainWindow(Services& services, QWidget* parent) : QWidget(parent), services_(services) {
@@ -542,9 +543,14 @@ void MainWindow::applyListCursor() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    // Closing ends the program at once, also in the middle of a batch; every
-    // setting was stored when it changed, so nothing is written here.
-    if (handlerDepth_ > 0) std::quick_exit(0);
+    // Every setting was stored when it changed, so nothing is written here. In the
+    // middle of a batch or Test Speed the run is stopped: its child programs end
+    // at once, the document in progress leaves no file, and the program ends when
+    // the handler has returned.
+    if (handlerDepth_ > 0) {
+        closing_ = true;
+        RequestStop();
+    }
 }
 
 // ---- DocumentList ----

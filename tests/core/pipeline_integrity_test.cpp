@@ -318,6 +318,98 @@ TEST(Batch, AMissingOutputFolderAndATextWithNothingToSpeakAreToldBeforeAnyMp3) {
                           2));
 }
 
+// Asks for a stop when the batch reaches a given document, as a "Stop" button would.
+class StoppingHost : public test::RecordingHost {
+  public:
+    explicit StoppingHost(int stopAt) : stopAt_(stopAt) {}
+    void DocumentStarting(int number) override {
+        if (number == stopAt_) RequestStop();
+    }
+
+  private:
+    int stopAt_;
+};
+
+// Passes every program to the real runner and asks for a stop once the encoder runs.
+class StopAtEncoderRunner : public ProcessRunner {
+  public:
+    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
+        auto process = real_.Start(invocation);
+        if (invocation.program == "lame") RequestStop();
+        return process;
+    }
+
+  private:
+    PosixProcessRunner real_;
+};
+
+TEST(Batch, AStopRequestEndsTheBatchKeepsFinishedMp3sAndLeavesNoPartOfTheCurrentOne) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    FixedTextWord word("Hello there.\n");
+    Services services{real.dialogs, real.settings, real.speech, word, real.processes};
+    const std::vector<std::string> docs = {dir.write("in/a.txt", "x"), dir.write("in/b.txt", "x"),
+                                           dir.write("in/c.txt", "x")};
+    StoppingHost host(2);
+    host.rows = docs;
+    PushButton1_Click(host, services);
+    EXPECT_TRUE(real.dialogs.messages().empty());  // no "Done." after a stop
+    EXPECT_FALSE(host.running);
+    EXPECT_FALSE(StopRequested());
+    EXPECT_EQ(host.text, "Progress Bar");
+    EXPECT_EQ(NamesIn(dir.file("in")),
+              (std::vector<std::string>{"a.mp3", "a.txt", "b.txt", "c.txt"}));
+    for (const auto& name : NamesIn(TempFolder())) EXPECT_NE(name.rfind("run-", 0), 0u) << name;
+
+    // Stopped while the encoder runs: its group ends and the earlier MP3 stays.
+    ScriptedDialogs quiet;
+    StopAtEncoderRunner runner;
+    Services stopping{quiet, real.settings, real.speech, word, runner};
+    const std::string earlier = dir.write("in/b.mp3", "an earlier MP3");
+    test::RecordingHost second;
+    second.rows = {docs[1]};
+    PushButton1_Click(second, stopping);
+    EXPECT_TRUE(quiet.messages().empty());
+    EXPECT_EQ(test::ReadBytes(earlier), "an earlier MP3");
+    EXPECT_EQ(NamesIn(dir.file("in")),
+              (std::vector<std::string>{"a.mp3", "a.txt", "b.mp3", "b.txt", "c.txt"}));
+    EXPECT_FALSE(StopRequested());
+}
+
+// The word processor's program replaced by one that never ends.
+class HangingWordRunner : public ProcessRunner {
+  public:
+    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
+        Invocation hang;
+        hang.program = "sleep";
+        hang.args = {"600"};
+        return real_.Start(invocation.program == "soffice" ? hang : invocation);
+    }
+
+  private:
+    PosixProcessRunner real_;
+};
+
+TEST(Batch, AWordProcessorPastItsTimeLimitIsEndedAndTheReasonSaysSo) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    HangingWordRunner runner;
+    LibreOfficeWordProcessor word(runner);
+    Services services{real.dialogs, real.settings, real.speech, word, runner};
+    const std::string zip = dir.write("in/a.doc", "plain text that the word processor would read");
+    SetWordTimeLimitForTesting(1);
+    test::RecordingHost host;
+    host.rows = {zip};
+    PushButton1_Click(host, services);
+    SetWordTimeLimitForTesting(0);
+    EXPECT_EQ(real.dialogs.messages().back(),
+              DoneMessage({{zip,
+                            "The word processor took longer than 1 seconds on the document "
+                            "and was ended"}},
+                          1));
+    EXPECT_EQ(NamesIn(dir.file("in")), (std::vector<std::string>{"a.doc"}));
+}
+
 TEST(InputCheck, RefusesContentThatCannotBeTheFormatItsNameSays) {
     test::TempDir dir;
     std::string random;
