@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -40,6 +41,25 @@ std::string fileUrl(const std::string& path) {
 }
 
 constexpr int kWordFailed = 5174;
+
+void copyProfile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(from, ec))) return;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) fs::remove_all(to, ec);
+}
+
+// The profile of a run whose conversion worked, kept for the next runs' start.
+// Made under a name of its own and renamed, so a run never sees half of one.
+void keepFinishedProfile(const fs::path& profile, const fs::path& finished) {
+    std::string pattern = finished.string() + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    const fs::path made = fs::path(pattern) / "profile";
+    copyProfile(profile, made);
+    std::error_code ec;
+    if (fs::exists(made, ec)) fs::rename(made, finished, ec);
+    fs::remove_all(pattern, ec);
+}
 int g_timeLimitOverride = 0;
 
 std::string FileNameOfProgram(const std::string& program) {
@@ -96,13 +116,16 @@ class LibreOfficeApplication : public WordApplication {
         const fs::path profile = run / "word-profile";
         const fs::path staging = run / "word-staging";
         emptyFolder(staging);
+        // A first start with an empty profile is slow: begin from a finished one.
+        const fs::path finished = fs::path(TempFolder()) / "word-profile-template";
+        std::error_code ec;
+        if (!fs::exists(profile, ec)) copyProfile(finished, profile);
 
         Invocation invocation;
         invocation.program = program_;
         invocation.args = TextConversionArguments(profile.string(), staging.string(), documentPath);
         invocation.stderrPath = (run / "word-errors.txt").string();
         auto process = processes_.Start(invocation);
-        std::error_code ec;
         const auto size = fs::file_size(documentPath, ec);
         const int limit = WordTimeLimitSeconds(ec ? 0 : size);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
@@ -127,7 +150,10 @@ class LibreOfficeApplication : public WordApplication {
         if (!failed.empty()) throw Failure(kWordFailed, "The word processor failed: " + failed);
 
         for (const auto& entry : fs::directory_iterator(staging, ec)) {
-            if (entry.is_regular_file()) return std::make_unique<LibreOfficeDocument>(entry.path());
+            if (entry.is_regular_file()) {
+                if (!fs::exists(finished, ec)) keepFinishedProfile(profile, finished);
+                return std::make_unique<LibreOfficeDocument>(entry.path());
+            }
         }
         fs::remove_all(staging, ec);
         std::string why = "The word processor could not read the document";
