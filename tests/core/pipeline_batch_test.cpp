@@ -79,7 +79,9 @@ TEST(Batch, ConvertsADocxAndAnOdtAndSkipsADocumentTheWordProcessorCannotOpen) {
     const std::string docx = MakeDocument(dir, "first doc.docx", textA);
     const std::string odt = MakeDocument(dir, "second $doc.odt", textB);
     const std::string broken =
-        dir.write("docs/broken.docx", std::string("PK\x03\x04", 4) + "nonsense");
+        // A ZIP package from end to end, so it passes the input check, but no document.
+        dir.write("docs/broken.docx", std::string("PK\x03\x04", 4) + "nonsense" +
+                                          std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     fs::create_directories(dir.file("out put"));
 
     test::RealServices real(dir);
