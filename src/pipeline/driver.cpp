@@ -137,7 +137,7 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
         host.DocumentStarting(i);
         trap.step(116, [&] { host.ProgressTicks = 0; });
         trap.step(118, [&] { host.CurrentFileNumber = i; });
-        trap.step(120, [&] { DeleteFileQuietly(TempPath("output.wav")); });
+        if (run) trap.step(120, [&] { DeleteFileQuietly(TempPath("output.wav")); });
         trap.step(122, [&] { host.SetMousePointer(pointer::kHourglass); });
         trap.step(124, [&] { host.SetProgressValue(DocumentStartValue(i, host.RowCount())); });
         trap.step(126, [&] { host.SetProgressText("Processing: " + FileNameOf(host.RowText(i))); });
@@ -199,8 +199,13 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
                 wav = TempPath("output" + ChunkNumber(j) + ".wav");
             });
             trap.step(168, [&] { DeleteFileQuietly(wav); });
-            trap.step(170, [&] { SaveToWAV(text, wav, host, services); });
+            std::string spoken;
+            trap.step(170, [&] { spoken = SaveToWAV(text, wav, host, services); });
             if (StopRequested()) break;
+            if (!spoken.empty()) {
+                fail("the speech engine failed on part " + std::to_string(j) + ": " + spoken);
+                break;
+            }
             const double seconds = wav.empty() ? -1 : WavSeconds(wav);
             if (seconds < 0) {
                 fail("the speech engine made no sound for part " + std::to_string(j));

@@ -410,6 +410,64 @@ TEST(Batch, AWordProcessorPastItsTimeLimitIsEndedAndTheReasonSaysSo) {
     EXPECT_EQ(NamesIn(dir.file("in")), (std::vector<std::string>{"a.doc"}));
 }
 
+// An engine whose every speech fails as a real engine's error would.
+class FailingSpeech : public SpeechEngine {
+  public:
+    int VoiceCount() override { return 1; }
+    std::string VoiceDescription(int) override { return "voice"; }
+    std::unique_ptr<SpeechVoice> CreateVoice() override {
+        struct Voice : SpeechVoice {
+            void SelectVoice(int) override {}
+            void SetVolume(int) override {}
+            void SetRate(int) override {}
+            void OpenWavStream(const std::string&) override {}
+            void SpeakFile(const std::string&) override {
+                throw Failure(errors::kInvalidArgument, "Speech engine error 1");
+            }
+            void SpeakText(const std::string&) override {}
+            void CloseStream() override {}
+        };
+        return std::make_unique<Voice>();
+    }
+};
+
+TEST(Batch, EveryFailureNamesItsCause) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    FixedTextWord word("Hello there.\n");
+    const std::string doc = dir.write("in/a.txt", "x");
+    auto runOne = [&](Services& services) {
+        test::RecordingHost host;
+        host.rows = {doc};
+        PushButton1_Click(host, services);
+        EXPECT_EQ(NamesIn(dir.file("in")), (std::vector<std::string>{"a.txt"}));
+        return real.dialogs.messages().back();
+    };
+    Services plain{real.dialogs, real.settings, real.speech, word, real.processes};
+
+    // No encoder on the program path.
+    const std::string path = std::getenv("PATH");
+    fs::create_directories(dir.file("empty-bin"));
+    ::setenv("PATH", dir.file("empty-bin").c_str(), 1);
+    const std::string noEncoder = runOne(plain);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(noEncoder, DoneMessage({{doc, "lame could not be started: File not found"}}, 1));
+
+    // A speech engine that fails.
+    FailingSpeech failing;
+    Services badSpeech{real.dialogs, real.settings, failing, word, real.processes};
+    EXPECT_EQ(runOne(badSpeech),
+              DoneMessage({{doc, "the speech engine failed on part 1: Speech engine error 1"}}, 1));
+
+    // A temporary folder that is not there.
+    ::setenv("TEMP", dir.file("no-temp").c_str(), 1);
+    EXPECT_EQ(
+        runOne(plain),
+        DoneMessage({{doc, "Cannot make the temporary folder " + dir.file("no-temp") + "/quillon-" +
+                               std::to_string(::getuid()) + ": No such file or directory"}},
+                    1));
+}
+
 TEST(InputCheck, RefusesContentThatCannotBeTheFormatItsNameSays) {
     test::TempDir dir;
     std::string random;
