@@ -50,16 +50,18 @@ class ConversionHost {
     virtual void DocumentDone(int /*documentNumber*/, const std::string& /*documentPath*/,
                               const std::string& /*outputPath*/) {}
 
-    // Stopping a batch or a Test Speed from any front end (a "Stop Converting"
-    // button, closing the window, a signal). RequestStop() does nothing unless
-    // ConversionRunning() is true. Otherwise the running child program's process
-    // group is ended at once (every wait polls for it every 100 ms), the document
-    // in progress leaves no file (an earlier MP3 at its path stays as it was),
-    // the run's temporary folder is removed, and the batch returns without
-    // "Done."; the MP3s of the documents finished before stay. The request is
-    // cleared when the batch or Test Speed returns, so StopRequested() tells the
-    // front end afterwards only through its own bookkeeping: check it before the
-    // handler returns, or remember that you asked.
+    // Stopping a batch or a Test Speed from any front end: a "Stop Converting"
+    // button, closing the window, a signal to the command-line front end.
+    // RequestStop() does nothing unless ConversionRunning() is true; it only sets
+    // a flag and returns, so it is safe in any handler that runs during a yield.
+    // At its next poll (at most 100 ms later) the wait ends the running child
+    // program's whole process group; the driver then leaves the document in
+    // progress without a file (an earlier MP3 at its path stays as it was),
+    // keeps the MP3s of the documents finished before, removes the run's
+    // temporary folder, resets the bar and pointer and returns without "Done.".
+    // Failures caused by the stop are not reported. The request is cleared when
+    // the batch or Test Speed returns; StopRequested() is true from the request
+    // until then.
     void RequestStop();
     bool StopRequested() const;
 
