@@ -535,8 +535,12 @@ std::string ConvertAlone(const test::TempDir& dir, const std::string& doc,
 
 TEST(QuillonConvert, TwoConversionsAtOnceInOneTemporaryFolderGiveTheMp3sTheyGiveAlone) {
     test::TempDir dir;
-    const std::string first = dir.write("docs/first.txt", Lines(101));
-    const std::string second = dir.write("docs/second.txt", Lines(60) + "And a different end.\n");
+    // Two chunks each at the slowest rate: the runs' chunk files would share names.
+    std::string firstText, secondText;
+    for (int k = 0; k < 52; ++k) firstText += "Part " + std::to_string(k) + ".\n";
+    for (int k = 0; k < 51; ++k) secondText += "Piece " + std::to_string(k) + ".\n";
+    const std::string first = dir.write("docs/first.txt", firstText);
+    const std::string second = dir.write("docs/second.txt", secondText);
     test::RealServices real(dir);
     ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
     const std::string firstAlone = ConvertAlone(dir, first, "alone1");
