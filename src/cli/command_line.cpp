@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "app/error_report.h"
@@ -23,6 +24,7 @@
 #include "doclist/document_list.h"
 #include "pipeline/conversion_state.h"
 #include "pipeline/driver.h"
+#include "pipeline/output_file.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "platform/speech_engine.h"
@@ -191,11 +193,50 @@ std::optional<int> findVoice(const std::string& wanted, SpeechEngine& speech) {
     return std::nullopt;
 }
 
+// True when the MP3 exists and was written after the document last changed.
+bool upToDate(const std::string& documentPath, const std::string& mp3Path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(mp3Path, ec) || fs::file_size(mp3Path, ec) == 0 || ec) return false;
+    const auto written = fs::last_write_time(mp3Path, ec);
+    if (ec) return false;
+    const auto changed = fs::last_write_time(documentPath, ec);
+    return !ec && written > changed;
+}
+
+// The positions (0-based) of the documents --skip-existing leaves out. Documents
+// that share an MP3 name are numbered " (2)", " (3)", ... in batch order, so a
+// group sharing a name is left out whole or not at all: otherwise a converted
+// one would take the name of an MP3 left out and overwrite it.
+std::set<size_t> upToDateDocuments(const std::vector<std::string>& rows, ConversionHost& host) {
+    std::map<std::string, std::vector<size_t>> groups;
+    std::set<std::string> claimed;
+    std::vector<std::string> named;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const std::string path = OutputPathFor(rows[k], host);
+        groups[path].push_back(k);
+        named.push_back(ClaimOutputPath(path, claimed));
+    }
+    std::set<size_t> skipped;
+    for (const auto& [path, members] : groups) {
+        if (std::all_of(members.begin(), members.end(),
+                        [&](size_t k) { return upToDate(rows[k], named[k]); }))
+            skipped.insert(members.begin(), members.end());
+    }
+    // Every converted document must keep the name it has in the whole batch.
+    claimed.clear();
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (skipped.count(k)) continue;
+        if (ClaimOutputPath(OutputPathFor(rows[k], host), claimed) != named[k]) return {};
+    }
+    return skipped;
+}
+
 }  // namespace
 
 std::string CommandLineUsage() {
     return "usage: quillon-convert [--out DIR | --beside] [--voice NAME|INDEX] [--volume 0..100]\n"
            "                       [--rate -10..10] [--quiet] [--list-voices]\n"
+           "                       [--skip-existing]\n"
            "                       [--files-from FILE [-0]] PATH...\n";
 }
 
@@ -217,6 +258,8 @@ std::string CommandLineHelp() {
            "  --files-from FILE    also convert the paths listed in FILE, one a line\n"
            "                       (\"-\": standard input)\n"
            "  -0, --null           the list of --files-from is NUL-separated\n"
+           "  --skip-existing      leave out each document whose MP3 already exists and is\n"
+           "                       newer than the document (counted as converted)\n"
            "  -q, --quiet          print nothing on standard error but errors\n"
            "  -h, --help           print this help and exit\n"
            "  --version            print the version and exit\n"
@@ -261,6 +304,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             const auto file = value();
             if (!file) return arg + " needs a value";
             result.filesFrom = *file;
+        } else if (arg == "--skip-existing") {
+            result.skipExisting = true;
         } else if (arg == "--beside") {
             result.beside = true;
         } else if (arg == "--list-voices") {
@@ -434,6 +479,22 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         } catch (const std::exception&) {
         }
         host.folder = stored.read(keys::kText1, desktop);
+    }
+
+    if (command.skipExisting) {
+        const std::set<size_t> skipped = upToDateDocuments(rows, host);
+        std::vector<std::string> kept;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            if (!skipped.count(k)) {
+                kept.push_back(rows[k]);
+            } else if (!command.quiet) {
+                err << "quillon-convert: skipped " << rows[k] << ": its MP3 is up to date\n";
+            }
+        }
+        // Left out counts as converted.
+        if (kept.empty()) return kExitAllConverted;
+        rows = kept;
+        host.rows = std::move(kept);
     }
 
     Services pipeline{dialogs, stored, services.speech, services.word, services.processes};

@@ -26,6 +26,7 @@ struct CommandLine {
     bool quiet = false;                    // --quiet, -q
     std::optional<std::string> filesFrom;  // --files-from FILE ("-": standard input)
     bool nulSeparated = false;             // -0, --null: the list is NUL-separated
+    bool skipExisting = false;             // --skip-existing
     std::vector<std::string> paths;
 };
 
