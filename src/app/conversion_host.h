@@ -29,6 +29,10 @@ class ConversionHost {
     virtual bool Option2() = 0;  // results beside each document
     virtual std::string FolderText() = 0;
 
+    // The user's pronunciation list file, applied to every document's text;
+    // empty for none.
+    virtual std::string PronunciationListPath() { return {}; }
+
     virtual int ProgressValue() = 0;
     virtual void SetProgressValue(int value) = 0;  // values above 100 show as 100
     virtual std::string ProgressText() = 0;

@@ -18,12 +18,14 @@
 #include "app/file_helpers.h"
 #include "app/services.h"
 #include "app/settings.h"
+#include "base/failure.h"
 #include "base/identity.h"
 #include "base/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "pipeline/conversion_state.h"
 #include "pipeline/driver.h"
+#include "pipeline/lexicon.h"
 #include "pipeline/output_file.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
@@ -236,7 +238,7 @@ std::set<size_t> upToDateDocuments(const std::vector<std::string>& rows, Convers
 std::string CommandLineUsage() {
     return "usage: quillon-convert [--out DIR | --beside] [--voice NAME|INDEX] [--volume 0..100]\n"
            "                       [--rate -10..10] [--quiet] [--list-voices]\n"
-           "                       [--skip-existing]\n"
+           "                       [--skip-existing] [--lexicon FILE]\n"
            "                       [--files-from FILE [-0]] PATH...\n";
 }
 
@@ -260,6 +262,8 @@ std::string CommandLineHelp() {
            "  -0, --null           the list of --files-from is NUL-separated\n"
            "  --skip-existing      leave out each document whose MP3 already exists and is\n"
            "                       newer than the document (counted as converted)\n"
+           "  --lexicon FILE       the pronunciation list to use in place of the user's\n"
+           "                       \"pronunciations.txt\" (lines \"written = spoken\")\n"
            "  -q, --quiet          print nothing on standard error but errors\n"
            "  -h, --help           print this help and exit\n"
            "  --version            print the version and exit\n"
@@ -304,6 +308,10 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             const auto file = value();
             if (!file) return arg + " needs a value";
             result.filesFrom = *file;
+        } else if (arg == "--lexicon") {
+            const auto file = value();
+            if (!file) return arg + " needs a value";
+            result.lexicon = *file;
         } else if (arg == "--skip-existing") {
             result.skipExisting = true;
         } else if (arg == "--beside") {
@@ -479,6 +487,32 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         } catch (const std::exception&) {
         }
         host.folder = stored.read(keys::kText1, desktop);
+    }
+
+    // The pronunciation list: one named on the command line must be there.
+    {
+        std::string listPath = IniSettingsStore::pronunciationListPath().string();
+        if (command.lexicon) {
+            listPath = fs::absolute(*command.lexicon).lexically_normal().string();
+            std::error_code ec;
+            if (!fs::is_regular_file(listPath, ec)) {
+                err << "quillon-convert: cannot read the pronunciation list " << *command.lexicon
+                    << ": " << (fs::exists(listPath, ec) ? "not a file" : "no such file") << "\n";
+                return kExitUsage;
+            }
+        }
+        std::vector<LexiconProblem> problems;
+        try {
+            ReadLexiconFile(listPath, &problems);
+        } catch (const Failure& failure) {
+            err << "quillon-convert: cannot read the pronunciation list " << listPath << ": "
+                << failure.what() << "\n";
+            if (command.lexicon) return kExitUsage;
+        }
+        for (const auto& line : SplitAt(DescribeLexiconProblems(problems), '\n')) {
+            if (!line.empty()) err << "quillon-convert: " << listPath << ": " << line << "\n";
+        }
+        host.pronunciationList = listPath;
     }
 
     if (command.skipExisting) {

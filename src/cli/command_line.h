@@ -27,6 +27,7 @@ struct CommandLine {
     std::optional<std::string> filesFrom;  // --files-from FILE ("-": standard input)
     bool nulSeparated = false;             // -0, --null: the list is NUL-separated
     bool skipExisting = false;             // --skip-existing
+    std::optional<std::string> lexicon;    // --lexicon FILE
     std::vector<std::string> paths;
 };
 

@@ -13,6 +13,7 @@
 #include "app/services.h"
 #include "base/codepage.h"
 #include "base/identity.h"
+#include "pipeline/lexicon.h"
 #include "pipeline/paths.h"
 #include "platform/event_pump.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr size_t kBlock = 64 * 1024;
 constexpr size_t kYieldEvery = 16 * 1024;
+constexpr size_t kLexiconHold = 256 * 1024;
 constexpr char kEntity[] = "&#xa0;";
 constexpr size_t kEntityLength = sizeof kEntity - 1;
 constexpr char32_t kByteOrderMark = 0xFEFF;
@@ -123,8 +125,13 @@ class LineFilter {
 // character cut by a block border is put together again.
 class Cutter {
   public:
-    Cutter(int lineLimit, long sizeLimit, const std::string& stem, Trap& trap)
-        : lineLimit_(lineLimit), sizeLimit_(sizeLimit), stem_(stem), trap_(trap) {}
+    Cutter(int lineLimit, long sizeLimit, const std::string& stem, const Lexicon& lexicon,
+           Trap& trap)
+        : lineLimit_(lineLimit),
+          sizeLimit_(sizeLimit),
+          stem_(stem),
+          lexicon_(lexicon),
+          trap_(trap) {}
 
     void openChunk() {
         out_ = std::make_unique<std::ofstream>(stem_ + ChunkNumber(chunk_) + ".txt",
@@ -194,12 +201,36 @@ class Cutter {
         decoder_.put(static_cast<unsigned char>(c), [this](char32_t cp) { put(cp); });
     }
 
-    // One character of the line, lower-cased and filtered.
+    // One character of the line. With a pronunciation list the line is held
+    // until it ends (a very long one in pieces cut at a blank), as the list
+    // replaces whole words.
     void put(char32_t c) {
         if (atStart_) {
             atStart_ = false;
             if (c == kByteOrderMark) return;  // marks the encoding, not text
         }
+        if (lexicon_.empty()) {
+            filter(c);
+            return;
+        }
+        line_ += c;
+        if (line_.size() >= kLexiconHold) {
+            const size_t blank = line_.find_last_of(U" \t");
+            const size_t cut = blank == std::u32string::npos ? line_.size() : blank + 1;
+            for (const char32_t spoken : ApplyLexicon(line_.substr(0, cut), lexicon_))
+                filter(spoken);
+            line_.erase(0, cut);
+        }
+    }
+
+    void flushLine() {
+        if (line_.empty()) return;
+        for (const char32_t spoken : ApplyLexicon(line_, lexicon_)) filter(spoken);
+        line_.clear();
+    }
+
+    // One character, lower-cased and filtered.
+    void filter(char32_t c) {
         filter_.put(QChar::toLower(c));
         ++size_;
         if (buffer_.size() >= kBlock) write();
@@ -219,6 +250,7 @@ class Cutter {
     void endLine(bool lineBreak) {
         inLine_ = false;
         decoder_.finish([this](char32_t cp) { put(cp); });
+        flushLine();
         filter_.endLine();
         if (lineBreak) {
             buffer_.push_back(' ');
@@ -240,10 +272,12 @@ class Cutter {
     int lineLimit_;
     long sizeLimit_;
     std::string stem_;
+    const Lexicon& lexicon_;
     Trap& trap_;
     std::unique_ptr<std::ofstream> out_;
     std::vector<char> buffer_;
     LineFilter filter_{buffer_};
+    std::u32string line_;
     Utf8Decoder decoder_;
     bool atStart_ = true;
     int chunk_ = 1;
@@ -287,7 +321,11 @@ int CutTextFileFSO(const std::string& path, ConversionHost& host, Services& serv
         in.open(path, std::ios::binary);
         if (!in) throw Failure(errors::kFileNotFound, "File not found");
     });
-    Cutter cutter(lineLimit, sizeLimit, RemoveExtension(path), trap);
+    // The user's pronunciations, applied to each line before the filter. A list
+    // that cannot be read leaves the text as it is; its front end says why.
+    Lexicon lexicon;
+    if (Trap::guard([&] { lexicon = ReadLexiconFile(host.PronunciationListPath()); })) lexicon = {};
+    Cutter cutter(lineLimit, sizeLimit, RemoveExtension(path), lexicon, trap);
     trap.step(130, [&] { cutter.openChunk(); });
 
     // An input that cannot be read is taken as ended rather than failing forever.

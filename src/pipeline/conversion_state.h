@@ -23,6 +23,7 @@ class ConversionState : public ConversionHost {
     bool Option1() override { return option1; }
     bool Option2() override { return option2; }
     std::string FolderText() override { return folder; }
+    std::string PronunciationListPath() override { return pronunciationList; }
     int ProgressValue() override { return value; }
     void SetProgressValue(int v) override { value = std::clamp(v, 0, 100); }
     std::string ProgressText() override { return text; }
@@ -39,6 +40,7 @@ class ConversionState : public ConversionHost {
     bool option1 = false;
     bool option2 = true;
     std::string folder;
+    std::string pronunciationList;
     int value = 0;
     std::string text = "Progress Bar";
     int pointerValue = pointer::kDefault;

@@ -132,6 +132,12 @@ std::filesystem::path IniSettingsStore::defaultPath() {
     return base / kMakerWord / (std::string(kProductName) + ".ini");
 }
 
+std::filesystem::path IniSettingsStore::pronunciationListPath() {
+    const std::filesystem::path settings = defaultPath();
+    if (settings.empty()) return {};
+    return settings.parent_path() / "pronunciations.txt";
+}
+
 std::map<std::string, std::string> IniSettingsStore::load() const {
     if (file_.empty()) return {};
     auto sections = loadFile(file_);

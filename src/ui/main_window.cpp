@@ -29,7 +29,9 @@
 #include "base/identity.h"
 #include "pipeline/driver.h"
 #include "pipeline/extraction.h"
+#include "pipeline/lexicon.h"
 #include "platform/dialogs.h"
+#include "platform/settings_store.h"
 #include "speech/speech_controls.h"
 #include "speech/voice_list.h"
 #include "ui/list_view.h"
@@ -313,9 +315,23 @@ void MainWindow::buildControls() {
     text1_->installEventFilter(this);
 }
 
+void MainWindow::reportPronunciationList() {
+    const std::string path = PronunciationListPath();
+    std::vector<LexiconProblem> problems;
+    try {
+        ReadLexiconFile(path, &problems);
+    } catch (const Failure& failure) {
+        problems.push_back({0, failure.what()});
+    }
+    if (!problems.empty()) ShowInfo(services_.dialogs, LexiconProblemsMessage(path, problems));
+}
+
 void MainWindow::connectHandlers() {
     connect(pushButton_[1], &QPushButton::clicked, this, [this] {
-        handle("PushButton1_Click", [this] { PushButton1_Click(*this, services_); });
+        handle("PushButton1_Click", [this] {
+            if (!ConversionRunning()) reportPronunciationList();
+            PushButton1_Click(*this, services_);
+        });
     });
     connect(pushButton_[2], &QPushButton::clicked, this, [this] {
         handle("PushButton2_Click", [this] { PushButton2_Click(*this, *this, services_); });
@@ -644,6 +660,9 @@ bool MainWindow::Option2() {
 }
 std::string MainWindow::FolderText() {
     return text1_->text().toStdString();
+}
+std::string MainWindow::PronunciationListPath() {
+    return IniSettingsStore::pronunciationListPath().string();
 }
 int MainWindow::ProgressValue() {
     return progressBar1_->value();

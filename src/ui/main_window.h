@@ -61,6 +61,7 @@ class MainWindow : public QWidget,
     bool Option1() override;
     bool Option2() override;
     std::string FolderText() override;
+    std::string PronunciationListPath() override;
     int ProgressValue() override;
     void SetProgressValue(int value) override;
     std::string ProgressText() override { return progressText_; }
@@ -88,6 +89,8 @@ class MainWindow : public QWidget,
     void setOptionValue(QRadioButton* option, bool value);
     void hoverPointer(int value);
     void applyListCursor();
+    // Says which lines of the user's pronunciation list are left out.
+    void reportPronunciationList();
     // Runs one event handler under a last guard that reports what escapes it;
     // closing the window inside one ends the program.
     template <typename F>
