@@ -1,6 +1,8 @@
 #include "platform/real_platform.h"
 
+#include "platform/combined_engine.h"
 #include "platform/espeak_engine.h"
+#include "platform/flite_engine.h"
 #include "platform/libreoffice_word.h"
 #include "platform/posix_process.h"
 
@@ -13,8 +15,10 @@ PosixProcessRunner& sharedRunner() {
 }
 }  // namespace
 
+// espeak-ng's voices keep their indices; Flite's follow them.
 std::unique_ptr<SpeechEngine> MakeSpeechEngine() {
-    return std::make_unique<EspeakEngine>();
+    return std::make_unique<CombinedEngine>(std::make_unique<EspeakEngine>(),
+                                            std::make_unique<FliteEngine>());
 }
 std::unique_ptr<WordProcessor> MakeWordProcessor() {
     return std::make_unique<LibreOfficeWordProcessor>(sharedRunner());
