@@ -22,37 +22,45 @@ void touchAfter(const std::string& document, const std::string& mp3) {
     fs::last_write_time(document, fs::last_write_time(mp3) + std::chrono::seconds(2));
 }
 
+// An MP3 left by an earlier run, written after its document.
+void earlierMp3(const test::TempDir& dir, const std::string& name, const std::string& document,
+                const std::string& bytes) {
+    dir.write(name, bytes);
+    fs::last_write_time(dir.file(name), fs::last_write_time(document) + std::chrono::seconds(10));
+}
+
 TEST(ConverterSkippingExisting, ASecondRunConvertsNothingAndATouchedDocumentAloneConvertsAgain) {
     test::TempDir dir;
     const std::string first = dir.write("docs/first.txt", "The first document.\n");
     const std::string second = dir.write("docs/second.txt", "The second document.\n");
+    earlierMp3(dir, "out/first.mp3", first, "done before");
     // An empty MP3 left by an interrupted run is no MP3, however new.
-    dir.write("out/second.mp3", "");
-    fs::last_write_time(dir.file("out/second.mp3"),
-                        fs::last_write_time(second) + std::chrono::seconds(10));
+    earlierMp3(dir, "out/second.mp3", second, "");
     const QStringList args = {"--skip-existing", "--out", q(dir.file("out")), q(first), q(second)};
+    const std::string skippedFirst =
+        "quillon-convert: skipped " + first + ": its MP3 is up to date\n";
 
-    const test::ConverterRun initial = test::RunConverter(dir, args);
-    ASSERT_EQ(initial.code, 0) << initial.err;
-    ASSERT_EQ(initial.out, dir.file("out/first.mp3") + "\n" + dir.file("out/second.mp3") + "\n");
-    const auto firstWritten = fs::last_write_time(dir.file("out/first.mp3"));
-    const auto secondWritten = fs::last_write_time(dir.file("out/second.mp3"));
+    const test::ConverterRun resumed = test::RunConverter(dir, args);
+    EXPECT_EQ(resumed.code, 0) << resumed.err;
+    EXPECT_EQ(resumed.out, dir.file("out/second.mp3") + "\n");
+    EXPECT_EQ(resumed.err, skippedFirst + "[1/1] " + second + "\n");
+    EXPECT_EQ(test::ReadBytes(dir.file("out/first.mp3")), "done before");
+    const std::string secondMp3 = test::ReadBytes(dir.file("out/second.mp3"));
+    ASSERT_GT(secondMp3.size(), 100u);
 
     const test::ConverterRun again = test::RunConverter(dir, args);
     EXPECT_EQ(again.code, 0) << again.err;
     EXPECT_EQ(again.out, "");
-    EXPECT_EQ(again.err, "quillon-convert: skipped " + first + ": its MP3 is up to date\n" +
-                             "quillon-convert: skipped " + second + ": its MP3 is up to date\n");
-    EXPECT_EQ(fs::last_write_time(dir.file("out/first.mp3")), firstWritten);
-    EXPECT_EQ(fs::last_write_time(dir.file("out/second.mp3")), secondWritten);
+    EXPECT_EQ(again.err,
+              skippedFirst + "quillon-convert: skipped " + second + ": its MP3 is up to date\n");
+    EXPECT_EQ(test::ReadBytes(dir.file("out/second.mp3")), secondMp3);
 
-    touchAfter(second, dir.file("out/second.mp3"));
+    touchAfter(first, dir.file("out/first.mp3"));
     const test::ConverterRun touched = test::RunConverter(dir, args);
     EXPECT_EQ(touched.code, 0) << touched.err;
-    EXPECT_EQ(touched.out, dir.file("out/second.mp3") + "\n");
-    EXPECT_NE(touched.err.find("skipped " + first), std::string::npos) << touched.err;
-    EXPECT_EQ(touched.err.find("skipped " + second), std::string::npos) << touched.err;
-    EXPECT_EQ(fs::last_write_time(dir.file("out/first.mp3")), firstWritten);
+    EXPECT_EQ(touched.out, dir.file("out/first.mp3") + "\n");
+    EXPECT_NE(test::ReadBytes(dir.file("out/first.mp3")), "done before");
+    EXPECT_EQ(test::ReadBytes(dir.file("out/second.mp3")), secondMp3);
 }
 
 // Two documents of one name share "same.mp3" and "same (2).mp3" in batch order:
@@ -61,19 +69,16 @@ TEST(ConverterSkippingExisting, ConvertsDocumentsSharingAnMp3NameTogetherSoNoneT
     test::TempDir dir;
     const std::string one = dir.write("a/same.txt", "The first of two with one name.\n");
     const std::string two = dir.write("b/same.txt", "The second of two with one name.\n");
-    fs::create_directories(dir.path() / "out");
-    const QStringList args = {"--skip-existing", "-q", "--out", q(dir.file("out")), q(one), q(two)};
-
-    ASSERT_EQ(test::RunConverter(dir, args).code, 0);
-    const std::string laterMp3 = dir.file("out/same (2).mp3");
-    ASSERT_TRUE(fs::exists(laterMp3));
-    const auto laterWritten = fs::last_write_time(laterMp3);
-
+    earlierMp3(dir, "out/same.mp3", one, "first before");
+    earlierMp3(dir, "out/same (2).mp3", two, "second before");
     touchAfter(one, dir.file("out/same.mp3"));
-    const test::ConverterRun touched = test::RunConverter(dir, args);
+
+    const test::ConverterRun touched = test::RunConverter(
+        dir, {"--skip-existing", "-q", "--out", q(dir.file("out")), q(one), q(two)});
     EXPECT_EQ(touched.code, 0) << touched.err;
-    EXPECT_EQ(touched.out, dir.file("out/same.mp3") + "\n" + laterMp3 + "\n");
-    EXPECT_GE(fs::last_write_time(laterMp3), laterWritten);
+    EXPECT_EQ(touched.out, dir.file("out/same.mp3") + "\n" + dir.file("out/same (2).mp3") + "\n");
+    EXPECT_NE(test::ReadBytes(dir.file("out/same.mp3")), "first before");
+    EXPECT_NE(test::ReadBytes(dir.file("out/same (2).mp3")), "second before");
     EXPECT_EQ(touched.err, "");  // quiet: nothing said about what was left out
 }
 
