@@ -491,7 +491,7 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
 
     // The pronunciation list: one named on the command line must be there.
     {
-        std::string listPath = IniSettingsStore::pronunciationListPath().string();
+        std::string listPath = PronunciationListPath(services.settings).string();
         if (command.lexicon) {
             listPath = fs::absolute(*command.lexicon).lexically_normal().string();
             std::error_code ec;

@@ -132,10 +132,10 @@ std::filesystem::path IniSettingsStore::defaultPath() {
     return base / kMakerWord / (std::string(kProductName) + ".ini");
 }
 
-std::filesystem::path IniSettingsStore::pronunciationListPath() {
-    const std::filesystem::path settings = defaultPath();
-    if (settings.empty()) return {};
-    return settings.parent_path() / "pronunciations.txt";
+std::filesystem::path PronunciationListPath(const SettingsStore& store) {
+    const auto* file = dynamic_cast<const IniSettingsStore*>(&store);
+    if (file == nullptr || file->path().empty()) return {};
+    return file->path().parent_path() / "pronunciations.txt";
 }
 
 std::map<std::string, std::string> IniSettingsStore::load() const {

@@ -38,9 +38,6 @@ class IniSettingsStore : public SettingsStore {
     // The file under the XDG configuration folder; empty when there is none, and
     // then every write refuses with a message that says why.
     static std::filesystem::path defaultPath();
-    // The user's pronunciation list, "pronunciations.txt" beside the settings
-    // file; empty when there is no configuration folder.
-    static std::filesystem::path pronunciationListPath();
 
     std::string read(const std::string& key, const std::string& defaultValue) override;
     void write(const std::string& key, const std::string& value) override;
@@ -52,5 +49,9 @@ class IniSettingsStore : public SettingsStore {
 
     std::filesystem::path file_;
 };
+
+// The user's pronunciation list, "pronunciations.txt" beside the settings file;
+// empty for a store that is not a file.
+std::filesystem::path PronunciationListPath(const SettingsStore& store);
 
 }  // namespace quillon

@@ -662,7 +662,7 @@ std::string MainWindow::FolderText() {
     return text1_->text().toStdString();
 }
 std::string MainWindow::PronunciationListPath() {
-    return IniSettingsStore::pronunciationListPath().string();
+    return quillon::PronunciationListPath(services_.settings).string();
 }
 int MainWindow::ProgressValue() {
     return progressBar1_->value();

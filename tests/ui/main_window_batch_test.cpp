@@ -130,5 +130,19 @@ TEST_F(RealBatchTest, ClosingTheWindowMidBatchStopsItLeavesNoPartialMp3AndSaysNo
     EXPECT_EQ(names, (std::vector<std::string>{"first.mp3"}));
 }
 
+TEST_F(WindowTest, StartNamesTheBadLinesOfThePronunciationListOnceBeforeTheBatch) {
+    dir.write("settings/pronunciations.txt", "Nguyen = win\nno equals sign\n");
+    started();
+    dialogs.clear();
+    child<QPushButton>("PushButton1")->click();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[0],
+              "Some lines of the pronunciation list were left out; the others apply.\r\n\r\n" +
+                  dir.file("settings/pronunciations.txt") +
+                  "\r\nline 2: no \"=\" between the written and the spoken form, left out\n");
+    EXPECT_EQ(dialogs.messages()[1], "No files added.");
+    EXPECT_EQ(window().PronunciationListPath(), dir.file("settings/pronunciations.txt"));
+}
+
 }  // namespace
 }  // namespace quillon::test
