@@ -15,6 +15,7 @@
 #include "pipeline/chunking.h"
 #include "pipeline/mp3_check.h"
 #include "pipeline_support.h"
+#include "platform/combined_engine.h"
 #include "platform/espeak_engine.h"
 #include "platform/flite_engine.h"
 #include "platform/real_platform.h"
@@ -96,6 +97,43 @@ TEST(SpeechVoiceList, KeepsEveryEspeakVoiceAtItsIndexAndAddsTheFliteVoicesAfter)
     EXPECT_THROW(engine->VoiceDescription(engine->VoiceCount()), Failure);
     auto voice = engine->CreateVoice();
     EXPECT_THROW(voice->SelectVoice(engine->VoiceCount()), Failure);
+}
+
+TEST(CombinedEngine, SpeaksWithTheEngineOfTheChosenVoiceAndCarriesTheRateSetBefore) {
+    auto first = std::make_unique<test::FakeSpeechEngine>();
+    auto second = std::make_unique<test::FakeSpeechEngine>();
+    first->voices = {"a", "b"};
+    second->voices = {"x", "y"};
+    test::FakeSpeechEngine& one = *first;
+    test::FakeSpeechEngine& two = *second;
+    CombinedEngine engine(std::move(first), std::move(second));
+    ASSERT_EQ(engine.VoiceCount(), 4);
+    EXPECT_EQ(engine.VoiceDescription(1), "b");
+    EXPECT_EQ(engine.VoiceDescription(2), "x");
+
+    auto voice = engine.CreateVoice();
+    voice->SetRate(4);
+    voice->SelectVoice(3);
+    voice->SpeakText("second engine");
+    EXPECT_EQ(two.spoken, std::vector<std::string>{"second engine"});
+    EXPECT_EQ(two.rates, std::vector<int>{4});
+    EXPECT_TRUE(one.spoken.empty());
+
+    voice->SelectVoice(0);
+    voice->SpeakText("first engine");
+    EXPECT_EQ(one.spoken, std::vector<std::string>{"first engine"});
+    EXPECT_EQ(one.rates.back(), 4);
+    EXPECT_THROW(engine.VoiceDescription(4), std::exception);
+}
+
+TEST(CombinedEngine, KeepsTheFirstEnginesVoicesWhenTheSecondCannotBeReached) {
+    auto first = std::make_unique<test::FakeSpeechEngine>();
+    auto second = std::make_unique<test::FakeSpeechEngine>();
+    first->voices = {"a", "b"};
+    second->unreachable = true;
+    CombinedEngine engine(std::move(first), std::move(second));
+    EXPECT_EQ(engine.VoiceCount(), 2);
+    EXPECT_EQ(engine.VoiceDescription(1), "b");
 }
 
 TEST(SpeechVoiceList, ListVoicesPrintsTheFliteVoicesWithTheirNumbers) {
