@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench screenshot clean
+.PHONY: setup configure build run test bench screenshot package clean
 
 setup:
 	@sh scripts/setup.sh
@@ -22,6 +22,10 @@ test: build
 
 bench: build
 	@cmake --build $(BUILD) --target bench
+
+# A Debian package of the programs, their data, desktop entry, icon and man pages.
+package: build
+	@cd $(BUILD) && cpack
 
 screenshot: build
 	@sh scripts/screenshot.sh $(BUILD)

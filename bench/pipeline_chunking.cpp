@@ -1,11 +1,15 @@
-// The chunking with its filter on a 5 MB text against a plain 256-pass version of
-// the same rule: both must give the same chunks; printed as a speed ratio.
+// The chunking with its filter on a 5 MB text against a plain version of the same
+// rule (whole text in memory, each line decoded, lower-cased and judged character
+// by character): both must give the same chunks; printed as a speed ratio.
+#include <QChar>
+#include <QString>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <vector>
 
 #include "app/file_helpers.h"
 #include "app/services.h"
@@ -32,27 +36,45 @@ ConversionState chunkingHost() {
 }
 
 std::string plain(const std::string& input) {
-    std::string all;
-    size_t start = 0;
+    std::string chunks;
     int j = 1;
     long size = 0;
-    std::string chunks;
+    size_t start = 0;
     while (start < input.size()) {
-        size_t end = input.find('\n', start);
-        std::string line = input.substr(start, end - start);
-        start = end == std::string::npos ? input.size() : end + 1;
-        for (size_t at; (at = line.find("&#xa0;")) != std::string::npos;) line.erase(at, 6);
-        for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (int c = 0; c < 256; ++c) {
-            if ((c < 128 && std::isalnum(c)) || c == ' ' || c == '.' || c == ',' || c == '?' ||
-                c == '!' || c == ';')
-                continue;
-            for (char& x : line) {
-                if (x == static_cast<char>(c)) x = ' ';
+        const size_t end = input.find('\n', start);
+        const bool lineBreak = end != std::string::npos;
+        std::string line = input.substr(start, lineBreak ? end - start : std::string::npos);
+        start = lineBreak ? end + 1 : input.size();
+        if (!line.empty() && line.back() == '\r' && lineBreak) line.pop_back();
+        std::string kept;
+        for (size_t at = 0; at < line.size();) {
+            if (line.compare(at, 6, "&#xa0;") == 0) {
+                at += 6;
+            } else {
+                kept += line[at++];
             }
         }
-        chunks += line;
-        size += static_cast<long>(line.size());
+        std::u32string text = QString::fromUtf8(kept).toStdU32String();
+        for (char32_t& c : text) c = QChar::toLower(c);
+        auto base = [&](size_t i) -> char32_t {
+            while (i > 0 && QChar::isMark(text[i - 1])) --i;
+            return i > 0 ? text[i - 1] : U' ';
+        };
+        std::u32string cleaned = text;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char32_t c = text[i];
+            bool keep = QChar::isLetterOrNumber(c) ||
+                        std::u32string(U" .,?!;").find(c) != std::u32string::npos;
+            if (QChar::isMark(c)) keep = QChar::isLetterOrNumber(base(i));
+            if (c == U'\'' || c == U'\u2019') {
+                keep =
+                    QChar::isLetter(base(i)) && i + 1 < text.size() && QChar::isLetter(text[i + 1]);
+            }
+            if (!keep) cleaned[i] = U' ';
+        }
+        if (lineBreak) cleaned += U' ';
+        chunks += QString::fromStdU32String(cleaned).toStdString();
+        size += static_cast<long>(cleaned.size());
         if (++j < ChunkLineLimit(-3) && size < ChunkSizeLimitKB(-3) * 1024L) continue;
         chunks += '|';
         j = 1;
@@ -67,11 +89,25 @@ int main() {
     std::filesystem::create_directories(dir);
     ::setenv("TEMP", dir.c_str(), 1);
     std::mt19937 random(1);
-    const std::string words[] = {"The",       "quick,", "brown", "fox's", "jump",
-                                 "\xe9t\xe9", "(done)", "5:30",  "&#xa0;"};
+    const std::vector<std::string> words = {"The",
+                                            "quick,",
+                                            "brown",
+                                            "fox's",
+                                            "jump",
+                                            "\xc3\xa9t\xc3\xa9",
+                                            "(done)",
+                                            "5:30",
+                                            "&#xa0;",
+                                            "Stra\xc3\x9f"
+                                            "e",
+                                            "\xce\x9a\xce\xb1\xce\xbb\xce\xac",
+                                            "\xd0\x9c\xd0\xb8\xd1\x80",
+                                            "\xe4\xb8\xad\xe6\x96\x87",
+                                            "it\xe2\x80\x99s",
+                                            "\xe2\x80\x94"};
     std::string text;
     while (text.size() < 5 * 1024 * 1024) {
-        text += words[random() % 9];
+        text += words[random() % words.size()];
         text += random() % 12 == 0 ? "\n" : " ";
     }
     ScriptedDialogs dialogs;
@@ -101,6 +137,7 @@ int main() {
     const double plainTime = std::chrono::duration<double>(t1 - t0).count();
     const double ourTime = std::chrono::duration<double>(t3 - t2).count();
     std::cout << "chunking 5 MB: same output " << (ours == expected ? "yes" : "NO")
-              << ", single pass is " << plainTime / ourTime << "x faster than 256 passes\n";
+              << ", single pass is " << plainTime / ourTime
+              << "x faster than a plain version of the rule\n";
     return ours == expected ? 0 : 1;
 }

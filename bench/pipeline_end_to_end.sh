@@ -20,11 +20,11 @@ soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to doc
 
 now() { date +%s.%N; }
 # Warm both profiles once so neither side pays a first start.
-soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to "txt:Text (encoded):MS_1252" --outdir "$WORK/hand" "$WORK/doc.docx" >/dev/null 2>&1
+soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to "txt:Text (encoded):UTF8" --outdir "$WORK/hand" "$WORK/doc.docx" >/dev/null 2>&1
 "$BUILD/src/quillon-convert" --rate 0 --out "$WORK/out" "$WORK/doc.docx" >/dev/null 2>&1
 
 t0=$(now)
-soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to "txt:Text (encoded):MS_1252" --outdir "$WORK/hand" "$WORK/doc.docx" >/dev/null 2>&1
+soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to "txt:Text (encoded):UTF8" --outdir "$WORK/hand" "$WORK/doc.docx" >/dev/null 2>&1
 espeak-ng -s 175 -w "$WORK/hand/doc.wav" -f "$WORK/hand/doc.txt"
 lame --quiet -h "$WORK/hand/doc.wav" "$WORK/hand/doc.mp3"
 t1=$(now)

@@ -13,13 +13,16 @@ done
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/config" "$WORK/temp" "$WORK/home/Desktop"
+mkdir -p "$WORK/config/Tarnwell" "$WORK/temp" "$WORK/home/Desktop"
+# A plain folder name for the picture, and the sample documents in the list.
+printf '[Quillon Converter Software]\nText1=/home/alice/Audiobooks/\n' \
+    >"$WORK/config/Tarnwell/Quillon Converter Software.ini"
 
 cat > "$WORK/shot.sh" <<'INNER'
 #!/bin/sh
 # Runs inside the virtual X server: start, wait for the window, grab it.
 PROGRAM=$1 OUT=$2
-"$PROGRAM" &
+"$PROGRAM" "$(dirname "$PROGRAM")/Samples" &
 pid=$!
 id=""
 tries=0

@@ -4,7 +4,7 @@ set -e
 PACKAGES="cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
 libgtest-dev libgmock-dev libespeak-ng-dev espeak-ng-data espeak-ng libreoffice-writer-nogui \
 lame mpg123 time bc xvfb xauth \
-fonts-liberation imagemagick x11-utils"
+fonts-liberation imagemagick x11-utils dpkg-dev desktop-file-utils parallel"
 
 missing=""
 for p in $PACKAGES; do

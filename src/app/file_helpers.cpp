@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/codepage.h"
 #include "base/failure.h"
 #include "base/identity.h"
 #include "platform/environment.h"
@@ -63,7 +62,7 @@ void DeleteFileQuietly(const std::string& path) {
 void WriteTextFile(const std::string& text, const std::string& path) {
     TextWriter writer(path);
     writer.Write(text);
-    writer.WriteAnsi("\r\n");
+    writer.Write("\r\n");
     writer.Close();
 }
 
@@ -83,8 +82,7 @@ std::string ReadWholeFile(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0 && st.st_size == 0) return "empty file";
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Failure(errors::kPermissionDenied, "Permission denied");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromAnsi(bytes);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string DesktopFolderPath() {
@@ -92,6 +90,17 @@ std::string DesktopFolderPath() {
     if (desktop.empty())
         throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
     return desktop + "/";
+}
+
+std::string DefaultOutputFolder() {
+    for (const std::string& folder :
+         {SpecialFolderPath(kDesktopFolder), SpecialFolderPath(kMusicFolder), HomeFolder()}) {
+        struct stat st {};
+        if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            return folder == "/" ? folder : folder + "/";
+        }
+    }
+    return DesktopFolderPath();
 }
 
 std::string MultitaskAdviceText() {

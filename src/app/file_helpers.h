@@ -25,19 +25,23 @@ bool IsFolderPath(const std::string& path);
 // forced delete when the plain one fails. Never fails, never reports.
 void DeleteFileQuietly(const std::string& path);
 
-// Replaces the file with the text and CR LF, in the ANSI code page.
+// Replaces the file with the text and CR LF, in UTF-8.
 void WriteTextFile(const std::string& text, const std::string& path);
 
 // Yields once; writes the bytes as the file's whole content unless a file is
 // already at the path.
 void WriteBytesIfAbsent(const std::string& bytes, const std::string& path);
 
-// The file's content, one character per byte (ANSI): "" when missing,
-// "empty file" when it has no bytes.
+// The file's content as it stands (UTF-8): "" when missing, "empty file" when
+// it has no bytes.
 std::string ReadWholeFile(const std::string& path);
 
 // The desktop folder followed by the separator. Throws Failure 5 when unknown.
 std::string DesktopFolderPath();
+// Where results go until the user picks a folder: the desktop folder when it
+// exists, else the music folder, else home; with a trailing "/". Falls back to
+// DesktopFolderPath() when none of them exists.
+std::string DefaultOutputFolder();
 
 // The advice the "?" button shows.
 std::string MultitaskAdviceText();

@@ -62,6 +62,14 @@ std::u32string DecodeUtf8(const std::string& s) {
     return out;
 }
 
+bool IsValidUtf8(const std::string& bytes) {
+    Utf8Decoder decoder;
+    auto ignore = [](char32_t) {};
+    for (const char c : bytes) decoder.put(static_cast<unsigned char>(c), ignore);
+    decoder.finish(ignore);
+    return decoder.errors() == 0;
+}
+
 std::string EncodeUtf8(char32_t cp) {
     std::string out;
     if (cp < 0x80) {

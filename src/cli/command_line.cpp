@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <istream>
+#include <iterator>
 #include <map>
 #include <ostream>
+#include <sstream>
 
 #include "app/error_report.h"
 #include "app/file_helpers.h"
 #include "app/services.h"
 #include "app/settings.h"
+#include "base/identity.h"
 #include "base/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
@@ -82,9 +90,11 @@ class CommandLineDialogs : public Dialogs {
 
 class CommandLineHost : public ConversionState {
   public:
+    enum class Progress { Line, PerDocument, Quiet };
+
     CommandLineHost(std::vector<std::string> documents, CommandLineDialogs& dialogs,
-                    std::ostream& err, bool terminal)
-        : dialogs_(dialogs), err_(err), terminal_(terminal) {
+                    std::ostream& err, Progress progress)
+        : dialogs_(dialogs), err_(err), progress_(progress) {
         rows = std::move(documents);
         voice = -1;
         volume = defaults::kVolume;
@@ -98,18 +108,19 @@ class CommandLineHost : public ConversionState {
         draw();
     }
     void SetProgressText(const std::string& t) override {
-        const bool newDocument = t.rfind("Processing: ", 0) == 0 && t != text;
         ConversionState::SetProgressText(t);
-        if (terminal_) {
-            draw();
-        } else if (newDocument) {
-            err_ << t << "\n";
-        }
+        draw();
     }
 
     void DocumentStarting(int number) override {
         dialogs_.document = number;
-        started_[number] = fs::file_time_type::clock::now();
+        document_ = number;
+        const auto now = fs::file_time_type::clock::now();
+        started_[number] = now;
+        if (number == 1) batchStarted_ = std::chrono::steady_clock::now();
+        if (progress_ == Progress::PerDocument) {
+            err_ << "[" << number << "/" << rows.size() << "] " << rows[number - 1] << "\n";
+        }
     }
     void DocumentDone(int number, const std::string&, const std::string& outputPath) override {
         dialogs_.document = 0;
@@ -129,28 +140,37 @@ class CommandLineHost : public ConversionState {
     }
 
     void finishBar() {
-        if (terminal_ && drawn_) err_ << "\r\033[K" << std::flush;
+        if (drawn_) err_ << "\r\033[K" << std::flush;
     }
 
     std::map<int, std::string> outputs;
 
   private:
     void draw() {
-        if (!terminal_ || !running) return;
-        constexpr int kWidth = 30;
-        const int filled = value * kWidth / 100;
-        std::string line = "[" + std::string(static_cast<size_t>(filled), '#') +
-                           std::string(static_cast<size_t>(kWidth - filled), '.') + "] " +
-                           std::to_string(value) + "% " + text;
-        if (line.size() > 100) line.resize(100);
+        if (progress_ != Progress::Line || !running || document_ == 0) return;
+        std::optional<std::chrono::seconds> left;
+        const auto elapsed = std::chrono::steady_clock::now() - batchStarted_;
+        if (value > 0 && elapsed >= std::chrono::seconds(2)) {
+            left =
+                std::chrono::duration_cast<std::chrono::seconds>(elapsed * (100 - value) / value);
+        }
+        const std::string line =
+            ProgressLine(document_, static_cast<int>(rows.size()),
+                         fs::path(rows[static_cast<size_t>(document_ - 1)]).filename().string(),
+                         value, left, 79);
+        if (line == lastLine_) return;
+        lastLine_ = line;
         err_ << "\r\033[K" << line << std::flush;
         drawn_ = true;
     }
 
     CommandLineDialogs& dialogs_;
     std::ostream& err_;
-    bool terminal_;
+    Progress progress_;
     bool drawn_ = false;
+    int document_ = 0;
+    std::string lastLine_;
+    std::chrono::steady_clock::time_point batchStarted_ = std::chrono::steady_clock::now();
     std::map<int, fs::file_time_type> started_;
 };
 
@@ -171,7 +191,41 @@ std::optional<int> findVoice(const std::string& wanted, SpeechEngine& speech) {
 
 std::string CommandLineUsage() {
     return "usage: quillon-convert [--out DIR | --beside] [--voice NAME|INDEX] [--volume 0..100]\n"
-           "                       [--rate -10..10] [--list-voices] PATH...\n";
+           "                       [--rate -10..10] [--quiet] [--list-voices]\n"
+           "                       [--files-from FILE [-0]] PATH...\n";
+}
+
+std::string CommandLineHelp() {
+    return CommandLineUsage() +
+           "\n"
+           "Converts word-processor documents (and folders of them) into spoken MP3 files,\n"
+           "one MP3 per document, named after it. Each MP3 written is printed on standard\n"
+           "output; progress and the reason for every document without an MP3 go to\n"
+           "standard error. Settings left out are read from the window's stored settings.\n"
+           "\n"
+           "Options:\n"
+           "  --out DIR            write the MP3s into DIR\n"
+           "  --beside             write each MP3 beside its document\n"
+           "  --voice NAME|INDEX   the voice, by name or by its number in --list-voices\n"
+           "  --volume 0..100      the volume\n"
+           "  --rate -10..10       the speaking rate (0 is the voice's normal speed)\n"
+           "  --list-voices        print the voices with their numbers\n"
+           "  --files-from FILE    also convert the paths listed in FILE, one a line\n"
+           "                       (\"-\": standard input)\n"
+           "  -0, --null           the list of --files-from is NUL-separated\n"
+           "  -q, --quiet          print nothing on standard error but errors\n"
+           "  -h, --help           print this help and exit\n"
+           "  --version            print the version and exit\n"
+           "  --                   what follows are paths, even when they begin with -\n"
+           "\n"
+           "A folder is searched as a folder dropped on the window's list is. On a\n"
+           "terminal, progress is one line that updates in place; elsewhere it is one\n"
+           "line per document.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  every document was converted\n"
+           "  1  at least one document gave no MP3\n"
+           "  2  the command line was wrong\n";
 }
 
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
@@ -191,7 +245,19 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             if (k + 1 >= args.size()) return std::nullopt;
             return args[++k];
         };
-        if (arg == "--beside") {
+        if (arg == "--help" || arg == "-h") {
+            result.help = true;
+        } else if (arg == "--version") {
+            result.version = true;
+        } else if (arg == "--quiet" || arg == "-q") {
+            result.quiet = true;
+        } else if (arg == "-0" || arg == "--null") {
+            result.nulSeparated = true;
+        } else if (arg == "--files-from") {
+            const auto file = value();
+            if (!file) return arg + " needs a value";
+            result.filesFrom = *file;
+        } else if (arg == "--beside") {
             result.beside = true;
         } else if (arg == "--list-voices") {
             result.listVoices = true;
@@ -217,17 +283,63 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             return "unknown option " + arg;
         }
     }
+    if (result.help || result.version) return std::nullopt;
     if (result.outFolder && result.beside) return "--out and --beside exclude each other";
-    if (result.paths.empty() && !result.listVoices) return "no document given";
+    if (result.nulSeparated && !result.filesFrom) return "-0 goes with --files-from";
+    if (result.paths.empty() && !result.listVoices && !result.filesFrom) return "no document given";
     return std::nullopt;
 }
 
+std::vector<std::string> SplitPathList(const std::string& text, bool nulSeparated) {
+    std::vector<std::string> paths;
+    for (std::string& entry : SplitAt(text, nulSeparated ? '\0' : '\n')) {
+        if (!entry.empty()) paths.push_back(std::move(entry));
+    }
+    return paths;
+}
+
+std::string ProgressLine(int documentNumber, int documentCount, const std::string& name,
+                         int percent, std::optional<std::chrono::seconds> left, size_t width) {
+    std::string tail = "  " + std::to_string(percent) + "%";
+    if (left) {
+        const long long total = left->count();
+        char clock[32];
+        if (total >= 3600) {
+            std::snprintf(clock, sizeof clock, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                          total % 60);
+        } else {
+            std::snprintf(clock, sizeof clock, "%lld:%02lld", total / 60, total % 60);
+        }
+        tail += std::string("  ") + clock + " left";
+    }
+    const std::string head =
+        "[" + std::to_string(documentNumber) + "/" + std::to_string(documentCount) + "] ";
+    std::string shown = name;
+    const size_t room = width > head.size() + tail.size() ? width - head.size() - tail.size() : 0;
+    if (shown.size() > room) {
+        // Keep the end of the name (its extension), never cutting a UTF-8 character.
+        size_t from = shown.size() - (room > 3 ? room - 3 : 0);
+        while (from < shown.size() && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80)
+            ++from;
+        shown = room > 3 ? "..." + shown.substr(from) : "";
+    }
+    return head + shown + tail;
+}
+
 int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& services,
-                   std::ostream& out, std::ostream& err, bool errIsTerminal) {
+                   std::ostream& out, std::ostream& err, bool errIsTerminal, std::istream* in) {
     CommandLine command;
     if (const auto problem = ParseCommandLine(args, command)) {
         err << "quillon-convert: " << *problem << "\n" << CommandLineUsage();
         return kExitUsage;
+    }
+    if (command.help) {
+        out << CommandLineHelp();
+        return kExitAllConverted;
+    }
+    if (command.version) {
+        out << "quillon-convert " << kVersion << "\n";
+        return kExitAllConverted;
     }
     if (command.listVoices) {
         try {
@@ -239,6 +351,23 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
             return kExitSomeFailed;
         }
         if (command.paths.empty()) return kExitAllConverted;
+    }
+
+    if (command.filesFrom) {
+        std::string text;
+        if (*command.filesFrom == "-") {
+            if (in != nullptr) text.assign(std::istreambuf_iterator<char>(*in), {});
+        } else {
+            std::ifstream list(*command.filesFrom, std::ios::binary);
+            if (!list) {
+                err << "quillon-convert: cannot read the list " << *command.filesFrom << ": "
+                    << std::strerror(errno) << "\n";
+                return kExitUsage;
+            }
+            text.assign(std::istreambuf_iterator<char>(list), {});
+        }
+        for (auto& path : SplitPathList(text, command.nulSeparated))
+            command.paths.push_back(std::move(path));
     }
 
     CommandLineDialogs dialogs(err);
@@ -257,7 +386,10 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
     }
     if (rows.empty()) return kExitSomeFailed;
 
-    CommandLineHost host(rows, dialogs, err, errIsTerminal);
+    CommandLineHost host(rows, dialogs, err,
+                         command.quiet   ? CommandLineHost::Progress::Quiet
+                         : errIsTerminal ? CommandLineHost::Progress::Line
+                                         : CommandLineHost::Progress::PerDocument);
     SettingsStore& stored = services.settings;
     host.volume = command.volume.value_or(ReadIntSetting(stored, keys::kVolume, defaults::kVolume));
     host.rate = command.rate.value_or(ReadIntSetting(stored, keys::kRate, defaults::kRate));
@@ -294,7 +426,7 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         host.option2 = flag(keys::kOption2, defaults::kOption2);
         std::string desktop;
         try {
-            desktop = DesktopFolderPath();
+            desktop = DefaultOutputFolder();
         } catch (const std::exception&) {
         }
         host.folder = stored.read(keys::kText1, desktop);

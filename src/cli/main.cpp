@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
     auto word = quillon::MakeWordProcessor();
     auto processes = quillon::MakeProcessRunner();
     quillon::CommandLineServices services{settings, *speech, *word, *processes};
-    return quillon::RunCommandLine(args, services, std::cout, std::cerr, ::isatty(2) != 0);
+    return quillon::RunCommandLine(args, services, std::cout, std::cerr, ::isatty(2) != 0,
+                                   &std::cin);
 }

@@ -36,6 +36,13 @@ std::string scramble(const std::string& text, const std::string& key, int direct
     return FromAnsi(out);
 }
 
+bool representableInAnsi(const std::string& text) {
+    for (const char32_t c : DecodeUtf8(text)) {
+        if (c == U'\uFFFD' || CodePointToAnsi(c) < 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ScrambleText(const std::string& text, const std::string& key) {
@@ -53,7 +60,10 @@ std::string SamplesFolder() {
 void TakeSamplesSnapshot(SettingsStore& settings) {
     std::string record;
     for (const auto& name : ListFilesInFolder(SamplesFolder(), "*.*")) {
-        record += SamplesFolder() + "/" + name + "|";
+        const std::string path = SamplesFolder() + "/" + name;
+        // The record keeps code page codes, so a path the code page cannot
+        // write is never recorded.
+        if (representableInAnsi(path)) record += path + "|";
     }
     if (!record.empty()) record.pop_back();
     settings.write(keys::kSnapshot, ScrambleText(record, kScrambleKey));

@@ -41,13 +41,6 @@ bool isEnterable(const std::string& folder, int attributes) {
     return IsRootFolder(folder) || (attributes != kFolderLink && attributes != kHiddenSystemFolder);
 }
 
-bool representableInAnsi(const std::string& text) {
-    for (const char32_t c : DecodeUtf8(text)) {
-        if (CodePointToAnsi(c) < 0) return false;
-    }
-    return true;
-}
-
 // Opened for no access (O_PATH), so a FIFO or a device never blocks.
 bool isRegularFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
@@ -125,16 +118,19 @@ void walk(std::vector<std::string>& folders, bool recurse, Dialogs* report,
 }  // namespace
 
 bool HasUnsafeCharacters(const std::string& name) {
+    if (!IsValidUtf8(name)) return true;
     for (const char32_t c : DecodeUtf8(name)) {
-        // A character outside the code page (-1) would reach the system as "?".
-        const int code = CodePointToAnsi(c);
+        // The code page's own code where it has one, so its characters keep their
+        // verdict; any other character by its code point.
+        const int ansi = CodePointToAnsi(c);
+        const long code = ansi >= 0 ? ansi : static_cast<long>(c);
         if (code < 32 || (code >= 127 && code <= 159) || code == 63) return true;
     }
     return false;
 }
 
 bool IsOpenableFile(const std::string& path) {
-    return !path.empty() && representableInAnsi(path) && isRegularFile(path);
+    return !path.empty() && IsValidUtf8(path) && isRegularFile(path);
 }
 
 bool MatchesWildcard(const std::string& name, const std::string& pattern) {
@@ -165,15 +161,14 @@ std::vector<std::string> ListFilesInFolder(const std::string& folder, const std:
     std::vector<std::string> names;
     // The open test on folder plus name: the folder's part is the same for every
     // file, so it is checked once.
-    if (!representableInAnsi(base)) return names;
+    if (!IsValidUtf8(base)) return names;
     DIR* dir = ::opendir(base.c_str());
     if (dir == nullptr) return names;
     while (dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         if (e->d_type == DT_DIR) continue;
-        if (MatchesWildcard(name, pattern) && representableInAnsi(name) &&
-            isRegularFile(base + name)) {
+        if (MatchesWildcard(name, pattern) && IsValidUtf8(name) && isRegularFile(base + name)) {
             names.push_back(name);
         }
     }

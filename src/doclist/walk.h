@@ -14,13 +14,14 @@ class DocumentList;
 // Longest folder path (and subfolder name) the walk still enters.
 inline constexpr size_t kMaxWalkPath = 260;
 
-// True when the name holds a character whose ANSI code is below 32, from 127 to
-// 159, or "?" (63), which is also what a character outside the code page becomes.
+// True when the name is not valid UTF-8, or holds a character whose code is
+// below 32, from 127 to 159, or "?" (63). A character of the ANSI code page
+// counts by its code there, any other by its code point.
 bool HasUnsafeCharacters(const std::string& name);
 
 // True when the path names an existing regular file that can be opened. The open
 // asks for no access rights (O_PATH), so a FIFO or a device never blocks it. A
-// path the ANSI code page cannot represent fails, as the system would refuse it.
+// path that is not valid UTF-8 fails: the program could not show or pass it on.
 bool IsOpenableFile(const std::string& path);
 
 // Case-insensitive wildcard match with "*" and "?"; "*.*" matches every name.

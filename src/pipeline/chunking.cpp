@@ -1,5 +1,6 @@
 #include "pipeline/chunking.h"
 
+#include <QChar>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "app/error_report.h"
 #include "app/file_helpers.h"
 #include "app/services.h"
+#include "base/codepage.h"
 #include "base/identity.h"
 #include "pipeline/paths.h"
 #include "platform/event_pump.h"
@@ -22,30 +24,103 @@ constexpr size_t kBlock = 64 * 1024;
 constexpr size_t kYieldEvery = 16 * 1024;
 constexpr char kEntity[] = "&#xa0;";
 constexpr size_t kEntityLength = sizeof kEntity - 1;
+constexpr char32_t kByteOrderMark = 0xFEFF;
+constexpr char32_t kRightQuote = 0x2019;
 
-// The byte each Windows-1252 byte becomes: itself when kept, else a space.
-const std::array<char, 256>& filterTable() {
-    static const std::array<char, 256> table = [] {
-        std::array<char, 256> t{};
-        for (int c = 0; c < 256; ++c) {
-            const bool kept = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                              (c >= 'A' && c <= 'Z') || c == ' ' || c == '.' || c == ',' ||
-                              c == '?' || c == '!' || c == ';';
-            t[static_cast<size_t>(c)] = kept ? static_cast<char>(c) : ' ';
+void appendUtf8(std::vector<char>& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+        return;
+    }
+    const std::string bytes = EncodeUtf8(cp);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// What an ASCII character is to the filter.
+enum class Kind : unsigned char { Other, Letter, Number, Punctuation, Apostrophe };
+
+const std::array<Kind, 128>& asciiKinds() {
+    static const std::array<Kind, 128> table = [] {
+        std::array<Kind, 128> t{};
+        for (int c = 0; c < 128; ++c) {
+            Kind k = Kind::Other;
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) k = Kind::Letter;
+            if (c >= '0' && c <= '9') k = Kind::Number;
+            if (c == ' ' || c == '.' || c == ',' || c == '?' || c == '!' || c == ';')
+                k = Kind::Punctuation;
+            if (c == '\'') k = Kind::Apostrophe;
+            t[static_cast<size_t>(c)] = k;
         }
         return t;
     }();
     return table;
 }
 
-// Lower case, then the filter, for one byte of a line.
-char speechByte(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    return filterTable()[c];
-}
+// The filter over one line's characters, in order: letters and digits of every
+// script and the combining marks that belong to them stay, so do the space and
+// . , ? ! ; and an apostrophe between two letters; every other character becomes
+// one space. One character in, one character out.
+class LineFilter {
+  public:
+    explicit LineFilter(std::vector<char>& out) : out_(out) {}
+
+    void put(char32_t c) {
+        if (apostrophe_ != 0) {
+            const char32_t held = apostrophe_;
+            apostrophe_ = 0;
+            const bool letterFollows =
+                c < 128 ? asciiKinds()[c] == Kind::Letter : QChar::isLetter(c);
+            if (letterFollows) {
+                appendUtf8(out_, held);
+            } else {
+                out_.push_back(' ');
+                last_ = Kind::Other;
+            }
+        }
+        if (c < 128) {
+            const Kind k = asciiKinds()[c];
+            if (k == Kind::Apostrophe && last_ == Kind::Letter) {
+                apostrophe_ = c;
+                return;
+            }
+            const bool kept = k == Kind::Letter || k == Kind::Number || k == Kind::Punctuation;
+            out_.push_back(kept ? static_cast<char>(c) : ' ');
+            last_ = k == Kind::Letter || k == Kind::Number ? k : Kind::Other;
+            return;
+        }
+        if (c == kRightQuote && last_ == Kind::Letter) {
+            apostrophe_ = c;
+        } else if (QChar::isLetter(c)) {
+            appendUtf8(out_, c);
+            last_ = Kind::Letter;
+        } else if (QChar::isNumber(c)) {
+            appendUtf8(out_, c);
+            last_ = Kind::Number;
+        } else if (last_ != Kind::Other && QChar::isMark(c)) {
+            // An accent or vowel sign on the letter before it is part of that letter.
+            appendUtf8(out_, c);
+        } else {
+            out_.push_back(' ');
+            last_ = Kind::Other;
+        }
+    }
+
+    // The line ends: an apostrophe still waiting has no letter after it.
+    void endLine() {
+        if (apostrophe_ != 0) out_.push_back(' ');
+        apostrophe_ = 0;
+        last_ = Kind::Other;
+    }
+
+  private:
+    std::vector<char>& out_;
+    Kind last_ = Kind::Other;
+    char32_t apostrophe_ = 0;
+};
 
 // Streams the input's lines into chunk files without ever holding a whole line:
-// the entity is removed across block borders, CR LF and LF end a line.
+// the entity is removed across block borders, CR LF and LF end a line, and a
+// character cut by a block border is put together again.
 class Cutter {
   public:
     Cutter(int lineLimit, long sizeLimit, const std::string& stem, Trap& trap)
@@ -76,14 +151,14 @@ class Cutter {
             if (pendingCr_) {
                 pendingCr_ = false;
                 if (c == '\n') {
-                    endLine();
+                    endLine(true);
                     continue;
                 }
-                emit('\r');
+                take('\r');
             }
             if (c == '\n') {
                 flushPartial();
-                endLine();
+                endLine(true);
             } else if (c == '\r') {
                 flushPartial();
                 pendingCr_ = true;
@@ -94,29 +169,38 @@ class Cutter {
                 if (c == kEntity[0]) {
                     matched_ = 1;
                 } else {
-                    emit(c);
+                    take(c);
                 }
             }
         }
     }
 
     void finish() {
-        if (pendingCr_) emit('\r');
+        if (pendingCr_) take('\r');
         pendingCr_ = false;
         flushPartial();
-        if (inLine_) endLine();
+        if (inLine_) endLine(false);
     }
 
     int chunk() const { return chunk_; }
 
   private:
     void flushPartial() {
-        for (size_t k = 0; k < matched_; ++k) emit(kEntity[k]);
+        for (size_t k = 0; k < matched_; ++k) take(kEntity[k]);
         matched_ = 0;
     }
 
-    void emit(char c) {
-        buffer_.push_back(speechByte(static_cast<unsigned char>(c)));
+    void take(char c) {
+        decoder_.put(static_cast<unsigned char>(c), [this](char32_t cp) { put(cp); });
+    }
+
+    // One character of the line, lower-cased and filtered.
+    void put(char32_t c) {
+        if (atStart_) {
+            atStart_ = false;
+            if (c == kByteOrderMark) return;  // marks the encoding, not text
+        }
+        filter_.put(QChar::toLower(c));
         ++size_;
         if (buffer_.size() >= kBlock) write();
     }
@@ -130,8 +214,16 @@ class Cutter {
         buffer_.clear();
     }
 
-    void endLine() {
+    // A line break becomes one space, so the last word of a paragraph and the
+    // first of the next stay apart.
+    void endLine(bool lineBreak) {
         inLine_ = false;
+        decoder_.finish([this](char32_t cp) { put(cp); });
+        filter_.endLine();
+        if (lineBreak) {
+            buffer_.push_back(' ');
+            ++size_;
+        }
         write();
         ++j_;
         if (j_ < lineLimit_ && size_ < sizeLimit_) return;
@@ -151,6 +243,9 @@ class Cutter {
     Trap& trap_;
     std::unique_ptr<std::ofstream> out_;
     std::vector<char> buffer_;
+    LineFilter filter_{buffer_};
+    Utf8Decoder decoder_;
+    bool atStart_ = true;
     int chunk_ = 1;
     int j_ = 1;
     long size_ = 0;
@@ -168,13 +263,16 @@ int ChunkSizeLimitKB(int rate) {
     return rate < 0 ? rate * 45 + 500 : 500;
 }
 
-std::string CleanText(const std::string& ansiText) {
-    const auto& table = filterTable();
-    std::string out(ansiText.size(), ' ');
-    for (size_t i = 0; i < ansiText.size(); ++i) {
-        out[i] = table[static_cast<unsigned char>(ansiText[i])];
-    }
-    return out;
+std::string CleanText(const std::string& text) {
+    std::vector<char> out;
+    out.reserve(text.size());
+    LineFilter filter(out);
+    Utf8Decoder decoder;
+    auto put = [&](char32_t c) { filter.put(c); };
+    for (const char c : text) decoder.put(static_cast<unsigned char>(c), put);
+    decoder.finish(put);
+    filter.endLine();
+    return std::string(out.begin(), out.end());
 }
 
 int CutTextFileFSO(const std::string& path, ConversionHost& host, Services& services) {

@@ -11,10 +11,11 @@ struct Services;
 int ChunkLineLimit(int rate);
 int ChunkSizeLimitKB(int rate);
 
-// Keeps ASCII letters, digits, the space and . , ? ! ; and turns every other
-// Windows-1252 character into one space. Works on Windows-1252 bytes; the same
-// result as replacing each of the 256 characters in turn.
-std::string CleanText(const std::string& ansiText);
+// The filter for speech, on UTF-8 text: keeps letters and digits of every script
+// (with the combining marks that belong to them), the space, . , ? ! ; and an
+// apostrophe (' or U+2019) between two letters; every other character becomes
+// one space, so the length in characters does not change.
+std::string CleanText(const std::string& text);
 
 // Cuts the extracted text into "<path without extension>NNN.txt" chunk files
 // whose size follows the host's rate, cleaning every line for speech; deletes

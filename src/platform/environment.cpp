@@ -25,14 +25,14 @@ std::string env(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// XDG_DESKTOP_DIR from user-dirs.dirs, with $HOME expanded.
-std::string desktopFromUserDirs(const std::string& home) {
+// An XDG user folder ("DESKTOP", "MUSIC") from user-dirs.dirs, with $HOME expanded.
+std::string userDirFromConfig(const std::string& home, const std::string& name) {
     std::string config = env("XDG_CONFIG_HOME");
     if (config.empty()) config = home + "/.config";
     std::ifstream in(config + "/user-dirs.dirs");
     std::string line;
     while (std::getline(in, line)) {
-        const std::string key = "XDG_DESKTOP_DIR=";
+        const std::string key = "XDG_" + name + "_DIR=";
         if (line.rfind(key, 0) != 0) continue;
         std::string value = line.substr(key.size());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
@@ -77,7 +77,20 @@ std::string AppFolder() {
     if (n <= 0) return ".";
     std::string exe(buffer, static_cast<size_t>(n));
     const auto slash = exe.rfind('/');
-    return slash == 0 ? "/" : exe.substr(0, slash);
+    const std::string programFolder = slash == 0 ? "/" : exe.substr(0, slash);
+    return DataFolderFor(programFolder);
+}
+
+std::string DataFolderFor(const std::string& programFolder) {
+    // Installed as <prefix>/bin/quillon, the files live in <prefix>/share/quillon-converter;
+    // in a build tree they are copied beside the program.
+    const auto slash = programFolder.rfind('/');
+    if (slash != std::string::npos && programFolder.substr(slash) == "/bin") {
+        const std::string data = programFolder.substr(0, slash) + "/share/quillon-converter";
+        struct stat st {};
+        if (::stat(data.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return data;
+    }
+    return programFolder;
 }
 
 void SetAppFolderForTesting(const std::string& folder) {
@@ -85,12 +98,18 @@ void SetAppFolderForTesting(const std::string& folder) {
 }
 
 std::string SpecialFolderPath(int csidl) {
-    if (csidl != 0) return "";
+    const char* name = csidl == kDesktopFolder ? "DESKTOP" : csidl == kMusicFolder ? "MUSIC" : "";
+    if (*name == '\0') return "";
     const std::string home = env("HOME");
     if (home.empty()) return "";
-    const std::string fromConfig = desktopFromUserDirs(home);
+    const std::string fromConfig = userDirFromConfig(home, name);
     if (!fromConfig.empty()) return fromConfig;
-    return stripTrailingSlashes(home) + "/Desktop";
+    return stripTrailingSlashes(home) + (csidl == kDesktopFolder ? "/Desktop" : "/Music");
+}
+
+std::string HomeFolder() {
+    const std::string home = env("HOME");
+    return home.empty() ? "" : stripTrailingSlashes(home);
 }
 
 }  // namespace quillon

@@ -18,7 +18,6 @@ namespace quillon {
 
 namespace {
 
-constexpr int kEngineNormalSpeed = 175;
 constexpr size_t kSpeakPiece = 64 * 1024;
 
 std::string statusText(espeak_ng_STATUS status) {
@@ -145,7 +144,8 @@ class EspeakVoice : public SpeechVoice {
         if (!in)
             throw Failure(errors::kFileNotFound, "The file " + textPath + " could not be read");
         prepare();
-        // Spoken in pieces cut at a blank, so a long file is never held whole.
+        // The chunk files are UTF-8. Spoken in pieces cut at a blank, so a long file
+        // is never held whole.
         std::string carry;
         std::vector<char> buffer(kSpeakPiece);
         while (in) {
@@ -155,17 +155,21 @@ class EspeakVoice : public SpeechVoice {
             size_t cut = carry.find_last_of(" \n\r\t");
             if (cut == std::string::npos || cut < carry.size() / 2) {
                 if (carry.size() < 4 * kSpeakPiece) continue;
+                // No blank in sight: cut before a character's first byte, never inside it.
                 cut = carry.size() - 1;
+                while (cut > 0 && (static_cast<unsigned char>(carry[cut]) & 0xC0) == 0x80) --cut;
+                if (cut == 0) cut = carry.size();
+                --cut;
             }
-            synthesize(carry.substr(0, cut + 1));
+            synthesize(carry.substr(0, cut + 1), false);
             carry.erase(0, cut + 1);
         }
-        if (!carry.empty()) synthesize(carry);
+        if (!carry.empty()) synthesize(carry, true);
     }
 
     void SpeakText(const std::string& text) override {
         prepare();
-        synthesize(text);
+        synthesize(text, true);
     }
 
     void CloseStream() override {
@@ -194,12 +198,15 @@ class EspeakVoice : public SpeechVoice {
         espeak_ng_SetParameter(espeakRATE, EspeakSpeedForRate(rate_), 0);
     }
 
-    void synthesize(const std::string& text) {
+    // The last piece of a text ends with the pause the engine leaves after a
+    // text it speaks whole.
+    void synthesize(const std::string& text, bool last) {
         if (text.empty()) return;
         g_sink = wav_ ? wav_.get() : nullptr;
         g_sinkBytes = 0;
-        const espeak_ng_STATUS status = espeak_ng_Synthesize(
-            text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr, nullptr);
+        const espeak_ng_STATUS status =
+            espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
+                                 espeakCHARS_UTF8 | (last ? espeakENDPAUSE : 0), nullptr, nullptr);
         g_sink = nullptr;
         dataBytes_ += g_sinkBytes;
         if (status != ENS_OK) throw Failure(errors::kInvalidArgument, statusText(status));
@@ -264,9 +271,15 @@ std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
 }
 
 int EspeakSpeedForRate(int rate) {
-    const double speed = kEngineNormalSpeed * std::pow(3.0, std::clamp(rate, -10, 10) / 10.0);
-    return std::clamp(static_cast<int>(std::lround(speed)), static_cast<int>(espeakRATE_MINIMUM),
-                      static_cast<int>(espeakRATE_MAXIMUM));
+    // Geometric on each side of the engine's normal speed, so every slider step
+    // is the same ratio and -10 and +10 reach the engine's own limits. At its
+    // nominal maximum the engine switches to another speed-up that speaks more
+    // slowly than one word a minute less, so the top is the speed just below.
+    const int r = std::clamp(rate, -10, 10);
+    const double normal = espeakRATE_NORMAL;
+    const double end = r < 0 ? espeakRATE_MINIMUM : espeakRATE_MAXIMUM - 1;
+    const double speed = normal * std::pow(end / normal, std::abs(r) / 10.0);
+    return static_cast<int>(std::lround(speed));
 }
 
 std::string WavHeader(int sampleRate, uint32_t dataBytes) {

@@ -25,8 +25,11 @@ std::string UserLanguageTag();
 std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
                                                const std::string& languageTag);
 
-// The engine's speed in words per minute for a rate of -10..10: 175 × 3^(rate/10),
-// clamped to what the engine accepts.
+// The engine's speed in words per minute for a rate of -10..10, the one mapping
+// for every synthesis (conversion and Test Speed): the engine's normal speed at
+// 0, geometric on each side, its slowest at -10 and its fastest at +10 (one
+// below its nominal maximum, where it would speak more slowly), each position a
+// different speed.
 int EspeakSpeedForRate(int rate);
 
 // The 44-byte RIFF header of a 16-bit mono PCM WAV.

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/codepage.h"
 #include "base/failure.h"
 
 namespace quillon {
@@ -148,7 +147,7 @@ std::string TextReader::ReadLine() {
     std::string line;
     std::getline(in_, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return FromAnsi(line);
+    return line;
 }
 
 void TextReader::Close() {
@@ -168,12 +167,8 @@ TextWriter::TextWriter(const std::string& path) : path_(path) {
 }
 
 void TextWriter::Write(const std::string& utf8) {
-    WriteAnsi(ToAnsi(utf8));
-}
-
-void TextWriter::WriteAnsi(const std::string& ansiBytes) {
     if (!out_.is_open()) throw Failure(errors::kObjectRequired, "Object required");
-    out_.write(ansiBytes.data(), static_cast<std::streamsize>(ansiBytes.size()));
+    out_.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
     if (!out_) throw Failure(57, "Device I/O error");
 }
 

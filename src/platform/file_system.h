@@ -42,8 +42,8 @@ void ForceDeleteFile(const std::string& pathPattern);
 // Removes every file the path names with a plain delete. Throws on failure.
 void PlainDeleteFile(const std::string& pathPattern);
 
-// A text file read line by line in the ANSI code page, never whole. Lines end at
-// LF or CR LF; the line break is not part of the line. Lines are UTF-8 here.
+// A UTF-8 text file read line by line, never whole. Lines end at LF or CR LF;
+// the line break is not part of the line.
 class TextReader {
   public:
     explicit TextReader(const std::string& path);  // throws Failure 53 / 70
@@ -55,12 +55,11 @@ class TextReader {
     std::ifstream in_;
 };
 
-// A new text file, replacing any old one, written in the ANSI code page.
+// A new UTF-8 text file, replacing any old one.
 class TextWriter {
   public:
     explicit TextWriter(const std::string& path);  // throws Failure 70 / 76
     void Write(const std::string& utf8);
-    void WriteAnsi(const std::string& ansiBytes);
     void Close();  // throws when the file could not be completed
 
   private:

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/failure.h"
+#include "base/text_encoding.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
 #include "platform/posix_process.h"
@@ -134,14 +135,35 @@ class LibreOfficeApplication : public WordApplication {
 
 }  // namespace
 
+std::string PlainTextImportFilter(const std::string& documentPath) {
+    std::string extension = fs::path(documentPath).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".txt") return "";
+    switch (DetectFileEncoding(documentPath)) {
+        case TextEncoding::Utf16LittleEndian:
+        case TextEncoding::Utf16BigEndian:
+            return "Text (encoded):UNICODE";  // the byte-order mark tells which way round
+        case TextEncoding::Windows1252:
+            return "Text (encoded):MS_1252";
+        case TextEncoding::Utf8:
+            break;
+    }
+    return "Text (encoded):UTF8";
+}
+
 std::vector<std::string> TextConversionArguments(const std::string& profileFolder,
                                                  const std::string& outputFolder,
                                                  const std::string& documentPath) {
-    return {"--headless", "--norestore", "--nologo",
-            "-env:UserInstallation=" + fileUrl(profileFolder), "--convert-to",
-            "txt:Text (encoded):MS_1252", "--outdir", outputFolder,
-            // As a URL every character of the path arrives intact and none reads as an option.
-            fileUrl(fs::absolute(documentPath).lexically_normal().string())};
+    std::vector<std::string> args = {
+        "--headless",   "--norestore",
+        "--nologo",     "-env:UserInstallation=" + fileUrl(profileFolder),
+        "--convert-to", "txt:Text (encoded):UTF8",
+        "--outdir",     outputFolder};
+    const std::string importFilter = PlainTextImportFilter(documentPath);
+    if (!importFilter.empty()) args.push_back("--infilter=" + importFilter);
+    // As a URL every character of the path arrives intact and none reads as an option.
+    args.push_back(fileUrl(fs::absolute(documentPath).lexically_normal().string()));
+    return args;
 }
 
 LibreOfficeWordProcessor::LibreOfficeWordProcessor(ProcessRunner& processes, std::string program)

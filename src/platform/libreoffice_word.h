@@ -10,8 +10,14 @@ namespace quillon {
 
 class ProcessRunner;
 
+// For a plain-text document (".txt", any case): the import filter that tells
+// LibreOffice the document's encoding, as detected from its bytes. Empty for
+// every other document, which LibreOffice recognises by itself. A call that
+// passes it applies it to every document named in that call.
+std::string PlainTextImportFilter(const std::string& documentPath);
+
 // The arguments that have LibreOffice save a document's plain text (one line per
-// paragraph, Windows-1252) into a folder, with its own profile.
+// paragraph, UTF-8) into a folder, with its own profile.
 std::vector<std::string> TextConversionArguments(const std::string& profileFolder,
                                                  const std::string& outputFolder,
                                                  const std::string& documentPath);

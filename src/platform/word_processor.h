@@ -8,7 +8,7 @@ namespace quillon {
 class WordDocument {
   public:
     virtual ~WordDocument() = default;
-    // Saves the document's plain text (format 2: one line per paragraph, ANSI).
+    // Saves the document's plain text (format 2: one line per paragraph, UTF-8).
     virtual void SaveAs(const std::string& path, int fileFormat) = 0;
     virtual void Close() = 0;
 };

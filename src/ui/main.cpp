@@ -1,4 +1,10 @@
+#include <QDir>
+#include <QFileInfo>
+#include <string>
+#include <vector>
+
 #include "app/services.h"
+#include "doclist/doclist.h"
 #include "platform/process.h"
 #include "platform/real_platform.h"
 #include "platform/settings_store.h"
@@ -22,6 +28,13 @@ int main(int argc, char** argv) {
     dialogs.setOwner(&window);
     // The load procedure can end the program: no voices, or no word processor.
     if (!window.StartUp()) return 0;
+    // Documents named on the command line (a file manager's "Open With") join the
+    // list as if they had been dropped on it.
+    std::vector<std::string> documents;
+    for (const QString& argument : app.arguments().mid(1)) {
+        documents.push_back(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()).toStdString());
+    }
+    if (!documents.empty()) quillon::ListView1_OLEDragDrop(window, documents, &dialogs);
     window.show();
     return app.exec();
 }

@@ -447,7 +447,7 @@ bool MainWindow::StartUp() {
     trap.step(138, [this] { lblVolume_->setText(q(VolumeLabel(slider1_->value()))); });
     trap.step(140, [this] { lblSpeed_->setText(q(RateLabel(slider2_->value()))); });
     trap.step(142, [this] {
-        const std::string desktop = DesktopFolderPath();
+        const std::string desktop = DefaultOutputFolder();
         SetText1(services_.settings.read(keys::kText1, desktop));
     });
     trap.step(144, [this] { listView1_->setHeaderLabels({" Word File(s)"}); });

@@ -35,6 +35,8 @@ struct Tree {
         dir.write("locked/secret.txt", "s");      // made unreadable below
         dir.write("bad\x01name/c.txt", "c");      // a control character in the name
         dir.write("\xe4\xb8\xad/wide.txt", "w");  // a name outside the ANSI code page
+        dir.write("bad\xff/x.txt", "x");          // a folder name that is not UTF-8
+        dir.write("latin\xe9.txt", "x");          // a file name that is not UTF-8
         fs::create_directory_symlink(root, dir.path() / "loop");  // a link back up
         fs::create_directory_symlink(dir.path() / "a", dir.path() / "b" / "to-a");
         ::mkfifo((root + "/pipe.txt").c_str(), 0600);  // must not block the walk
@@ -64,8 +66,8 @@ TEST(FolderWalk, ListsFoldersBreadthFirstAndLeavesOutWhatCannotBeSearched) {
     std::vector<std::string> folders{tree.root + "/"};
     GetSubDirectories2016(folders, true);
     const std::vector<std::string> expected{
-        tree.at(""),   tree.at(".dot/"), tree.at("a/"),
-        tree.at("b/"), tree.at("a/aa/"), tree.at("b/bb/"),
+        tree.at(""),      tree.at(".dot/"), tree.at("a/"), tree.at("b/"), tree.at("\xe4\xb8\xad/"),
+        tree.at("a/aa/"), tree.at("b/bb/"),
     };
     EXPECT_EQ(folders, expected);
 }
@@ -76,8 +78,13 @@ TEST(FolderWalk, AddsTheTreesFilesInWalkOrderWithoutOwnerFilesOrDotFiles) {
     VectorDocumentList list;
     AddFolderTree(list, tree.root, "*.*");
     const std::vector<std::string> expected{
-        tree.at("top.txt"),   tree.at(".dot/d.txt"),   tree.at("a/a1.txt"),
-        tree.at("b/b1.docx"), tree.at("a/aa/aa1.doc"), tree.at("b/bb/deep.txt"),
+        tree.at("top.txt"),
+        tree.at(".dot/d.txt"),
+        tree.at("a/a1.txt"),
+        tree.at("b/b1.docx"),
+        tree.at("\xe4\xb8\xad/wide.txt"),
+        tree.at("a/aa/aa1.doc"),
+        tree.at("b/bb/deep.txt"),
     };
     EXPECT_EQ(list.rows, expected);
 }
@@ -90,7 +97,7 @@ TEST(FolderWalk, NeverEntersLinksEvenWithoutTheRepeatCheck) {
     std::vector<std::string> folders{tree.root + "/"};
     GetSubDirectories2016(folders, true);
     SetWalkFileSystemForTesting(nullptr);
-    EXPECT_EQ(folders.size(), 7u);  // the six searchable folders and "locked"
+    EXPECT_EQ(folders.size(), 8u);  // the seven searchable folders and "locked"
     for (const auto& f : folders) {
         EXPECT_EQ(f.find("loop"), std::string::npos) << f;
         EXPECT_EQ(f.find("to-a"), std::string::npos) << f;
@@ -184,13 +191,15 @@ TEST(FolderWalk, KeepsTheStartFolderWhenItCannotBeEntered) {
     EXPECT_EQ(list.rows, std::vector<std::string>{dir.str() + "/link/x.txt"});
 }
 
-TEST(IsOpenableFile, AcceptsOnlyExistingRegularFilesWithAnsiNames) {
+TEST(IsOpenableFile, AcceptsOnlyExistingRegularFilesWithUtf8Names) {
     test::TempDir dir;
     const std::string file = dir.write("doc.txt", "x");
     ::mkfifo(dir.file("fifo").c_str(), 0600);
     fs::create_symlink(file, dir.path() / "link.txt");
     const std::string wide = dir.write("\xe4\xb8\xad.txt", "x");
     const std::string latin = dir.write("caf\xc3\xa9.txt", "x");
+    const std::string greek = dir.write("\xce\xb1\xce\xb2.txt", "x");
+    const std::string notUtf8 = dir.write("caf\xe9.txt", "x");
     const struct {
         std::string path;
         bool openable;
@@ -201,13 +210,15 @@ TEST(IsOpenableFile, AcceptsOnlyExistingRegularFilesWithAnsiNames) {
         {dir.str(), false},
         {dir.file("fifo"), false},
         {dir.file("missing"), false},
-        {wide, false},
+        {wide, true},
+        {greek, true},
+        {notUtf8, false},
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsOpenableFile(c.path), c.openable) << c.path;
 }
 
-TEST(HasUnsafeCharacters, RefusesControlCodesQuestionMarksAndCharactersOutsideTheCodePage) {
+TEST(HasUnsafeCharacters, RefusesControlCodesQuestionMarksAndNamesThatAreNotUtf8) {
     const struct {
         const char* name;
         bool unsafe;
@@ -215,9 +226,10 @@ TEST(HasUnsafeCharacters, RefusesControlCodesQuestionMarksAndCharactersOutsideTh
         {"Reports 2021", false}, {"caf\xc3\xa9", false},
         {"~tilde", false},       {"tab\there", true},
         {"del\x7f", true},       {"euro\xe2\x82\xac", true},
-        {"what?", true},         {"\xe4\xb8\xad", true},
+        {"what?", true},         {"\xe4\xb8\xad", false},
         {"bad\xff", true},       {"", false},
-        {"\xc2\xa0nbsp", false},
+        {"\xc2\xa0nbsp", false}, {"\xce\xb1\xce\xb2", false},
+        {"c1\xc2\x85", true},    {"cut\xce", true},
     };
     for (const auto& c : cases) EXPECT_EQ(HasUnsafeCharacters(c.name), c.unsafe) << c.name;
 }
@@ -244,8 +256,10 @@ TEST(ListFilesInFolder, ListsMatchingOpenableFilesHiddenOnesIncluded) {
     dir.write(".hidden.doc", "x");
     dir.write("c.txt", "x");
     dir.write("sub.doc/inner.doc", "x");  // a folder never counts as a file
+    dir.write("\xce\xb1.doc", "x");
+    dir.write("\xe9.doc", "x");  // not UTF-8
     EXPECT_EQ(ListFilesInFolder(dir.str(), "*.do*"),
-              (std::vector<std::string>{".hidden.doc", "a.docx", "b.doc"}));
+              (std::vector<std::string>{".hidden.doc", "a.docx", "b.doc", "\xce\xb1.doc"}));
     EXPECT_TRUE(ListFilesInFolder(dir.file("gone"), "*.*").empty());
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/failure.h"
@@ -59,13 +60,13 @@ TEST(ReadWholeFile, TellsAnEmptyFileFromAMissingOne) {
     EXPECT_EQ(ReadWholeFile(dir.write("abc.txt", "abc\r\n")), "abc\r\n");
 }
 
-TEST(WriteTextFile, WritesTheTextAndCrLfInTheAnsiCodePage) {
+TEST(WriteTextFile, WritesTheTextAndCrLfInUtf8KeepingEveryCharacter) {
     test::TempDir dir;
     const std::string path = dir.file("t.txt");
     WriteTextFile("abc", path);
     EXPECT_EQ(test::ReadBytes(path), "abc\r\n");
     WriteTextFile("caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad", path);  // café € 中
-    EXPECT_EQ(test::ReadBytes(path), "caf\xe9 \x80 ?\r\n");
+    EXPECT_EQ(test::ReadBytes(path), "caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad\r\n");
 }
 
 TEST(WriteBytesIfAbsent, NeverReplacesAnExistingFile) {
@@ -132,6 +133,47 @@ TEST(DesktopFolderPath, EndsInExactlyOneSeparatorAndFailsWithoutAHome) {
     ::unsetenv("XDG_CONFIG_HOME");
 }
 
+TEST(DefaultOutputFolder, IsTheDesktopElseTheMusicFolderElseHome) {
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    struct Case {
+        std::vector<std::string> folders;  // made under HOME
+        std::string userDirs;              // config/user-dirs.dirs, when not empty
+        std::string expected;              // under HOME
+    };
+    const std::vector<Case> cases = {
+        {{"Desktop", "Music"}, "", "Desktop/"},
+        {{"Music"}, "", "Music/"},
+        {{}, "", ""},
+        {{"Schreibtisch", "Musik"},
+         "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n",
+         "Schreibtisch/"},
+        {{"Musik"}, "XDG_DESKTOP_DIR=\"$HOME/Gone\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n", "Musik/"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const std::string home = dir.file("home");
+        std::filesystem::create_directories(home);
+        for (const auto& folder : c.folders)
+            std::filesystem::create_directories(home + "/" + folder);
+        if (!c.userDirs.empty()) dir.write("config/user-dirs.dirs", c.userDirs);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+        EXPECT_EQ(DefaultOutputFolder(), home + "/" + c.expected) << c.expected;
+    }
+    ::setenv("HOME", oldHome.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(DataFolder, IsTheShareFolderWhenInstalledAndTheProgramsFolderInABuildTree) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "usr/bin");
+    std::filesystem::create_directories(dir.path() / "build/src");
+    EXPECT_EQ(DataFolderFor(dir.file("usr/bin")), dir.file("usr/bin"));
+    std::filesystem::create_directories(dir.path() / "usr/share/quillon-converter");
+    EXPECT_EQ(DataFolderFor(dir.file("usr/bin")), dir.file("usr/share/quillon-converter"));
+    EXPECT_EQ(DataFolderFor(dir.file("build/src")), dir.file("build/src"));
+}
+
 TEST(TempFolder, IsAPrivateFolderOfThisUserInsideTemp) {
     test::TempDir dir;
     ::setenv("TEMP", dir.str().c_str(), 1);
@@ -149,9 +191,9 @@ TEST(TempFolder, IsAPrivateFolderOfThisUserInsideTemp) {
     ::unsetenv("TEMP");
 }
 
-TEST(TextStreams, ReadLinesInTheAnsiCodePageWithoutHoldingTheFile) {
+TEST(TextStreams, ReadUtf8LinesWithoutHoldingTheFile) {
     test::TempDir dir;
-    const std::string path = dir.write("in.txt", "one\r\ntw\xe9\nlast");
+    const std::string path = dir.write("in.txt", "one\r\ntw\xc3\xa9\nlast");
     TextReader reader(path);
     std::vector<std::string> lines;
     while (!reader.AtEndOfStream()) lines.push_back(reader.ReadLine());

@@ -19,18 +19,28 @@ void runToEnd(ProcessRunner& runner, const Invocation& invocation) {
     while (!process->Finished()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
-// A document made by the word processor itself from a text file.
+// Documents of one format made by the word processor itself from text files,
+// in one call.
+void MakeDocuments(const test::TempDir& dir,
+                   const std::vector<std::pair<std::string, std::string>>& nameAndText) {
+    std::vector<std::string> args = {"--headless",
+                                     "--norestore",
+                                     "-env:UserInstallation=file://" + dir.str() + "/make-profile",
+                                     "--convert-to",
+                                     "",
+                                     "--outdir",
+                                     dir.str() + "/docs"};
+    for (const auto& [name, text] : nameAndText) {
+        args[4] = name.substr(name.rfind('.') + 1);
+        args.push_back(dir.write("src/" + RemoveExtension(name) + ".txt", text));
+    }
+    PosixProcessRunner runner;
+    runToEnd(runner, Invocation{"soffice", args, ""});
+}
+
 std::string MakeDocument(const test::TempDir& dir, const std::string& name,
                          const std::string& text) {
-    const std::string stem = RemoveExtension(name);
-    const std::string source = dir.write("src/" + stem + ".txt", text);
-    PosixProcessRunner runner;
-    const std::string format = name.substr(name.rfind('.') + 1);
-    runToEnd(runner, Invocation{"soffice",
-                                {"--headless", "--norestore",
-                                 "-env:UserInstallation=file://" + dir.str() + "/make-profile",
-                                 "--convert-to", format, "--outdir", dir.str() + "/docs", source},
-                                ""});
+    MakeDocuments(dir, {{name, text}});
     return dir.str() + "/docs/" + name;
 }
 
@@ -109,9 +119,7 @@ TEST(Batch, ConvertsADocxAndAnOdtAndSkipsADocumentTheWordProcessorCannotOpen) {
         ASSERT_FALSE(bytes.empty()) << mp3;
         EXPECT_TRUE(IsMpeg22kMono(bytes)) << mp3;
         std::string joined;
-        for (char c : text) {
-            if (c != '\n') joined += c;
-        }
+        for (char c : text) joined += c == '\n' ? ' ' : c;
         std::string lowered = joined;
         for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const long expected = EngineSamples(dir, real, CleanText(lowered));
@@ -171,6 +179,66 @@ TEST(Batch, ADocumentOfSeveralChunksIsItsChunkMp3sEndToEndAndLeavesNothingBehind
         EXPECT_NE(name, "JoinMP3.bat");
     }
     EXPECT_TRUE(fs::exists(TempPath("output003.txt")));  // the last document's chunks stay
+}
+
+// Samples of what espeak-ng says for a text file, spoken whole at its normal speed.
+long EspeakSamples(const test::TempDir& dir, const std::string& voice, const std::string& text) {
+    PosixProcessRunner runner;
+    const std::string wav = dir.file("espeak.wav");
+    fs::remove(wav);
+    runToEnd(runner,
+             Invocation{"espeak-ng", {"-v", voice, "-s", "175", "-w", wav, "-f", text}, ""});
+    const std::string bytes = test::ReadBytes(wav);
+    return bytes.size() < 44 ? -1 : static_cast<long>(bytes.size() - 44) / 2;
+}
+
+int VoiceNamed(SpeechEngine& speech, const std::string& name) {
+    for (int i = 0; i < speech.VoiceCount(); ++i) {
+        if (speech.VoiceDescription(i) == name) return i;
+    }
+    return -1;
+}
+
+TEST(Batch, SpeaksFrenchGermanGreekAndRussianDocumentsAboutAsLongAsTheEngineSpeaksTheirText) {
+    test::TempDir dir;
+    struct Language {
+        std::string voice, code, stem, text;
+    };
+    const std::vector<Language> languages = {
+        {"French (France)", "fr", "français",
+         "Bonjour à tous. Aujourd’hui, l’été est très chaud ; n’est-ce pas ?\n"
+         "Les enfants jouent dans le jardin, près de la forêt.\n"},
+        {"German", "de", "deutsch",
+         "Guten Morgen! Die Straße ist heute sehr ruhig, und die Kinder spielen draußen.\n"
+         "Über die Brücke fährt ein großer Lastwagen.\n"},
+        {"Greek", "el", "ελληνικά",
+         "Καλημέρα σε όλους. Σήμερα ο καιρός είναι πολύ ζεστός, και τα παιδιά παίζουν στον "
+         "κήπο.\nΗ θάλασσα είναι ήρεμη.\n"},
+        {"Russian", "ru", "русский",
+         "Доброе утро! Сегодня погода очень тёплая, и дети играют в саду.\n"
+         "Река спокойна, а лес шумит.\n"},
+    };
+    std::vector<std::pair<std::string, std::string>> documents;
+    for (const auto& language : languages)
+        documents.emplace_back(language.stem + ".docx", language.text);
+    MakeDocuments(dir, documents);
+
+    test::RealServices real(dir);
+    for (const auto& language : languages) {
+        test::RecordingHost host;
+        host.rows = {dir.file("docs/" + language.stem + ".docx")};
+        host.voice = VoiceNamed(real.speech, language.voice);
+        ASSERT_GE(host.voice, 0) << language.voice;
+        host.rate = 0;
+        PushButton1_Click(host, real.services);
+        const long spoken = DecodedSamples(dir, dir.file("docs/" + language.stem + ".mp3"));
+        const long plain =
+            EspeakSamples(dir, language.code, dir.file("src/" + language.stem + ".txt"));
+        ASSERT_GT(plain, 22050) << language.voice;
+        EXPECT_NEAR(static_cast<double>(spoken), static_cast<double>(plain), plain * 0.15)
+            << language.voice;
+    }
+    EXPECT_EQ(real.dialogs.messages(), std::vector<std::string>(languages.size(), "Done."));
 }
 
 TEST(QuillonConvert, ConvertsTwoDocumentsIntoAFolderAndPrintsTheirPaths) {

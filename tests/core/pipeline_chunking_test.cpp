@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QChar>
+#include <QString>
 #include <random>
 
-#include "base/codepage.h"
 #include "pipeline/chunking.h"
 #include "pipeline/paths.h"
 #include "pipeline_support.h"
@@ -10,34 +11,57 @@
 namespace quillon {
 namespace {
 
-// The rule as written: lines, the entity removed, lower case, then 256 replace passes.
-std::vector<std::string> referenceChunks(const std::string& input, int rate) {
-    std::vector<std::string> lines;
+// The rule written out plainly: whole lines, the entity removed, lower case,
+// then each character judged by its neighbours; a line break adds one space.
+std::vector<std::string> referenceChunks(std::string input, int rate) {
+    if (input.rfind("\xef\xbb\xbf", 0) == 0) input.erase(0, 3);
+    std::vector<std::pair<std::string, bool>> lines;  // text, ended by a line break
     size_t start = 0;
     while (start < input.size()) {
         size_t end = input.find('\n', start);
         std::string line =
             input.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.emplace_back(line, end != std::string::npos);
         if (end == std::string::npos) break;
         start = end + 1;
     }
     std::vector<std::string> chunks(1);
     int j = 1;
     long size = 0;
-    for (std::string line : lines) {
-        for (size_t at; (at = line.find("&#xa0;")) != std::string::npos;) line.erase(at, 6);
-        for (char& c : line) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (auto [line, lineBreak] : lines) {
+        // One scan from the left: what the removal joins is not looked at again.
+        std::string kept;
+        for (size_t at = 0; at < line.size();) {
+            if (line.compare(at, 6, "&#xa0;") == 0) {
+                at += 6;
+            } else {
+                kept += line[at++];
+            }
         }
-        for (int c = 0; c < 256; ++c) {
-            if (std::isalnum(c) && c < 128) continue;
-            if (c == ' ' || c == '.' || c == ',' || c == '?' || c == '!' || c == ';') continue;
-            std::replace(line.begin(), line.end(), static_cast<char>(c), ' ');
+        line = kept;
+        std::u32string text = QString::fromUtf8(line).toStdU32String();
+        for (char32_t& c : text) c = QChar::toLower(c);
+        // The nearest character before i that is not a combining mark.
+        auto base = [&](size_t i) -> char32_t {
+            while (i > 0 && QChar::isMark(text[i - 1])) --i;
+            return i > 0 ? text[i - 1] : U' ';
+        };
+        std::u32string cleaned = text;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char32_t c = text[i];
+            bool kept = QChar::isLetterOrNumber(c) ||
+                        std::u32string(U" .,?!;").find(c) != std::u32string::npos;
+            if (QChar::isMark(c)) kept = QChar::isLetterOrNumber(base(i));
+            if (c == U'\'' || c == U'\u2019') {
+                kept =
+                    QChar::isLetter(base(i)) && i + 1 < text.size() && QChar::isLetter(text[i + 1]);
+            }
+            if (!kept) cleaned[i] = U' ';
         }
-        chunks.back() += line;
-        size += static_cast<long>(line.size());
+        if (lineBreak) cleaned += U' ';
+        chunks.back() += QString::fromStdU32String(cleaned).toStdString();
+        size += static_cast<long>(cleaned.size());
         ++j;
         if (j < ChunkLineLimit(rate) && size < ChunkSizeLimitKB(rate) * 1024L) continue;
         chunks.emplace_back();
@@ -71,14 +95,14 @@ TEST(ChunkLimits, FollowTheRate) {
     }
 }
 
-TEST(CleanText, KeepsLettersDigitsSpaceAndFiveMarksAndBlanksEverythingElse) {
+TEST(CleanText, KeepsEveryAsciiLetterDigitSpaceAndFiveMarksAndBlanksEveryOtherAsciiCharacter) {
     std::string all;
-    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    for (int c = 0; c < 128; ++c) all += static_cast<char>(c);
     const std::string cleaned = CleanText(all);
-    ASSERT_EQ(cleaned.size(), 256u);
-    for (int c = 0; c < 256; ++c) {
-        const bool kept = (c < 128 && std::isalnum(c)) || c == ' ' || c == '.' || c == ',' ||
-                          c == '?' || c == '!' || c == ';';
+    ASSERT_EQ(cleaned.size(), 128u);
+    for (int c = 0; c < 128; ++c) {
+        const bool kept =
+            std::isalnum(c) || c == ' ' || c == '.' || c == ',' || c == '?' || c == '!' || c == ';';
         EXPECT_EQ(cleaned[static_cast<size_t>(c)], kept ? static_cast<char>(c) : ' ') << c;
     }
 }
@@ -91,45 +115,120 @@ TEST(CutTextFileFSO, CutsAtTheLineLimit) {
     for (int k = 0; k < 1298; ++k) lines1298 += "ab\n";
     auto chunks = cut(dir, lines1299, 0, real);
     ASSERT_EQ(chunks.size(), 2u);
-    EXPECT_EQ(chunks[0].size(), 2u * 1299);
+    EXPECT_EQ(chunks[0].size(), 3u * 1299);  // "ab" and the line break's space
     EXPECT_EQ(chunks[1], "");
     EXPECT_EQ(cut(dir, lines1298, 5, real).size(), 1u);
     std::string fifty;
     for (int k = 0; k < 100; ++k) fifty += "x\n";
     chunks = cut(dir, fifty, -10, real);
     ASSERT_EQ(chunks.size(), 3u);
-    EXPECT_EQ(chunks[0].size(), 49u);
-    EXPECT_EQ(chunks[1].size(), 49u);
-    EXPECT_EQ(chunks[2].size(), 2u);
+    EXPECT_EQ(chunks[0].size(), 98u);
+    EXPECT_EQ(chunks[1].size(), 98u);
+    EXPECT_EQ(chunks[2].size(), 4u);
 }
 
-TEST(CutTextFileFSO, CleansEachLineAndJoinsLinesWithoutASeparator) {
+TEST(CutTextFileFSO, CleansEachLineForSpeechInEveryScript) {
     test::TempDir dir;
     test::RealServices real(dir);
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Hello, World\nIt's 5:30 - done\n", "hello, worldit s 5 30   done"},
-        {"a&#xa0;b\r\n", "ab"},
+        // a line break is one space, the last line's end none
+        {"Hello, World\nIt's 5:30 - done\n", "hello, world it's 5 30   done "},
+        {"end of one\r\nstart of two", "end of one start of two"},
+        // accents, sharp s, Greek, Cyrillic, CJK, digits of other scripts
+        {"Café ÉTÉ", "café été"},
+        {"Straße ẞ", "straße ß"},
+        {"Καλημέρα;", "καλημέρα;"},
+        {"Привет, Ёлка!", "привет, ёлка!"},
+        {"中文。日本", "中文 日本"},
+        {"٣ x²", "٣ x²"},
+        // an accent or vowel sign written as a combining mark stays with its letter
+        {"e\u0301 \u0301 हिन", "e\u0301   हिन"},
+        // apostrophes only between two letters; quotes and dashes are spaces
+        {"It’s l'homme", "it’s l'homme"},
+        {"'quoted' 5'30 o'' don'", " quoted  5 30 o   don "},
+        {"\"Say\" “no” «non»", " say   no   non "},
+        {"a-b – c—d", "a b   c d"},
+        {"tab\there: (x) [y] {z} /\\ @#$%", "tab here   x   y   z         "},
+        // the entity, exact and case-sensitive, before anything else
+        {"a&#xa0;b\r\n", "ab "},
         {"a&#XA0;b", "a  xa0;b"},
         {"&#x&#xa0;a0;", "  xa0;"},  // removal does not look again at what it joined,
-        {ToAnsi("Caf\xc3\xa9\tno\xe2\x80\x94w"), "caf  no w"},
+        {"it&#xa0;'s", "it's"},
+        {"\u00a0no\u00a0break", " no break"},
+        // a byte-order mark at the start is no text; bytes that are not UTF-8 are spaces
+        {"\ufeffBOM", "bom"},
+        {"caf\xe9 ok", "caf  ok"},
         {"", ""},
     };
     for (const auto& [input, expected] : cases) {
         const auto chunks = cut(dir, input, 0, real);
         ASSERT_EQ(chunks.size(), 1u) << input;
         EXPECT_EQ(chunks[0], expected) << input;
+        EXPECT_EQ(chunks, referenceChunks(input, 0)) << input;
     }
     EXPECT_TRUE(real.dialogs.messages().empty());
+}
+
+TEST(CutTextFileFSO, CountsTheSizeLimitInCharactersNotBytes) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    // 51,200 characters of two bytes each fill the -10 limit in one line.
+    std::string greek;
+    for (int k = 0; k < 51199; ++k) greek += "\xce\xb1";
+    auto chunks = cut(dir, greek + "\n\xce\xb2\n", -10, real);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks[0], greek + " ");
+    EXPECT_EQ(chunks[1], "\xce\xb2 ");
+    // One character fewer stays below the limit, twice as many bytes or not.
+    EXPECT_EQ(cut(dir, greek.substr(2) + "\n", -10, real).size(), 1u);
 }
 
 TEST(CutTextFileFSO, GivesTheSameChunksAsTheRuleAsWrittenOnRandomText) {
     test::TempDir dir;
     test::RealServices real(dir);
     std::mt19937 random(7);
-    const std::string alphabet = "&#xa0;&#XA0;\r\n\n AbZz09.,?!;:'\"\t\x80\xe9\xff";
+    const std::vector<std::string> alphabet = {"&",
+                                               "#",
+                                               "x",
+                                               "a0;",
+                                               "&#xa0;",
+                                               "&#XA0;",
+                                               "\r",
+                                               "\n",
+                                               "\r\n",
+                                               " ",
+                                               "A",
+                                               "b",
+                                               "Z",
+                                               "z",
+                                               "0",
+                                               "9",
+                                               ".",
+                                               ",",
+                                               "?",
+                                               "!",
+                                               ";",
+                                               ":",
+                                               "'",
+                                               "\"",
+                                               "\t",
+                                               "-",
+                                               "\xc3\xa9",
+                                               "\xc3\x89",
+                                               "\xc3\x9f",
+                                               "\xce\xa3",
+                                               "\xd1\x8f",
+                                               "\xe4\xb8\xad",
+                                               "\xe2\x80\x99",
+                                               "\xe2\x80\x94",
+                                               "\xcc\x81",
+                                               "\xd9\xa3",
+                                               "\xc2\xab",
+                                               "\xe0\xa4\xbf",
+                                               "\xf0\x9f\x98\x80"};
     for (int round = 0; round < 20; ++round) {
         std::string input;
-        const int length = static_cast<int>(random() % 200000);
+        const int length = static_cast<int>(random() % 100000);
         for (int k = 0; k < length; ++k) input += alphabet[random() % alphabet.size()];
         const int rate = static_cast<int>(random() % 21) - 10;
         EXPECT_EQ(cut(dir, input, rate, real), referenceChunks(input, rate)) << round;
@@ -142,8 +241,8 @@ TEST(CutTextFileFSO, ALineLongerThanTheSizeLimitStaysWholeInOneChunk) {
     const std::string longLine(60 * 1024, 'a');
     const auto chunks = cut(dir, longLine + "\nb\n", -10, real);
     ASSERT_EQ(chunks.size(), 2u);
-    EXPECT_EQ(chunks[0], longLine);
-    EXPECT_EQ(chunks[1], "b");
+    EXPECT_EQ(chunks[0], longLine + " ");
+    EXPECT_EQ(chunks[1], "b ");
 }
 
 }  // namespace

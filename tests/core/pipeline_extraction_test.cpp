@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pipeline/extraction.h"
 #include "pipeline/paths.h"
 #include "pipeline_support.h"
@@ -68,14 +70,62 @@ TEST(ReturnDocumentString, APathTheWordProcessorCannotOpenGivesFourReports) {
     EXPECT_FALSE(std::filesystem::exists(TempPath("output.txt")));
 }
 
-TEST(ReturnDocumentString, SavesTheTextInWindows1252WithOneLinePerParagraph) {
+TEST(ReturnDocumentString, SavesTheTextInUtf8WithOneLinePerParagraph) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
-    const std::string doc = dir.write("odd name $`\"'\xc3\xa9 x.txt", "Caf\xc3\xa9 one\nTwo\n");
+    const std::string doc =
+        dir.write("odd name $`\"'\xc3\xa9 x.txt",
+                  "Caf\xc3\xa9 one\n\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 "
+                  "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd1\x8f\n");
     ReturnDocumentString(doc, host, real.services);
     EXPECT_TRUE(real.dialogs.messages().empty());
-    EXPECT_EQ(test::ReadBytes(TempPath("output.txt")), "Caf\xe9 one\nTwo\n");
+    std::string text = test::ReadBytes(TempPath("output.txt"));
+    if (text.rfind("\xef\xbb\xbf", 0) == 0) text.erase(0, 3);  // a byte-order mark may lead
+    EXPECT_EQ(text,
+              "Caf\xc3\xa9 one\n\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 "
+              "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd1\x8f\n");
+}
+
+TEST(PlainTextImportFilter, NamesTheDetectedEncodingForTextFilesOnly) {
+    test::TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir.write("ansi.txt", "caf\xe9\n"), "Text (encoded):MS_1252"},
+        {dir.write("UPPER.TXT", "caf\xe9\n"), "Text (encoded):MS_1252"},
+        {dir.write("utf8.txt", "caf\xc3\xa9\n"), "Text (encoded):UTF8"},
+        {dir.write("marked.txt",
+                   "\xef\xbb\xbf"
+                   "caf\xe9"),
+         "Text (encoded):UTF8"},
+        {dir.write("wide.txt", std::string("\xff\xfe"
+                                           "a\0",
+                                           4)),
+         "Text (encoded):UNICODE"},
+        {dir.write("doc.docx", "caf\xe9"), ""},
+        {dir.write("notes.txt.odt", "caf\xe9"), ""},
+    };
+    for (const auto& [path, filter] : cases) {
+        EXPECT_EQ(PlainTextImportFilter(path), filter) << path;
+        const auto args = TextConversionArguments("/p", "/o", path);
+        const bool passed =
+            std::find(args.begin(), args.end(), "--infilter=" + filter) != args.end();
+        EXPECT_EQ(passed, !filter.empty()) << path;
+        EXPECT_EQ(args.back().rfind("file://", 0), 0u) << path;  // the document comes last
+    }
+}
+
+TEST(ReturnDocumentString, ReadsAWindows1252TextFileWithItsAccents) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    const std::string doc = dir.write("ansi.txt",
+                                      "Caf\xe9, na\xefve Stra\xdf"
+                                      "e \x80 it\x92s\n");
+    ReturnDocumentString(doc, host, real.services);
+    EXPECT_TRUE(real.dialogs.messages().empty());
+    std::string text = test::ReadBytes(TempPath("output.txt"));
+    if (text.rfind("\xef\xbb\xbf", 0) == 0) text.erase(0, 3);  // a byte-order mark may lead
+    EXPECT_EQ(text, "Café, naïve Straße € it’s\n");
 }
 
 }  // namespace

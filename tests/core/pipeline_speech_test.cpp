@@ -1,3 +1,4 @@
+#include <espeak-ng/speak_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,10 +16,22 @@ uint32_t le(const std::string& bytes, size_t at, int width) {
     return v;
 }
 
-TEST(SpeechEngine, RateMapsToThreeTimesOrAThirdOfNormalSpeedWithinTheEnginesRange) {
-    const std::vector<std::pair<int, int>> cases = {{0, 175},  {10, 450}, {5, 303}, {-3, 126},
-                                                    {-10, 80}, {-5, 101}, {99, 450}};
+TEST(SpeechEngine, RatesSpreadGeometricallyFromTheNormalSpeedToTheEnginesLimits) {
+    // The engine's nominal maximum speaks more slowly than the speed below it.
+    const int fastest = espeakRATE_MAXIMUM - 1;
+    const std::vector<std::pair<int, int>> cases = {{0, espeakRATE_NORMAL},
+                                                    {-10, espeakRATE_MINIMUM},
+                                                    {10, fastest},
+                                                    {-5, 118},
+                                                    {5, 280},
+                                                    {-1, 162},
+                                                    {1, 192},
+                                                    {-99, espeakRATE_MINIMUM},
+                                                    {99, fastest}};
     for (const auto& [rate, speed] : cases) EXPECT_EQ(EspeakSpeedForRate(rate), speed) << rate;
+    for (int rate = -10; rate < 10; ++rate) {
+        EXPECT_LT(EspeakSpeedForRate(rate), EspeakSpeedForRate(rate + 1)) << rate;
+    }
 }
 
 TEST(SpeechEngine, TheVoiceForTheUsersLanguageComesFirstAndTheRestKeepTheEnginesOrder) {
@@ -88,6 +101,24 @@ TEST(SaveToWAV, TheRateChangesTheLengthOfTheSpeech) {
     EXPECT_GT(speak(-10, 0).size(), normal * 3 / 2);
     EXPECT_LT(speak(10, 0).size(), normal * 2 / 3);
     EXPECT_NE(speak(0, -1).size(), 44u);
+}
+
+TEST(SaveToWAV, EveryRatePositionSpeaksFasterThanTheOneBelowItUpToBothEnds) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    const std::string text =
+        dir.write("chunk.txt", "the quick brown fox jumps over the lazy dog, and runs away.");
+    std::vector<size_t> lengths;
+    for (int rate = -10; rate <= 10; ++rate) {
+        host.rate = rate;
+        SaveToWAV(text, dir.file("a.wav"), host, real.services);
+        lengths.push_back(test::ReadBytes(dir.file("a.wav")).size());
+    }
+    for (size_t k = 1; k < lengths.size(); ++k) {
+        EXPECT_LT(lengths[k], lengths[k - 1]) << "rate " << static_cast<int>(k) - 10;
+    }
+    EXPECT_TRUE(real.dialogs.messages().empty());
 }
 
 TEST(SaveToWAV, AVoiceIndexTheEngineDoesNotHaveIsReportedAndTheDefaultVoiceSpeaks) {

@@ -4,6 +4,7 @@
 
 #include "app/error_report.h"
 #include "app/services.h"
+#include "pipeline/speak.h"
 #include "platform/event_pump.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
@@ -155,6 +156,17 @@ TEST_F(SpeechControlsTest, TestSpeedWithoutAnAudioDeviceSaysSoOnceAndFreesTheWin
     EXPECT_TRUE(speech.spoken.empty());
     EXPECT_FALSE(host.running);
     EXPECT_EQ(host.pointerValue, pointer::kDefault);
+}
+
+TEST_F(SpeechControlsTest, TestSpeedAndAConversionGiveTheEngineTheSameRate) {
+    for (const int rate : {-10, -7, 0, 9, 10}) {
+        speech.rates.clear();
+        host.rate = rate;
+        PushButton14_Click(host, services);
+        SaveToWAV("output001.txt", "output001.wav", host, services);
+        EXPECT_EQ(speech.rates, (std::vector<int>{rate, rate}));
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(SpeechControlsTest, TestSpeedDuringAConversionDoesNothing) {

@@ -25,6 +25,7 @@ class FakeSpeechEngine : public SpeechEngine {
     std::vector<std::string> spoken;
     int rereads = 0;
     bool noAudio = false;  // no audio device to play on
+    std::vector<int> rates;  // as each voice object was given them
 
     bool AudioOutputAvailable() override { return !noAudio; }
     void RereadVoices() override { ++rereads; }
@@ -49,7 +50,7 @@ class FakeSpeechEngine : public SpeechEngine {
         explicit Voice(FakeSpeechEngine& engine) : engine_(engine) {}
         void SelectVoice(int) override {}
         void SetVolume(int) override {}
-        void SetRate(int) override {}
+        void SetRate(int rate) override { engine_.rates.push_back(rate); }
         void OpenWavStream(const std::string&) override {}
         void SpeakFile(const std::string& path) override { engine_.spoken.push_back(path); }
         void SpeakText(const std::string& text) override { engine_.spoken.push_back(text); }

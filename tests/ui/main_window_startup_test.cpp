@@ -17,7 +17,7 @@ TEST_F(WindowTest, AFirstStartWithAnEmptyStoreShowsTheDefaults) {
     EXPECT_EQ(child<QSlider>("Slider2")->value(), -3);
     EXPECT_EQ(child<QLabel>("lblVolume")->text(), "Volume Level = 100");
     EXPECT_EQ(child<QLabel>("lblSpeed")->text(), "Speech Rate = -3");
-    EXPECT_EQ(child<QLineEdit>("Text1")->text().toStdString(), DesktopFolderPath());
+    EXPECT_EQ(child<QLineEdit>("Text1")->text().toStdString(), DefaultOutputFolder());
     EXPECT_TRUE(child<QLineEdit>("Text1")->text().endsWith('/'));
     EXPECT_TRUE(child<QRadioButton>("Option1")->isChecked());
     EXPECT_FALSE(child<QRadioButton>("Option2")->isChecked());
@@ -26,7 +26,7 @@ TEST_F(WindowTest, AFirstStartWithAnEmptyStoreShowsTheDefaults) {
     EXPECT_EQ(w.MousePointer(), pointer::kDefault);
     EXPECT_TRUE(dialogs.shown().empty());
     // Start-up writes what its own changes fire: the folder box and the option.
-    EXPECT_EQ(stored("Text1"), DesktopFolderPath());
+    EXPECT_EQ(stored("Text1"), DefaultOutputFolder());
     EXPECT_EQ(stored("Option1"), "True");
     EXPECT_EQ(stored("Option2"), "False");
     EXPECT_EQ(stored("Volume Level"), "(absent)");

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace quillon::test {
+
+// What one run of the built quillon-convert gave.
+struct ConverterRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built quillon-convert with HOME, settings and TEMP inside `dir`, so the
+// user's own are never touched, feeding `input` on standard input.
+inline ConverterRun RunConverter(const TempDir& dir, const QStringList& args,
+                                 const QByteArray& input = {}) {
+    namespace fs = std::filesystem;
+    const fs::path program =
+        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "quillon-convert";
+    QProcess run;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(dir.str()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.file("config")));
+    env.insert("TEMP", QString::fromStdString(dir.file("temp")));
+    fs::create_directories(dir.path() / "temp");
+    run.setProcessEnvironment(env);
+    run.start(QString::fromStdString(program.string()), args);
+    run.write(input);
+    run.closeWriteChannel();
+    run.waitForFinished(-1);
+    return {run.exitCode(), run.readAllStandardOutput().toStdString(),
+            run.readAllStandardError().toStdString()};
+}
+
+}  // namespace quillon::test
