@@ -41,10 +41,29 @@ class ConversionHost {
     virtual void SetConversionRunning(bool running) = 0;
 
     // Told when the batch starts document i and when it is through with it:
-    // outputPath is the MP3 it wrote to, empty when the document was skipped.
+    // outputPath is the MP3 it wrote to, empty when the document gave none.
+    // DocumentFailed comes just before DocumentDone for a document that gave no
+    // MP3, with the reason, as the end-of-batch message lists it.
     virtual void DocumentStarting(int /*documentNumber*/) {}
+    virtual void DocumentFailed(int /*documentNumber*/, const std::string& /*documentPath*/,
+                                const std::string& /*reason*/) {}
     virtual void DocumentDone(int /*documentNumber*/, const std::string& /*documentPath*/,
                               const std::string& /*outputPath*/) {}
+
+    // Stopping a batch or a Test Speed from any front end: a "Stop Converting"
+    // button, closing the window, a signal to the command-line front end.
+    // RequestStop() does nothing unless ConversionRunning() is true; it only sets
+    // a flag and returns, so it is safe in any handler that runs during a yield.
+    // At its next poll (at most 100 ms later) the wait ends the running child
+    // program's whole process group; the driver then leaves the document in
+    // progress without a file (an earlier MP3 at its path stays as it was),
+    // keeps the MP3s of the documents finished before, removes the run's
+    // temporary folder, resets the bar and pointer and returns without "Done.".
+    // Failures caused by the stop are not reported. The request is cleared when
+    // the batch or Test Speed returns; StopRequested() is true from the request
+    // until then.
+    void RequestStop();
+    bool StopRequested() const;
 
     // The counters behind the status text.
     int ProgressTicks = 0;

@@ -2,6 +2,7 @@
 
 #include "base/identity.h"
 #include "platform/dialogs.h"
+#include "platform/process.h"
 
 namespace quillon {
 
@@ -29,13 +30,16 @@ void Trap::expect(int number, std::function<void()> answer) {
 }
 
 void Trap::handle(int line, int number, const std::string& description) {
-    ++failures_;
+    if (failures_++ == 0) firstFailure_ = description;
     if (expected_ && *expected_ == number) {
         if (expectedAnswer_) expectedAnswer_();
         left_ = true;
         return;
     }
-    if (dialogs_ != nullptr) ShowErrorReport(*dialogs_, description, location_, line);
+    // A statement that fails because the run is being stopped is not news.
+    if (dialogs_ != nullptr && !StopRequested()) {
+        ShowErrorReport(*dialogs_, description, location_, line);
+    }
 }
 
 }  // namespace quillon

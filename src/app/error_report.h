@@ -61,6 +61,8 @@ class Trap {
     }
 
     int failures() const { return failures_; }
+    // The description of the first statement that failed; "" when none did.
+    const std::string& firstFailure() const { return firstFailure_; }
     const std::string& location() const { return location_; }
 
   private:
@@ -70,6 +72,7 @@ class Trap {
     Dialogs* dialogs_ = nullptr;
     std::string location_;
     int failures_ = 0;
+    std::string firstFailure_;
     std::optional<int> expected_;
     std::function<void()> expectedAnswer_;
     bool left_ = false;

@@ -67,7 +67,7 @@ class CommandLineDialogs : public Dialogs {
         const std::string essential = text.substr(0, text.find("\r\r"));
         if (document > 0) {
             reasons[document].push_back(oneLine(essential));
-        } else if (text != kDone) {
+        } else if (text.rfind(kDone, 0) != 0) {
             err_ << oneLine(text) << "\n";
             refusal = true;
         }
@@ -122,6 +122,9 @@ class CommandLineHost : public ConversionState {
             err_ << "[" << number << "/" << rows.size() << "] " << rows[number - 1] << "\n";
         }
     }
+    void DocumentFailed(int number, const std::string&, const std::string& reason) override {
+        failures[number] = reason;
+    }
     void DocumentDone(int number, const std::string&, const std::string& outputPath) override {
         dialogs_.document = 0;
         outputs[number] = outputPath;
@@ -144,6 +147,7 @@ class CommandLineHost : public ConversionState {
     }
 
     std::map<int, std::string> outputs;
+    std::map<int, std::string> failures;
 
   private:
     void draw() {
@@ -439,15 +443,16 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
     int failed = 0;
     for (int i = 1; i <= static_cast<int>(rows.size()); ++i) {
         const auto& reasons = dialogs.reasons[i];
-        if (host.written(i) && reasons.empty()) {
+        if (host.written(i)) {
             out << host.outputs[i] << "\n";
             continue;
         }
         ++failed;
         err << "quillon-convert: no MP3 for " << rows[static_cast<size_t>(i - 1)] << ": ";
-        if (reasons.empty()) {
-            err << (dialogs.refusal ? "the batch did not start"
-                                    : "the word processor produced no text");
+        if (const auto found = host.failures.find(i); found != host.failures.end()) {
+            err << found->second;
+        } else if (reasons.empty()) {
+            err << (dialogs.refusal ? "the batch did not start" : "the batch was stopped");
         } else {
             for (size_t k = 0; k < reasons.size(); ++k) err << (k ? " | " : "") << reasons[k];
         }

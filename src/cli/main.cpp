@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <csignal>
 #include <iostream>
 
 #include "cli/command_line.h"
@@ -12,7 +13,25 @@
 #include "platform/speech_engine.h"
 #include "platform/word_processor.h"
 
+namespace {
+
+volatile std::sig_atomic_t g_signal = 0;
+
+// Ends the running child's group and the batch at its next check; the partial
+// MP3 and the run's folder are removed on the way out.
+void onSignal(int signal) {
+    g_signal = signal;
+    quillon::RequestStop();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+
     QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     quillon::IniSettingsStore settings;
@@ -20,6 +39,7 @@ int main(int argc, char** argv) {
     auto word = quillon::MakeWordProcessor();
     auto processes = quillon::MakeProcessRunner();
     quillon::CommandLineServices services{settings, *speech, *word, *processes};
-    return quillon::RunCommandLine(args, services, std::cout, std::cerr, ::isatty(2) != 0,
-                                   &std::cin);
+    const int code =
+        quillon::RunCommandLine(args, services, std::cout, std::cerr, ::isatty(2) != 0, &std::cin);
+    return g_signal != 0 ? 128 + g_signal : code;
 }

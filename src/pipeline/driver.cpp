@@ -1,6 +1,11 @@
 #include "pipeline/driver.h"
 
+#include <QString>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
 
 #include "app/conversion_host.h"
 #include "app/error_report.h"
@@ -10,7 +15,10 @@
 #include "pipeline/chunking.h"
 #include "pipeline/encoding.h"
 #include "pipeline/extraction.h"
+#include "pipeline/input_check.h"
 #include "pipeline/join.h"
+#include "pipeline/mp3_check.h"
+#include "pipeline/output_file.h"
 #include "pipeline/paths.h"
 #include "pipeline/progress.h"
 #include "pipeline/speak.h"
@@ -29,7 +37,45 @@ bool sameFile(const std::string& documentPath, const std::string& outputPath) {
     return std::filesystem::equivalent(documentPath, outputPath, ec) && !ec;
 }
 
+// A writer's failure with the system's reason when the output's disk is full.
+std::string withFullDisk(const std::string& reason, const PendingOutput& output) {
+    const std::string full = output.FullDisk();
+    return full.empty() || reason.find(full) != std::string::npos ? reason
+                                                                  : reason + " (" + full + ")";
+}
+
 }  // namespace
+
+std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
+                        int documents) {
+    if (failures.empty()) return kDone;
+    std::string text = std::string(kDone) + "\r\n\r\n" + "No MP3 file was made for " +
+                       std::to_string(failures.size()) + " of " + std::to_string(documents) +
+                       (documents == 1 ? " document:" : " documents:") + "\r\n";
+    for (const auto& [path, reason] : failures) text += "\r\n" + path + ": " + reason;
+    return text;
+}
+
+bool HasSpeakableText(int chunks) {
+    for (int j = 1; j <= chunks; ++j) {
+        std::ifstream in(TempPath("output" + ChunkNumber(j) + ".txt"), std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            for (unsigned char c : line) {
+                if (std::isalnum(c)) return true;
+            }
+            bool nonAscii = false;
+            for (unsigned char c : line) nonAscii = nonAscii || c >= 0x80;
+            if (!nonAscii) continue;
+            // Letters of other scripts; bytes of another encoding are given the benefit.
+            for (const QChar c :
+                 QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))) {
+                if (c.isLetterOrNumber() || c == QChar::ReplacementCharacter) return true;
+            }
+        }
+    }
+    return false;
+}
 
 std::string SameFileMessage(const std::string& documentPath) {
     return "Skipped: the MP3 file would replace the document itself." + std::string("\r\n\r\n") +
@@ -69,52 +115,82 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
     }
     if (refused) {
         trap.step(244, [&] { host.SetConversionRunning(false); });
+        ClearStop();
         return;
     }
 
     trap.step(108, [&] { host.SetMousePointer(pointer::kHourglass); });
     // The installed encoder is used where it is; nothing is written to the temporary folder.
     trap.step(110, [&] { FindProgram("lame"); });
+    // The batch's own folder for the fixed temporary names, removed when it returns.
+    std::optional<RunFolder> run;
+    std::string noRunFolder;
+    if (const auto failed = Trap::guard([&] { run.emplace(); })) noRunFolder = failed->what();
 
     int rows = 0;
     trap.step(114, [&] { rows = host.RowCount(); });
     std::string documentPath;
-    for (int i = 1; i <= rows; ++i) {
+    std::set<std::string> claimed;
+    std::vector<std::pair<std::string, std::string>> failures;
+    bool stopped = false;
+    for (int i = 1; i <= rows && !stopped; ++i) {
         host.DocumentStarting(i);
         trap.step(116, [&] { host.ProgressTicks = 0; });
         trap.step(118, [&] { host.CurrentFileNumber = i; });
-        trap.step(120, [&] { DeleteFileQuietly(TempPath("output.wav")); });
+        if (run) trap.step(120, [&] { DeleteFileQuietly(TempPath("output.wav")); });
         trap.step(122, [&] { host.SetMousePointer(pointer::kHourglass); });
         trap.step(124, [&] { host.SetProgressValue(DocumentStartValue(i, host.RowCount())); });
         trap.step(126, [&] { host.SetProgressText("Processing: " + FileNameOf(host.RowText(i))); });
         trap.step(128, [&] { YieldEvents(); });
         trap.step(130, [&] { ProgressTick(host, i); });
         trap.step(134, [&] { documentPath = host.RowText(i); });
-        // Text left by an earlier, interrupted run must never stand in for this document's.
-        trap.step(136, [&] { DeleteFileQuietly(TempPath("output.txt")); });
-        trap.step(136, [&] { ReturnDocumentString(documentPath, host, services); });
 
-        bool haveText = false;
-        trap.step(138, [&] { haveText = PathHasDate(TempPath("output.txt")); });
-        if (!haveText) {
-            host.DocumentDone(i, documentPath, "");
-            continue;
-        }
+        std::string reason = noRunFolder;
+        auto fail = [&](const std::string& why) {
+            if (reason.empty()) reason = why;
+        };
+        auto going = [&] {
+            if (StopRequested()) stopped = true;
+            return reason.empty() && !stopped;
+        };
 
+        // Where the MP3 goes is settled, and the folder tried, before any work.
         std::string output;
-        trap.step(154, [&] { output = OutputPathFor(documentPath, host); });
-        if (sameFile(documentPath, output)) {
-            trap.step(154, [&] { ShowInfo(services.dialogs, SameFileMessage(documentPath)); });
-            DeleteFileQuietly(TempPath("output.txt"));
-            host.DocumentDone(i, documentPath, "");
-            continue;
+        PendingOutput pending;
+        if (going()) {
+            trap.step(
+                154, [&] { output = ClaimOutputPath(OutputPathFor(documentPath, host), claimed); });
+            if (sameFile(documentPath, output)) {
+                trap.step(154, [&] { ShowInfo(services.dialogs, SameFileMessage(documentPath)); });
+                fail("the MP3 file would replace the document itself");
+            }
+        }
+        if (going()) fail(pending.Create(output));
+        if (going()) fail(CheckDocumentContent(documentPath));
+
+        if (going()) {
+            // Text left by an earlier document must never stand in for this one's.
+            trap.step(136, [&] { DeleteFileQuietly(TempPath("output.txt")); });
+            std::string extraction;
+            trap.step(136,
+                      [&] { extraction = ReturnDocumentString(documentPath, host, services); });
+            bool haveText = false;
+            trap.step(138, [&] { haveText = PathHasDate(TempPath("output.txt")); });
+            if (!haveText) {
+                fail(extraction.empty() ? "the word processor produced no text" : extraction);
+            }
         }
 
-        trap.step(156, [&] { ProgressTick(host, i); });
         int chunks = 0;
-        trap.step(160, [&] { chunks = CutTextFileFSO(TempPath("output.txt"), host, services); });
+        if (going()) {
+            trap.step(156, [&] { ProgressTick(host, i); });
+            trap.step(160,
+                      [&] { chunks = CutTextFileFSO(TempPath("output.txt"), host, services); });
+            if (!HasSpeakableText(chunks)) fail(kNoSpeakableText);
+        }
 
-        for (int j = 1; j <= chunks; ++j) {
+        double speechSeconds = 0;
+        for (int j = 1; j <= chunks && going(); ++j) {
             std::string text;
             std::string wav;
             trap.step(164, [&] {
@@ -123,44 +199,83 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
                 wav = TempPath("output" + ChunkNumber(j) + ".wav");
             });
             trap.step(168, [&] { DeleteFileQuietly(wav); });
-            trap.step(170, [&] { SaveToWAV(text, wav, host, services); });
-            bool haveWav = false;
-            trap.step(172, [&] { haveWav = !wav.empty() && PathHasDate(wav); });
-            if (!haveWav) continue;
-            trap.step(174, [&] { ProgressTick(host, i); });
-            if (chunks == 1) {
-                trap.step(180, [&] { WAVToMP3(wav, output, host, services); });
-            } else {
-                trap.step(182,
-                          [&] { WAVToMP3(wav, ChunkMp3Path(TempFolder(), j), host, services); });
+            std::string spoken;
+            trap.step(170, [&] { spoken = SaveToWAV(text, wav, host, services); });
+            if (StopRequested()) break;
+            if (!spoken.empty()) {
+                fail("the speech engine failed on part " + std::to_string(j) + ": " + spoken);
+                break;
             }
+            const double seconds = wav.empty() ? -1 : WavSeconds(wav);
+            if (seconds < 0) {
+                fail("the speech engine made no sound for part " + std::to_string(j));
+                break;
+            }
+            speechSeconds += seconds;
+            trap.step(174, [&] { ProgressTick(host, i); });
+            std::string encoded;
+            if (chunks == 1) {
+                trap.step(180, [&] { encoded = WAVToMP3(wav, "", host, services, pending.fd()); });
+            } else {
+                trap.step(182, [&] {
+                    encoded = WAVToMP3(wav, ChunkMp3Path(CurrentRunFolder(), j), host, services);
+                });
+            }
+            if (!encoded.empty() && chunks == 1) encoded = withFullDisk(encoded, pending);
+            fail(encoded);
             trap.step(184, [&] { DeleteFileQuietly(wav); });
         }
 
-        trap.step(188, [&] { ProgressTick(host, i); });
+        if (chunks > 0) trap.step(188, [&] { ProgressTick(host, i); });
         if (chunks > 1) {
-            trap.step(196, [&] { ProgressTick(host, i); });
-            std::string command;
-            trap.step(208, [&] { command = JoinCommandText(chunks, TempFolder(), output); });
-            trap.step(210, [&] { WriteTextFile(command, TempPath("JoinMP3.bat")); });
-            trap.step(212, [&] {
-                RunAndWaitWithProgress(JoinProcess(chunks, TempFolder(), output),
-                                       services.processes, &host, host.ProgressText(),
-                                       host.ProgressValue(), host.RowCount());
-            });
+            if (going()) {
+                trap.step(196, [&] { ProgressTick(host, i); });
+                std::string command;
+                trap.step(208,
+                          [&] { command = JoinCommandText(chunks, CurrentRunFolder(), output); });
+                trap.step(210, [&] { WriteTextFile(command, TempPath("JoinMP3.bat")); });
+                ProcessEnd end;
+                trap.step(212, [&] {
+                    Invocation join = JoinProcess(chunks, CurrentRunFolder(), output);
+                    join.stdoutPath.clear();  // into the new file, never through a path
+                    join.stdoutFd = pending.fd();
+                    join.stderrPath = TempPath("join-errors.txt");
+                    RunAndWaitWithProgress(join, services.processes, &host, host.ProgressText(),
+                                           host.ProgressValue(), host.RowCount(), &end);
+                });
+                const std::string joined = DescribeProcessEnd("cat", end);
+                if (!joined.empty()) fail(withFullDisk(joined, pending));
+            }
             trap.step(214, [&] { DeleteFileQuietly(TempPath("JoinMP3.bat")); });
             for (int k = 1; k <= chunks; ++k) {
-                trap.step(218, [&] { DeleteFileQuietly(ChunkMp3Path(TempFolder(), k)); });
+                trap.step(218, [&] { DeleteFileQuietly(ChunkMp3Path(CurrentRunFolder(), k)); });
             }
         }
-        host.DocumentDone(i, documentPath, output);
+
+        // Only a whole MP3 of the whole speech takes the document's name.
+        if (going()) fail(CheckMp3(pending.tempPath(), speechSeconds, chunks));
+        if (going()) fail(pending.Commit());
+        pending.Discard();
+        if (stopped) {
+            host.DocumentDone(i, documentPath, "");
+            break;
+        }
+        if (!reason.empty()) {
+            failures.emplace_back(documentPath, reason);
+            host.DocumentFailed(i, documentPath, reason);
+            host.DocumentDone(i, documentPath, "");
+        } else {
+            host.DocumentDone(i, documentPath, output);
+        }
     }
+    run.reset();
 
     trap.step(226, [&] { host.SetMousePointer(pointer::kDefault); });
     trap.step(228, [&] { host.SetProgressValue(0); });
     trap.step(230, [&] { host.SetProgressText(kProgressRestText); });
-    trap.step(238, [&] { ShowInfo(services.dialogs, kDone); });
+    if (!stopped) trap.step(238, [&] { ShowInfo(services.dialogs, DoneMessage(failures, rows)); });
     trap.step(244, [&] { host.SetConversionRunning(false); });
+    ClearStop();
 }
 
 }  // namespace quillon

@@ -34,8 +34,8 @@ std::string WordMissingMessage() {
            "rare Starter and Student editions.";
 }
 
-void ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
-                          Services& services) {
+std::string ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
+                                 Services& services) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Word1.ReturnDocumentString");
     std::unique_ptr<WordApplication> application;
     std::unique_ptr<WordDocument> document;
@@ -71,6 +71,7 @@ void ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
         application->Quit();
     });
     hourglass(126);
+    return trap.firstFailure();
 }
 
 bool CheckWordInstalled(Services& services) {

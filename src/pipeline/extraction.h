@@ -8,9 +8,9 @@ class ConversionHost;
 struct Services;
 
 // Has the word processor save the document's plain text as "output.txt" in the
-// temporary folder.
-void ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
-                          Services& services);
+// run's folder. Returns the first failure's description, "" when none failed.
+std::string ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
+                                 Services& services);
 
 // True when the word processor can be started. Otherwise shows its message and
 // returns false; the caller then ends the program.

@@ -23,7 +23,10 @@ std::string JoinCommandText(int chunkCount, const std::string& tempFolder,
 
 Invocation JoinProcess(int chunkCount, const std::string& tempFolder,
                        const std::string& outputPath) {
-    Invocation invocation{"cat", {"--"}, outputPath};
+    Invocation invocation;
+    invocation.program = "cat";
+    invocation.args = {"--"};
+    invocation.stdoutPath = outputPath;
     for (int k = 1; k <= chunkCount; ++k) invocation.args.push_back(ChunkMp3Path(tempFolder, k));
     return invocation;
 }

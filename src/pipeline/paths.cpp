@@ -33,7 +33,7 @@ std::string ChunkNumber(int number) {
 }
 
 std::string TempPath(const std::string& name) {
-    return TempFolder() + "/" + name;
+    return CurrentRunFolder() + "/" + name;
 }
 
 }  // namespace quillon

@@ -20,7 +20,8 @@ std::string ShortPathOf(const std::string& path);
 // Chunk number formatted with "000": at least three digits.
 std::string ChunkNumber(int number);
 
-// "<temp>/<name>" for the fixed temporary names.
+// "<run folder>/<name>" for the fixed temporary names: each run keeps them in
+// its own folder.
 std::string TempPath(const std::string& name);
 
 }  // namespace quillon

@@ -50,18 +50,36 @@ StartedProgram StartProgram(const Invocation& command, ProcessRunner& processes)
         started.process = processes.Start(command);
     } catch (const Failure& failure) {
         started.failureCode = failure.number() + kAutomationErrorBase;
+        started.failureText = failure.what();
     }
     return started;
 }
 
+void RecordEnd(RunningProcess& process, const Invocation& command, ProcessEnd& end) {
+    end.exitCode = process.ExitCode();
+    end.signal = process.TermSignal();
+    if (end.exitCode != 0 || end.signal != 0) end.errorOutput = LastLineOf(command.stderrPath);
+}
+
+bool StopPoll(RunningProcess& process, ProcessEnd* end) {
+    if (!StopRequested()) return false;
+    process.Kill();
+    if (end != nullptr) end->stopped = true;
+    return true;
+}
+
 int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes, ConversionHost* bar,
                            const std::string& savedText, std::optional<int> startValue,
-                           std::optional<int> documentCount) {
+                           std::optional<int> documentCount, ProcessEnd* end) {
     StartedProgram started = StartProgram(command, processes);
-    if (!started.process) return started.failureCode;
+    if (!started.process) {
+        if (end != nullptr) end->startFailure = started.failureText;
+        return started.failureCode;
+    }
     int polls = 0;
     int exitCode = 0;
     do {
+        if (StopPoll(*started.process, end)) break;
         exitCode = started.process->ExitCode();
         YieldEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -81,8 +99,9 @@ int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes, 
         }
         YieldEvents();
     } while (exitCode == kStillActive);
+    if (end != nullptr && !end->stopped) RecordEnd(*started.process, command, *end);
     if (bar != nullptr) bar->SetProgressText(savedText.empty() ? kProgressRestText : savedText);
-    return exitCode;
+    return started.process->ExitCode();
 }
 
 }  // namespace quillon

@@ -36,16 +36,27 @@ inline constexpr int kAutomationErrorBase = -2147221504;
 struct StartedProgram {
     std::unique_ptr<RunningProcess> process;
     int failureCode = 0;
+    std::string failureText;
 };
 StartedProgram StartProgram(const Invocation& command, ProcessRunner& processes);
+
+// The end of a finished process, with the last line of its error output.
+void RecordEnd(RunningProcess& process, const Invocation& command, ProcessEnd& end);
+
+// Called at the top of every poll of a running program: on a stop request the
+// program's process group is ended and true comes back.
+bool StopPoll(RunningProcess& process, ProcessEnd* end);
 
 // Runs the program and waits for it, polling every 100 ms with a yield to the
 // window, while the bar counts "Please wait.. " after about 5 seconds and creeps
 // forward about every 15 seconds. Returns the exit code, or the start failure's
 // number plus the automation error base. The window style has no meaning here.
+// A stop request ends the program at once. `end`, when given, receives how the
+// program ended.
 int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes,
                            ConversionHost* bar = nullptr, const std::string& savedText = "",
                            std::optional<int> startValue = std::nullopt,
-                           std::optional<int> documentCount = std::nullopt);
+                           std::optional<int> documentCount = std::nullopt,
+                           ProcessEnd* end = nullptr);
 
 }  // namespace quillon

@@ -13,8 +13,8 @@
 
 namespace quillon {
 
-void SaveToWAV(const std::string& source, const std::string& wavPath, ConversionHost& host,
-               Services& services) {
+std::string SaveToWAV(const std::string& source, const std::string& wavPath, ConversionHost& host,
+                      Services& services) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.SaveToWAV");
     std::unique_ptr<SpeechVoice> voice;
     std::optional<Failure> spoken;
@@ -44,6 +44,10 @@ void SaveToWAV(const std::string& source, const std::string& wavPath, Conversion
                                            "dropdown.");
         });
     }
+    // Only the speaking itself decides: a voice that could not be chosen still
+    // leaves the default voice speaking, and a stream that could not be opened
+    // leaves no WAV, which the caller sees.
+    return spoken ? std::string(spoken->what()) : "";
 }
 
 }  // namespace quillon

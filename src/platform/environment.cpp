@@ -1,12 +1,18 @@
 #include "platform/environment.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "base/failure.h"
 
@@ -14,6 +20,73 @@ namespace quillon {
 
 namespace {
 std::string g_appFolderOverride;
+std::string g_runFolder;
+
+constexpr const char* kRunPrefix = "run-";
+constexpr const char* kRunLock = "run.lock";
+constexpr const char* kUnfinished = "unfinished-file";
+
+// The half-made file a dead run named: removed when it is still a plain file
+// of ours, never through a link.
+void removeUnfinished(const std::string& folder) {
+    std::ifstream in(folder + "/" + kUnfinished);
+    std::string path;
+    if (!std::getline(in, path) || path.empty() || path[0] != '/') return;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) {
+        ::unlink(path.c_str());
+    }
+}
+
+// Held while run folders are made or swept, so a sweep never sees a run folder
+// between its making and its lock.
+class SweepLock {
+  public:
+    explicit SweepLock(const std::string& temp) {
+        fd_ =
+            ::open((temp + "/runs.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~SweepLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SweepLock(const SweepLock&) = delete;
+    SweepLock& operator=(const SweepLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+// Removes the run folders whose lock nobody holds: their run was killed.
+void sweepDeadRuns(const std::string& temp) {
+    DIR* dir = ::opendir(temp.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> dead;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(kRunPrefix, 0) != 0) continue;
+        const std::string folder = temp + "/" + name;
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        const int fd = ::open((folder + "/" + kRunLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            if (errno == ENOENT) dead.push_back(folder);  // died before it could lock
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) dead.push_back(folder);
+        ::close(fd);
+    }
+    ::closedir(dir);
+    for (const auto& folder : dead) {
+        removeUnfinished(folder);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);  // removes links, never follows them
+    }
+}
 
 std::string stripTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -57,7 +130,8 @@ std::string TempFolder() {
     const std::string folder =
         stripTrailingSlashes(TempBase()) + "/quillon-" + std::to_string(::getuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw Failure(errors::kPermissionDenied, "Permission denied: " + folder);
+        throw Failure(errors::kPermissionDenied,
+                      "Cannot make the temporary folder " + folder + ": " + std::strerror(errno));
     }
     struct stat st {};
     const bool ours =
@@ -68,6 +142,44 @@ std::string TempFolder() {
                       "The temporary folder " + folder + " is not a private folder of this user");
     }
     return folder;
+}
+
+RunFolder::RunFolder() : previous_(g_runFolder) {
+    const std::string temp = TempFolder();
+    SweepLock sweep(temp);
+    sweepDeadRuns(temp);
+    std::string pattern = temp + "/" + kRunPrefix + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw Failure(errors::kPermissionDenied,
+                      "Cannot make a folder in " + temp + ": " + std::strerror(errno));
+    }
+    path_ = pattern;
+    lockFd_ = ::open((path_ + "/" + kRunLock).c_str(),
+                     O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        const std::string reason = std::strerror(errno);
+        if (lockFd_ >= 0) ::close(lockFd_);
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+        throw Failure(errors::kPermissionDenied, "Cannot lock " + path_ + ": " + reason);
+    }
+    g_runFolder = path_;
+}
+
+RunFolder::~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    ::close(lockFd_);
+    g_runFolder = previous_;
+}
+
+std::string CurrentRunFolder() {
+    return g_runFolder.empty() ? TempFolder() : g_runFolder;
+}
+
+void NoteUnfinishedFile(const std::string& path) {
+    if (g_runFolder.empty()) return;
+    std::ofstream(g_runFolder + "/" + kUnfinished, std::ios::trunc) << path;
 }
 
 std::string AppFolder() {

@@ -13,6 +13,34 @@ std::string TempBase();
 // "/". Throws Failure 70 when the folder is unsafe or cannot be made.
 std::string TempFolder();
 
+// The folder of one run (a batch, a Test Speed, a command-line invocation)
+// inside TempFolder(): made with mkdtemp, locked with flock while the run lives
+// and removed with everything in it when the run ends. Making one first removes
+// the folders of runs that died (their lock is free), so two runs never share a
+// file and a killed run leaves nothing for long. While one lives,
+// CurrentRunFolder() names it. Throws Failure 70 when it cannot be made.
+class RunFolder {
+  public:
+    RunFolder();
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::string previous_;
+    int lockFd_ = -1;
+};
+
+// The folder of the run in progress; TempFolder() when no run lives.
+std::string CurrentRunFolder();
+
+// Names a file outside the run's folder that is only half made, such as an MP3
+// under its temporary name: should the run die, the sweep that removes its
+// folder removes that file too. Empty clears it. Without a run, nothing.
+void NoteUnfinishedFile(const std::string& path);
+
 // The folder that holds the files which belong beside the program (Samples,
 // x/o.cjs, HAND-M.CUR, drag.ico), without a trailing "/": the program's own
 // folder in a build tree, its data folder when installed.

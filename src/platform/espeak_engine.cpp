@@ -13,6 +13,7 @@
 
 #include "base/failure.h"
 #include "base/text.h"
+#include "platform/process.h"
 
 namespace quillon {
 
@@ -37,7 +38,7 @@ int synthCallback(short* samples, int count, espeak_EVENT*) {
                       static_cast<std::streamsize>(count) * 2);
         g_sinkBytes += static_cast<uint32_t>(count) * 2;
     }
-    return 0;
+    return StopRequested() ? 1 : 0;  // 1 ends the synthesis: the run is being stopped
 }
 
 // Output mode currently set up in the engine: 0 none, 1 to memory, 2 to audio.

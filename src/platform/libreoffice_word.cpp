@@ -1,11 +1,8 @@
 #include "platform/libreoffice_word.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -44,22 +41,32 @@ std::string fileUrl(const std::string& path) {
     return url;
 }
 
-// Only one conversion at a time may use the shared profile, also across programs
-// of the same user; the wait keeps the window live.
-class ProfileLock {
-  public:
-    explicit ProfileLock(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) pause();
-    }
-    ~ProfileLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
+constexpr int kWordFailed = 5174;
 
-  private:
-    int fd_ = -1;
-};
+void copyProfile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(from, ec))) return;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) fs::remove_all(to, ec);
+}
+
+// The profile of a run whose conversion worked, kept for the next runs' start.
+// Made under a name of its own and renamed, so a run never sees half of one.
+void keepFinishedProfile(const fs::path& profile, const fs::path& finished) {
+    std::string pattern = finished.string() + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    const fs::path made = fs::path(pattern) / "profile";
+    copyProfile(profile, made);
+    std::error_code ec;
+    if (fs::exists(made, ec)) fs::rename(made, finished, ec);
+    fs::remove_all(pattern, ec);
+}
+int g_timeLimitOverride = 0;
+
+std::string FileNameOfProgram(const std::string& program) {
+    const auto slash = program.rfind('/');
+    return slash == std::string::npos ? program : program.substr(slash + 1);
+}
 
 void emptyFolder(const fs::path& folder) {
     std::error_code ec;
@@ -105,24 +112,54 @@ class LibreOfficeApplication : public WordApplication {
 
     std::unique_ptr<WordDocument> Open(const std::string& documentPath) override {
         if (quit_) throw Failure(errors::kCannotCreateObject, "The word processor has been quit");
-        const fs::path temp = TempFolder();
-        const fs::path profile = temp / "word-profile";
-        const fs::path staging = temp / "word-staging";
-        ProfileLock lock((temp / "word-profile.lock").string());
+        // Profile and staging live in the run's own folder, so no other run shares them.
+        const fs::path run = CurrentRunFolder();
+        const fs::path profile = run / "word-profile";
+        const fs::path staging = run / "word-staging";
         emptyFolder(staging);
+        // A first start with an empty profile is slow: begin from a finished one.
+        const fs::path finished = fs::path(TempFolder()) / "word-profile-template";
+        std::error_code ec;
+        if (!fs::exists(profile, ec)) copyProfile(finished, profile);
 
         Invocation invocation;
         invocation.program = program_;
         invocation.args = TextConversionArguments(profile.string(), staging.string(), documentPath);
+        invocation.stderrPath = (run / "word-errors.txt").string();
         auto process = processes_.Start(invocation);
-        while (!process->Finished()) pause();
+        const auto size = fs::file_size(documentPath, ec);
+        const int limit = WordTimeLimitSeconds(ec ? 0 : size);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+        while (!process->Finished()) {
+            if (StopRequested()) {
+                process->Kill();
+                throw Failure(kWordFailed, "The word processor was stopped");
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                process->Kill();
+                throw Failure(kWordFailed, "The word processor took longer than " +
+                                               std::to_string(limit) +
+                                               " seconds on the document and was ended");
+            }
+            pause();
+        }
+        ProcessEnd end;
+        end.exitCode = process->ExitCode();
+        end.signal = process->TermSignal();
+        end.errorOutput = LastLineOf(invocation.stderrPath);
+        const std::string failed = DescribeProcessEnd(FileNameOfProgram(program_), end);
+        if (!failed.empty()) throw Failure(kWordFailed, "The word processor failed: " + failed);
 
-        std::error_code ec;
         for (const auto& entry : fs::directory_iterator(staging, ec)) {
-            if (entry.is_regular_file()) return std::make_unique<LibreOfficeDocument>(entry.path());
+            if (entry.is_regular_file()) {
+                if (!fs::exists(finished, ec)) keepFinishedProfile(profile, finished);
+                return std::make_unique<LibreOfficeDocument>(entry.path());
+            }
         }
         fs::remove_all(staging, ec);
-        throw Failure(5174, "The word processor could not open the document " + documentPath);
+        std::string why = "The word processor could not read the document";
+        if (!end.errorOutput.empty()) why += " (it said: " + end.errorOutput + ")";
+        throw Failure(kWordFailed, why);
     }
 
     void Quit() override { quit_ = true; }
@@ -164,6 +201,16 @@ std::vector<std::string> TextConversionArguments(const std::string& profileFolde
     // As a URL every character of the path arrives intact and none reads as an option.
     args.push_back(fileUrl(fs::absolute(documentPath).lexically_normal().string()));
     return args;
+}
+
+int WordTimeLimitSeconds(std::uintmax_t documentBytes) {
+    if (g_timeLimitOverride > 0) return g_timeLimitOverride;
+    // A first start with a fresh profile takes some seconds; big documents take longer.
+    return 90 + static_cast<int>(documentBytes / (64 * 1024));
+}
+
+void SetWordTimeLimitForTesting(int seconds) {
+    g_timeLimitOverride = seconds;
 }
 
 LibreOfficeWordProcessor::LibreOfficeWordProcessor(ProcessRunner& processes, std::string program)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +23,15 @@ std::vector<std::string> TextConversionArguments(const std::string& profileFolde
                                                  const std::string& outputFolder,
                                                  const std::string& documentPath);
 
+// Seconds the word processor may take on a document of this size before its
+// process group is ended.
+int WordTimeLimitSeconds(std::uintmax_t documentBytes);
+void SetWordTimeLimitForTesting(int seconds);  // 0: the rule above
+
 // The word processor on LibreOffice run headless, one run per document. The
-// profile and the staging folder live in the private temporary folder; the
-// profile is kept between documents because a first start is slow.
+// profile and the staging folder live in the run's folder; the profile is kept
+// between the documents of a run because a first start is slow. Its exit
+// status is read; a stop request or the time limit ends its process group.
 class LibreOfficeWordProcessor : public WordProcessor {
   public:
     explicit LibreOfficeWordProcessor(ProcessRunner& processes, std::string program = "soffice");

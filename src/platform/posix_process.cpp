@@ -1,12 +1,14 @@
 #include "platform/posix_process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -25,41 +27,129 @@ bool isExecutableFile(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
+class Fd {
+  public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
 class PosixProcess : public RunningProcess {
   public:
     explicit PosixProcess(pid_t pid) : pid_(pid) {}
     ~PosixProcess() override {
-        // A process nobody waits for any more is still reaped, never left a zombie.
-        if (!finished_) {
-            int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
+        // A child nobody waits for any more ends with its owner, never left behind.
+        if (!finished_) Kill();
     }
 
     bool Finished() override {
         if (finished_) return true;
         int status = 0;
-        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        pid_t r = 0;
+        while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+        }
         if (r == 0) return false;
+        record(r, status);
+        return true;
+    }
+
+    int ExitCode() override { return Finished() ? exitCode_ : kStillActive; }
+    int TermSignal() override { return Finished() ? signal_ : 0; }
+
+    void Kill() override {
+        if (finished_) return;
+        ::kill(-pid_, SIGKILL);  // the whole group: whatever the program started too
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        pid_t r = 0;
+        while ((r = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+        }
+        record(r, status);
+    }
+
+  private:
+    void record(pid_t r, int status) {
         finished_ = true;
         if (r < 0) {
             exitCode_ = 0;  // the exit code cannot be read: treated as ended
         } else if (WIFEXITED(status)) {
             exitCode_ = WEXITSTATUS(status);
-        } else {
-            exitCode_ = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        } else if (WIFSIGNALED(status)) {
+            signal_ = WTERMSIG(status);
+            exitCode_ = 128 + signal_;
         }
-        return true;
     }
 
-    int ExitCode() override { return Finished() ? exitCode_ : kStillActive; }
-
-  private:
     pid_t pid_;
     bool finished_ = false;
     int exitCode_ = kStillActive;
+    int signal_ = 0;
 };
+
+// The keeper's answer to its parent's death: the whole group goes, also what the
+// program started in turn.
+void endGroup(int) {
+    ::kill(0, SIGKILL);
+}
+
+// Runs in the forked child, so only async-signal-safe calls. The child leads a
+// new process group and keeps it: the program runs in a grandchild of the same
+// group, and when the converter dies the kernel signals the keeper, which ends
+// the group, so nothing the program started outlives the converter. The keeper
+// ends as the program did.
+[[noreturn]] void runChild(pid_t parent, const char* program, char* const* argv, int in, int out,
+                           int err, int report) {
+    ::setpgid(0, 0);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    for (int signal : {SIGINT, SIGHUP, SIGPIPE, SIGCHLD}) ::sigaction(signal, &action, nullptr);
+    action.sa_handler = endGroup;
+    ::sigaction(SIGTERM, &action, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) endGroup(0);
+
+    const pid_t program_pid = ::fork();
+    if (program_pid == 0) {
+        action.sa_handler = SIG_DFL;
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execve(program, argv, environ);
+        const int e = errno;
+        [[maybe_unused]] auto n = ::write(report, &e, sizeof e);
+        ::_exit(127);
+    }
+    ::close(report);
+    if (program_pid < 0) ::_exit(127);
+    int status = 0;
+    while (::waitpid(program_pid, &status, 0) < 0) {
+        if (errno != EINTR) ::_exit(127);
+    }
+    if (WIFEXITED(status)) ::_exit(WEXITSTATUS(status));
+    const int signal = WTERMSIG(status);
+    struct rlimit noCore {};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    action.sa_handler = SIG_DFL;
+    ::sigaction(signal, &action, nullptr);
+    ::kill(::getpid(), signal);
+    ::_exit(128 + signal);
+}
+
+int openOutput(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
 
 }  // namespace
 
@@ -96,22 +186,45 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invo
     for (auto& a : argStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (invocation.stdoutPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 1, invocation.stdoutPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    // Everything the child needs is opened here: between fork and exec only
+    // async-signal-safe calls are allowed.
+    Fd devNull(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    Fd out(invocation.stdoutPath.empty() ? -1 : openOutput(invocation.stdoutPath));
+    Fd err(invocation.stderrPath.empty() ? -1 : openOutput(invocation.stderrPath));
+    if (devNull.get() < 0 || (!invocation.stdoutPath.empty() && out.get() < 0) ||
+        (!invocation.stderrPath.empty() && err.get() < 0)) {
+        throw Failure(errors::kPermissionDenied,
+                      std::string("Cannot open the program's output: ") + std::strerror(errno));
     }
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int stdoutFd = out.get() >= 0             ? out.get()
+                         : invocation.stdoutFd >= 0 ? invocation.stdoutFd
+                                                    : devNull.get();
+    const int stderrFd = err.get() >= 0 ? err.get() : devNull.get();
 
-    pid_t pid = 0;
-    const int err = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) throw Failure(errors::kFileNotFound, "File not found");
-    return std::make_unique<PosixProcess>(pid);
+    int report[2];  // the child writes errno here when exec fails
+    if (::pipe2(report, O_CLOEXEC) != 0) throw Failure(errors::kFileNotFound, "File not found");
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        runChild(parent, program.c_str(), argv.data(), devNull.get(), stdoutFd, stderrFd,
+                 report[1]);
+    ::close(report[1]);
+    if (pid < 0) {
+        ::close(report[0]);
+        throw Failure(errors::kFileNotFound, "File not found");
+    }
+    ::setpgid(pid, pid);  // also here, so a stop right after the start reaches the group
+    int childErrno = 0;
+    ssize_t n = 0;
+    while ((n = ::read(report[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    auto process = std::make_unique<PosixProcess>(pid);
+    if (n > 0) {
+        process->Kill();  // reaps the child that could not exec
+        throw Failure(errors::kFileNotFound, "File not found");
+    }
+    return process;
 }
 
 }  // namespace quillon

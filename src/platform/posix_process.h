@@ -12,9 +12,10 @@ namespace quillon {
 // when there is none.
 std::string FindProgram(const std::string& name);
 
-// Starts programs with posix_spawn over an argument list: standard input from
-// /dev/null, standard output to /dev/null or to Invocation::stdoutPath, standard
-// error to /dev/null.
+// Starts programs over an argument list, each in its own process group and
+// ended by the kernel when the converter dies: standard input from /dev/null,
+// standard output to /dev/null, Invocation::stdoutPath or stdoutFd, standard
+// error to /dev/null or Invocation::stderrPath.
 class PosixProcessRunner : public ProcessRunner {
   public:
     std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override;

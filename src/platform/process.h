@@ -11,6 +11,8 @@ struct Invocation {
     std::string program;
     std::vector<std::string> args;
     std::string stdoutPath;  // when set, the program's standard output replaces this file
+    int stdoutFd = -1;       // when set (and no stdoutPath), the program writes to this open file
+    std::string stderrPath;  // when set, the program's error output replaces this file
 };
 
 class RunningProcess {
@@ -18,8 +20,14 @@ class RunningProcess {
     virtual ~RunningProcess() = default;
     // True once the process has ended; never blocks.
     virtual bool Finished() = 0;
-    // The exit code after Finished(); 259 ("still active") before.
+    // The exit code after Finished(); 259 ("still active") before. A process
+    // ended by a signal gives 128 + the signal.
     virtual int ExitCode() = 0;
+    // The signal that ended the process, 0 when it exited or still runs.
+    virtual int TermSignal() { return 0; }
+    // Ends the process and everything it started (its process group) at once
+    // and reaps it.
+    virtual void Kill() {}
 };
 
 class ProcessRunner {
@@ -30,5 +38,30 @@ class ProcessRunner {
 };
 
 inline constexpr int kStillActive = 259;
+
+// How a waited-for program ended.
+struct ProcessEnd {
+    int exitCode = 0;
+    int signal = 0;            // the signal that ended it, 0 when it exited
+    bool stopped = false;      // ended by a stop request
+    bool timedOut = false;     // ended because it ran past its time limit
+    int timeLimitSeconds = 0;  // that limit
+    std::string startFailure;  // set when it could not be started
+    std::string errorOutput;   // the last line it wrote to its error output
+};
+
+// Empty when the program exited with status 0; otherwise why it failed, naming
+// the program: "lame exited with status 1", "lame was killed by signal 9".
+std::string DescribeProcessEnd(const std::string& program, const ProcessEnd& end);
+
+// The last non-empty line of a file, at most 200 characters; "" when none.
+std::string LastLineOf(const std::string& path);
+
+// A stop asked for by the user or by a signal. Every wait for a child program
+// checks it, ends the child's process group and returns; the pipeline checks it
+// between its steps. RequestStop() is safe inside a signal handler.
+void RequestStop();
+bool StopRequested();
+void ClearStop();
 
 }  // namespace quillon

@@ -1,5 +1,7 @@
 #include "speech/speech_controls.h"
 
+#include <optional>
+
 #include "app/conversion_host.h"
 #include "app/error_report.h"
 #include "app/services.h"
@@ -7,7 +9,9 @@
 #include "base/identity.h"
 #include "pipeline/speak.h"
 #include "platform/dialogs.h"
+#include "platform/environment.h"
 #include "platform/event_pump.h"
+#include "platform/process.h"
 #include "platform/speech_engine.h"
 
 namespace quillon {
@@ -62,16 +66,22 @@ void PushButton14_Click(ConversionHost& host, Services& services) {
     trap.step(102, [&] { host.SetConversionRunning(true); });
     trap.step(104, [&] { host.SetMousePointer(pointer::kHourglass); });
     trap.step(106, [&] { YieldEvents(); });
-    trap.step(108, [&] {
-        // Without an audio device the engine would speak to nowhere and say nothing.
-        if (services.speech.AudioOutputAvailable()) {
-            SaveToWAV(texts::kTestSentence, "", host, services);
-        } else {
-            ShowInfo(services.dialogs, texts::kNoAudioDevice);
-        }
-    });
+    {
+        // A run of its own, like a batch, so it shares no file with another run.
+        std::optional<RunFolder> run;
+        Trap::guard([&] { run.emplace(); });
+        trap.step(108, [&] {
+            // Without an audio device the engine would speak to nowhere and say nothing.
+            if (services.speech.AudioOutputAvailable()) {
+                SaveToWAV(texts::kTestSentence, "", host, services);
+            } else {
+                ShowInfo(services.dialogs, texts::kNoAudioDevice);
+            }
+        });
+    }
     trap.step(110, [&] { host.SetMousePointer(pointer::kDefault); });
     trap.step(112, [&] { host.SetConversionRunning(false); });
+    ClearStop();
 }
 
 }  // namespace quillon

@@ -177,7 +177,8 @@ void MainWindow::handle(const char* name, F&& handler) {
     // handler's location, and the window carries on.
     Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1." + name);
     trap.step(0, std::forward<F>(handler));
-    --handlerDepth_;
+    // Closed while a batch or Test Speed ran: it has stopped, so the program ends.
+    if (--handlerDepth_ == 0 && closing_) QCoreApplication::quit();
 }
 
 MainWindow::MainWindow(Services& services, QWidget* parent) : QWidget(parent), services_(services) {
@@ -566,9 +567,14 @@ void MainWindow::applyListCursor() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    // Closing ends the program at once, also in the middle of a batch; every
-    // setting was stored when it changed, so nothing is written here.
-    if (handlerDepth_ > 0) std::quick_exit(0);
+    // Every setting was stored when it changed, so nothing is written here. In the
+    // middle of a batch or Test Speed the run is stopped: its child programs end
+    // at once, the document in progress leaves no file, and the program ends when
+    // the handler has returned.
+    if (handlerDepth_ > 0) {
+        closing_ = true;
+        RequestStop();
+    }
 }
 
 // ---- DocumentList ----

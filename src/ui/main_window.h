@@ -121,6 +121,7 @@ class MainWindow : public QWidget,
     bool hasDragCursor_ = false;
     QCursor dragCursor_;
     int handlerDepth_ = 0;
+    bool closing_ = false;
 };
 
 }  // namespace quillon

@@ -89,7 +89,9 @@ TEST(Batch, ConvertsADocxAndAnOdtAndSkipsADocumentTheWordProcessorCannotOpen) {
     const std::string docx = MakeDocument(dir, "first doc.docx", textA);
     const std::string odt = MakeDocument(dir, "second $doc.odt", textB);
     const std::string broken =
-        dir.write("docs/broken.docx", std::string("PK\x03\x04", 4) + "nonsense");
+        // A ZIP package from end to end, so it passes the input check, but no document.
+        dir.write("docs/broken.docx", std::string("PK\x03\x04", 4) + "nonsense" +
+                                          std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     fs::create_directories(dir.file("out put"));
 
     test::RealServices real(dir);
@@ -105,7 +107,10 @@ TEST(Batch, ConvertsADocxAndAnOdtAndSkipsADocumentTheWordProcessorCannotOpen) {
     for (size_t k = 0; k < 4; ++k) {
         EXPECT_NE(messages[k].find("Word1.ReturnDocumentString"), std::string::npos);
     }
-    EXPECT_EQ(messages[4], "Done.");
+    EXPECT_EQ(messages[4], DoneMessage({{broken,
+                                         "The word processor could not read the document (it said: "
+                                         "Error: source file could not be loaded)"}},
+                                       3));
     EXPECT_FALSE(host.running);
     EXPECT_EQ(host.pointerValue, pointer::kDefault);
     EXPECT_EQ(host.value, 0);
@@ -178,7 +183,10 @@ TEST(Batch, ADocumentOfSeveralChunksIsItsChunkMp3sEndToEndAndLeavesNothingBehind
         EXPECT_NE(entry.path().extension(), ".mp3") << name;
         EXPECT_NE(name, "JoinMP3.bat");
     }
-    EXPECT_TRUE(fs::exists(TempPath("output003.txt")));  // the last document's chunks stay
+    // The batch's own folder went with it.
+    for (const auto& entry : fs::directory_iterator(TempFolder())) {
+        EXPECT_NE(entry.path().filename().string().rfind("run-", 0), 0u) << entry.path();
+    }
 }
 
 // Samples of what espeak-ng says for a text file, spoken whole at its normal speed.

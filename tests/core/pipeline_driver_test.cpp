@@ -77,7 +77,10 @@ TEST(PushButton1_Click, NeverLetsAnMp3ReplaceTheDocumentItselfAndGoesOnWithTheNe
     host.rows = {song, next};
     PushButton1_Click(host, services);
     EXPECT_EQ(test::ReadBytes(song), "ID3 precious music");
-    EXPECT_EQ(real.dialogs.messages(), (std::vector<std::string>{SameFileMessage(song), "Done."}));
+    EXPECT_EQ(real.dialogs.messages(),
+              (std::vector<std::string>{
+                  SameFileMessage(song),
+                  DoneMessage({{song, "the MP3 file would replace the document itself"}}, 2)}));
     EXPECT_GT(test::ReadBytes(dir.file("next.mp3")).size(), 100u);
     EXPECT_EQ(host.outputs, (std::vector<std::string>{"", dir.file("next.mp3")}));
 }
@@ -90,7 +93,7 @@ TEST(PushButton1_Click, AStaleTextFromAnEarlierRunNeverStandsInForADocument) {
     host.rows = {dir.file("gone.docx")};
     PushButton1_Click(host, real.services);
     EXPECT_FALSE(std::filesystem::exists(dir.file("gone.mp3")));
-    EXPECT_EQ(real.dialogs.messages().back(), "Done.");
+    EXPECT_EQ(real.dialogs.messages().back().rfind("Done.\r\n", 0), 0u);
 }
 
 }  // namespace

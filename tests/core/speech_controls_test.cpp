@@ -146,6 +146,17 @@ TEST_F(SpeechControlsTest, TestSpeedHoldsTheBusyStateWhileItSpeaksAndClearsItAft
     EXPECT_EQ(host.pointerValue, pointer::kDefault);
 }
 
+TEST_F(SpeechControlsTest, TestSpeedAndAConversionGiveTheEngineTheSameRate) {
+    for (const int rate : {-10, -7, 0, 9, 10}) {
+        speech.rates.clear();
+        host.rate = rate;
+        PushButton14_Click(host, services);
+        SaveToWAV("output001.txt", "output001.wav", host, services);
+        EXPECT_EQ(speech.rates, (std::vector<int>{rate, rate}));
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 TEST_F(SpeechControlsTest, TestSpeedWithoutAnAudioDeviceSaysSoOnceAndFreesTheWindow) {
     speech.noAudio = true;
     PushButton14_Click(host, services);
@@ -156,17 +167,6 @@ TEST_F(SpeechControlsTest, TestSpeedWithoutAnAudioDeviceSaysSoOnceAndFreesTheWin
     EXPECT_TRUE(speech.spoken.empty());
     EXPECT_FALSE(host.running);
     EXPECT_EQ(host.pointerValue, pointer::kDefault);
-}
-
-TEST_F(SpeechControlsTest, TestSpeedAndAConversionGiveTheEngineTheSameRate) {
-    for (const int rate : {-10, -7, 0, 9, 10}) {
-        speech.rates.clear();
-        host.rate = rate;
-        PushButton14_Click(host, services);
-        SaveToWAV("output001.txt", "output001.wav", host, services);
-        EXPECT_EQ(speech.rates, (std::vector<int>{rate, rate}));
-    }
-    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(SpeechControlsTest, TestSpeedDuringAConversionDoesNothing) {

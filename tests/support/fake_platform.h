@@ -23,9 +23,9 @@ class FakeSpeechEngine : public SpeechEngine {
     bool unreachable = false;
     std::set<int> unreadable;  // voices whose description cannot be read
     std::vector<std::string> spoken;
+    std::vector<int> rates;  // as each voice object was given them
     int rereads = 0;
     bool noAudio = false;  // no audio device to play on
-    std::vector<int> rates;  // as each voice object was given them
 
     bool AudioOutputAvailable() override { return !noAudio; }
     void RereadVoices() override { ++rereads; }

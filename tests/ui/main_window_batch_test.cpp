@@ -89,5 +89,46 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
     EXPECT_EQ(w.MousePointer(), pointer::kDefault);
 }
 
+TEST_F(RealBatchTest, ClosingTheWindowMidBatchStopsItLeavesNoPartialMp3AndSaysNothing) {
+    const std::string first = dir.write("docs/first.txt", "The first document is short.\n");
+    const std::string second = dir.write("docs/second.txt", "And so is the second one.\n");
+    std::filesystem::create_directories(dir.path() / "out");
+    const std::string earlier = dir.write("out/first.mp3", "an earlier MP3");
+    settings.write("Text1", dir.str() + "/out/");
+
+    MainWindow w(real);
+    ASSERT_TRUE(w.StartUp());
+    w.show();
+    w.Append(first);
+    w.Append(second);
+
+    // Closed once the first document's new MP3 file is there: its programs are at work.
+    bool closed = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (closed) return;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "out")) {
+            if (entry.path().filename().string().rfind(".first.mp3.", 0) == 0) {
+                closed = true;
+                w.close();
+                return;
+            }
+        }
+    });
+    watcher.start(0);
+    w.findChild<QPushButton*>("PushButton1")->click();
+    watcher.stop();
+
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(dialogs.messages().empty());  // no "Done." and no report while closing
+    EXPECT_FALSE(w.ConversionRunning());
+    EXPECT_EQ(ReadBytes(earlier), "an earlier MP3");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "out")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"first.mp3"}));
+}
+
 }  // namespace
 }  // namespace quillon::test

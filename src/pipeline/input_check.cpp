@@ -1,0 +1,120 @@
+#include "pipeline/input_check.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+#include "base/text.h"
+#include "pipeline/paths.h"
+
+namespace quillon {
+
+namespace {
+
+bool startsWith(const std::string& bytes, const std::string& magic, size_t at = 0) {
+    return bytes.size() >= at + magic.size() && bytes.compare(at, magic.size(), magic) == 0;
+}
+
+std::string bin(const char* bytes, size_t n) {
+    return std::string(bytes, n);
+}
+
+// Media, images, archives and programs, told by their first bytes.
+bool isNotADocument(const std::string& head) {
+    static const std::string magics[] = {
+        "RIFF",  // WAV, AVI, WebP
+        "ID3",   // MP3 with a tag
+        "OggS",
+        "fLaC",              // audio
+        "\x1a\x45\xdf\xa3",  // Matroska, WebM
+        "\x89PNG",
+        "GIF87a",
+        "GIF89a",
+        "\xff\xd8\xff",  // images
+        "MM",            // TIFF (checked below)
+        "\x7f"
+        "ELF",
+        "MZ",
+        "#!",  // programs
+        "\x1f\x8b",
+        "BZh",
+        "\xfd"
+        "7zXZ",
+        "7z\xbc\xaf\x27\x1c",
+        "Rar!",  // archives
+    };
+    for (const auto& magic : magics) {
+        if (magic == "MM") {
+            if (startsWith(head, bin("MM\0*", 4)) || startsWith(head, bin("II*\0", 4))) return true;
+            continue;
+        }
+        if (startsWith(head, magic)) return true;
+    }
+    if (startsWith(head, "ftyp", 4)) return true;  // MP4, MOV, M4A, HEIC
+    // An MPEG audio frame without a tag.
+    if (head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0xff &&
+        (static_cast<unsigned char>(head[1]) & 0xe0) == 0xe0)
+        return true;
+    return false;
+}
+
+// A ZIP package whose central directory is where its end record says.
+bool isZipPackage(const std::string& path, const std::string& head, std::uintmax_t size) {
+    if (!startsWith(head, "PK\x03\x04") || size < 22) return false;
+    std::ifstream in(path, std::ios::binary);
+    const std::uintmax_t tailSize = std::min<std::uintmax_t>(size, 65557);
+    std::string tail(static_cast<size_t>(tailSize), '\0');
+    in.seekg(static_cast<std::streamoff>(size - tailSize));
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    return tail.rfind("PK\x05\x06") != std::string::npos;
+}
+
+// No NUL bytes in the first block: text, HTML or RTF that a word processor reads.
+bool looksLikeText(const std::string& head) {
+    return head.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+std::string CheckDocumentContent(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return "it cannot be read: " + std::string(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return "not a document";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "it cannot be read: " + std::string(std::strerror(errno));
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+
+    const std::string name = FileNameOf(path);
+    const std::string extension = LowerAscii(name.substr(RemoveExtension(name).size()));
+    const bool zip = startsWith(head, "PK\x03\x04");
+    if (extension == ".docx" || extension == ".odt" || extension == ".docm" ||
+        extension == ".dotx" || extension == ".ott") {
+        if (!isZipPackage(path, head, size)) return "not a valid " + extension + " document";
+        return "";
+    }
+    if (isNotADocument(head)) return "not a document";
+    if (zip) {
+        // A ZIP under another name is a document only when it is an office package.
+        const bool office = head.find("[Content_Types].xml") != std::string::npos ||
+                            head.find("mimetype") != std::string::npos;
+        return office && isZipPackage(path, head, size) ? "" : "not a document";
+    }
+    const bool ole = startsWith(head, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1");
+    const bool rtf = startsWith(head, "{\\rtf");
+    if (extension == ".doc" || extension == ".dot") {
+        if (!ole && !rtf && !looksLikeText(head)) return "not a valid " + extension + " document";
+        return "";
+    }
+    if (extension == ".rtf" && !rtf) return "not a valid .rtf document";
+    return "";
+}
+
+}  // namespace quillon

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+namespace quillon {
+
+// The MP3 of one document while it is written: a new file under a temporary
+// name in the output folder, created exclusively so it is never a link someone
+// planted. Commit() renames it over the final name (a link there is replaced,
+// not followed); otherwise it is removed, and an earlier file at the final path
+// stays as it was.
+class PendingOutput {
+  public:
+    PendingOutput() = default;
+    ~PendingOutput() { Discard(); }
+    PendingOutput(const PendingOutput&) = delete;
+    PendingOutput& operator=(const PendingOutput&) = delete;
+
+    // Empty when the file was made; otherwise why not, naming the folder.
+    std::string Create(const std::string& finalPath);
+    int fd() const { return fd_; }
+    const std::string& tempPath() const { return tempPath_; }
+
+    // Flushes, closes and renames. Empty on success, otherwise the system's reason.
+    std::string Commit();
+    void Discard();
+
+    // A program that wrote into the file failed: when the file's file system is
+    // full, the system's text for that, to go with the program's own reason.
+    std::string FullDisk() const;
+
+  private:
+    std::string finalPath_;
+    std::string tempPath_;
+    int fd_ = -1;
+};
+
+// The output path, or when an earlier document of the batch claimed it, the
+// same with " (2)", " (3)", ... before the extension. The result is claimed.
+std::string ClaimOutputPath(const std::string& path, std::set<std::string>& claimed);
+
+}  // namespace quillon
