@@ -1,8 +1,6 @@
 // The chunking with its filter on a 5 MB text against a plain version of the same
 // rule (whole text in memory, each line decoded, lower-cased and judged character
 // by character): both must give the same chunks; printed as a speed ratio.
-#include <QChar>
-#include <QString>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "platform/posix_process.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
+#include "support/plain_cleaning.h"
 
 using namespace quillon;
 
@@ -46,35 +45,7 @@ std::string plain(const std::string& input) {
         std::string line = input.substr(start, lineBreak ? end - start : std::string::npos);
         start = lineBreak ? end + 1 : input.size();
         if (!line.empty() && line.back() == '\r' && lineBreak) line.pop_back();
-        std::string kept;
-        for (size_t at = 0; at < line.size();) {
-            if (line.compare(at, 6, "&#xa0;") == 0) {
-                at += 6;
-            } else {
-                kept += line[at++];
-            }
-        }
-        std::u32string text = QString::fromUtf8(kept).toStdU32String();
-        for (char32_t& c : text) c = QChar::toLower(c);
-        auto base = [&](size_t i) -> char32_t {
-            while (i > 0 && QChar::isMark(text[i - 1])) --i;
-            return i > 0 ? text[i - 1] : U' ';
-        };
-        std::u32string cleaned = text;
-        for (size_t i = 0; i < text.size(); ++i) {
-            const char32_t c = text[i];
-            bool keep = QChar::isLetterOrNumber(c) ||
-                        std::u32string(U" .,?!;").find(c) != std::u32string::npos;
-            if (QChar::isMark(c)) keep = QChar::isLetterOrNumber(base(i));
-            if (c == U'\'' || c == U'\u2019') {
-                keep =
-                    QChar::isLetter(base(i)) && i + 1 < text.size() && QChar::isLetter(text[i + 1]);
-            }
-            if (!keep) cleaned[i] = U' ';
-        }
-        if (lineBreak) cleaned += U' ';
-        chunks += QString::fromStdU32String(cleaned).toStdString();
-        size += static_cast<long>(cleaned.size());
+        chunks += test::PlainCleanLine(line, lineBreak, size);
         if (++j < ChunkLineLimit(-3) && size < ChunkSizeLimitKB(-3) * 1024L) continue;
         chunks += '|';
         j = 1;

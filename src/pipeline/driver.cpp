@@ -1,6 +1,7 @@
 #include "pipeline/driver.h"
 
 #include <QString>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "pipeline/input_check.h"
 #include "pipeline/join.h"
 #include "pipeline/mp3_check.h"
+#include "pipeline/mp3_tag.h"
 #include "pipeline/output_file.h"
 #include "pipeline/paths.h"
 #include "pipeline/progress.h"
@@ -26,6 +28,7 @@
 #include "platform/environment.h"
 #include "platform/event_pump.h"
 #include "platform/posix_process.h"
+#include "platform/speech_engine.h"
 
 namespace quillon {
 
@@ -38,6 +41,15 @@ bool sameFile(const std::string& documentPath, const std::string& outputPath) {
 }
 
 // A writer's failure with the system's reason when the output's disk is full.
+// The voice's name for the tag; none selected is the engine's first voice.
+std::string voiceUsed(ConversionHost& host, Services& services) {
+    try {
+        return services.speech.VoiceDescription(std::max(host.VoiceIndex(), 0));
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
 std::string withFullDisk(const std::string& reason, const PendingOutput& output) {
     const std::string full = output.FullDisk();
     return full.empty() || reason.find(full) != std::string::npos ? reason
@@ -254,6 +266,10 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
 
         // Only a whole MP3 of the whole speech takes the document's name.
         if (going()) fail(CheckMp3(pending.tempPath(), speechSeconds, chunks));
+        if (going()) {
+            fail(TagMp3(pending.fd(), RemoveExtension(FileNameOf(documentPath)),
+                        voiceUsed(host, services)));
+        }
         if (going()) fail(pending.Commit());
         pending.Discard();
         if (stopped) {

@@ -327,12 +327,8 @@ void MainWindow::reportPronunciationList() {
 }
 
 void MainWindow::connectHandlers() {
-    connect(pushButton_[1], &QPushButton::clicked, this, [this] {
-        handle("PushButton1_Click", [this] {
-            if (!ConversionRunning()) reportPronunciationList();
-            PushButton1_Click(*this, services_);
-        });
-    });
+    connect(pushButton_[1], &QPushButton::clicked, this,
+            [this] { handle("PushButton1_Click", [this] { startOrStopBatch(); }); });
     connect(pushButton_[2], &QPushButton::clicked, this, [this] {
         handle("PushButton2_Click", [this] { PushButton2_Click(*this, *this, services_); });
     });
@@ -584,13 +580,83 @@ void MainWindow::applyListCursor() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     // Every setting was stored when it changed, so nothing is written here. In the
-    // middle of a batch or Test Speed the run is stopped: its child programs end
-    // at once, the document in progress leaves no file, and the program ends when
-    // the handler has returned.
+    // middle of a batch or Test Speed the run is stopped as "Stop Converting"
+    // stops it, and the program ends when the handler has returned.
     if (handlerDepth_ > 0) {
         closing_ = true;
         RequestStop();
     }
+}
+
+// ---- Start and stop ----
+
+namespace {
+constexpr const char* kStartCaption = "Start Converting To MP3";
+constexpr const char* kStopCaption = "Stop Converting";
+
+std::string documentLines(const std::vector<std::string>& rows, const std::vector<bool>& converted,
+                          bool which) {
+    std::string lines;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (converted[i] == which) lines += "\r\n" + rows[i];
+    }
+    return lines;
+}
+}  // namespace
+
+std::string StoppedMessage(const std::vector<std::string>& rows,
+                           const std::vector<bool>& converted) {
+    const auto done = static_cast<size_t>(std::count(converted.begin(), converted.end(), true));
+    const std::string of = " of " + std::to_string(rows.size());
+    return std::string("Stopped.") + "\r\n\r\n" + "Converted: " + std::to_string(done) + of +
+           documentLines(rows, converted, true) + "\r\n\r\n" +
+           "Not converted: " + std::to_string(rows.size() - done) + of +
+           documentLines(rows, converted, false);
+}
+
+void MainWindow::startOrStopBatch() {
+    if (batchRunning_) {
+        // "Stop Converting": the running program ends at once, the document in
+        // progress leaves no file, the MP3s already made stay. A click after the
+        // last document is through comes too late: the batch says "Done.".
+        if (!batchFinished_) stopClicked_ = true;
+        RequestStop();
+        return;
+    }
+    if (!ConversionRunning()) reportPronunciationList();
+    batchRows_.clear();
+    for (int i = 1; i <= Count(); ++i) batchRows_.push_back(Text(i));
+    batchConverted_.assign(batchRows_.size(), false);
+    stopClicked_ = false;
+    batchFinished_ = false;
+    startingBatch_ = true;
+    PushButton1_Click(*this, services_);
+    // The batch clears its flag on every way out; the button reads "Start" again.
+    if (batchRunning_) SetConversionRunning(false);
+    startingBatch_ = false;
+    if (stopClicked_ && !closing_) {
+        Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
+        trap.step(
+            246, [&] { ShowInfo(services_.dialogs, StoppedMessage(batchRows_, batchConverted_)); });
+    }
+    stopClicked_ = false;
+}
+
+void MainWindow::SetConversionRunning(bool running) {
+    conversionRunning_ = running;
+    // Only the batch of the start button turns it into the stop button; Test
+    // Speed sets the same flag.
+    if (startingBatch_ && running != batchRunning_) {
+        batchRunning_ = running;
+        pushButton_[1]->setText(running ? kStopCaption : kStartCaption);
+    }
+}
+
+void MainWindow::DocumentDone(int documentNumber, const std::string& /*documentPath*/,
+                              const std::string& outputPath) {
+    const auto index = static_cast<size_t>(documentNumber - 1);
+    if (!outputPath.empty() && index < batchConverted_.size()) batchConverted_[index] = true;
+    if (index + 1 == batchConverted_.size() && !stopClicked_) batchFinished_ = true;
 }
 
 // ---- DocumentList ----

@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/conversion_host.h"
 #include "doclist/doclist.h"
@@ -25,6 +27,11 @@ class ListView;
 class Slider;
 class SliderView;
 class VoiceDropDown;
+
+// The message that ends a stopped batch: "Stopped.", then the documents
+// converted and those not, as the rows stood when the batch started.
+std::string StoppedMessage(const std::vector<std::string>& rows,
+                           const std::vector<bool>& converted);
 
 // The main window Form1: every control at its fixed place, the document list,
 // and the window state the conversion reads and writes.
@@ -69,7 +76,9 @@ class MainWindow : public QWidget,
     int MousePointer() override { return pointer_; }
     void SetMousePointer(int value) override;
     bool ConversionRunning() override { return conversionRunning_; }
-    void SetConversionRunning(bool running) override { conversionRunning_ = running; }
+    void SetConversionRunning(bool running) override;
+    void DocumentDone(int documentNumber, const std::string& documentPath,
+                      const std::string& outputPath) override;
 
     // OutputLocationView.
     void SetFrame3Enabled(bool enabled) override;
@@ -89,6 +98,8 @@ class MainWindow : public QWidget,
     void setOptionValue(QRadioButton* option, bool value);
     void hoverPointer(int value);
     void applyListCursor();
+    // The start button: starts a batch, or stops the one that runs.
+    void startOrStopBatch();
     // Says which lines of the user's pronunciation list are left out.
     void reportPronunciationList();
     // Runs one event handler under a last guard that reports what escapes it;
@@ -125,6 +136,14 @@ class MainWindow : public QWidget,
     QCursor dragCursor_;
     int handlerDepth_ = 0;
     bool closing_ = false;
+    // The batch started by the start button: whether it runs, whether the user
+    // stopped it, its rows as they stood at the start and which gave an MP3.
+    bool startingBatch_ = false;
+    bool batchRunning_ = false;
+    bool stopClicked_ = false;
+    bool batchFinished_ = false;
+    std::vector<std::string> batchRows_;
+    std::vector<bool> batchConverted_;
 };
 
 }  // namespace quillon

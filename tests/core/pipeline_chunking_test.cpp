@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QChar>
-#include <QString>
 #include <random>
 
 #include "pipeline/chunking.h"
 #include "pipeline/paths.h"
 #include "pipeline_support.h"
+#include "support/plain_cleaning.h"
 
 namespace quillon {
 namespace {
@@ -30,38 +29,7 @@ std::vector<std::string> referenceChunks(std::string input, int rate) {
     int j = 1;
     long size = 0;
     for (auto [line, lineBreak] : lines) {
-        // One scan from the left: what the removal joins is not looked at again.
-        std::string kept;
-        for (size_t at = 0; at < line.size();) {
-            if (line.compare(at, 6, "&#xa0;") == 0) {
-                at += 6;
-            } else {
-                kept += line[at++];
-            }
-        }
-        line = kept;
-        std::u32string text = QString::fromUtf8(line).toStdU32String();
-        for (char32_t& c : text) c = QChar::toLower(c);
-        // The nearest character before i that is not a combining mark.
-        auto base = [&](size_t i) -> char32_t {
-            while (i > 0 && QChar::isMark(text[i - 1])) --i;
-            return i > 0 ? text[i - 1] : U' ';
-        };
-        std::u32string cleaned = text;
-        for (size_t i = 0; i < text.size(); ++i) {
-            const char32_t c = text[i];
-            bool kept = QChar::isLetterOrNumber(c) ||
-                        std::u32string(U" .,?!;").find(c) != std::u32string::npos;
-            if (QChar::isMark(c)) kept = QChar::isLetterOrNumber(base(i));
-            if (c == U'\'' || c == U'\u2019') {
-                kept =
-                    QChar::isLetter(base(i)) && i + 1 < text.size() && QChar::isLetter(text[i + 1]);
-            }
-            if (!kept) cleaned[i] = U' ';
-        }
-        if (lineBreak) cleaned += U' ';
-        chunks.back() += QString::fromStdU32String(cleaned).toStdString();
-        size += static_cast<long>(cleaned.size());
+        chunks.back() += test::PlainCleanLine(line, lineBreak, size);
         ++j;
         if (j < ChunkLineLimit(rate) && size < ChunkSizeLimitKB(rate) * 1024L) continue;
         chunks.emplace_back();

@@ -44,15 +44,16 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
     // What the window shows while the batch runs, seen from the yields.
     std::vector<std::string> barTexts;
     bool runningSeen = false, busySeen = false;
+    std::string stopCaption;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (barTexts.empty() || barTexts.back() != w.ProgressText())
             barTexts.push_back(w.ProgressText());
         if (w.ConversionRunning() && !runningSeen) {
-            // The window stays live: a second start and a test speech do nothing,
-            // and a slider refuses its change.
+            // The window stays live: the start button has become the stop button,
+            // a test speech does nothing, and a slider refuses its change.
             runningSeen = true;
-            w.findChild<QPushButton*>("PushButton1")->click();
+            stopCaption = w.findChild<QPushButton*>("PushButton1")->text().toStdString();
             w.findChild<QPushButton*>("PushButton14")->click();
             w.findChild<QSlider*>("Slider2")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         }
@@ -77,6 +78,8 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
         EXPECT_TRUE(IsMp3(bytes)) << name;
     }
     EXPECT_TRUE(runningSeen);
+    EXPECT_EQ(stopCaption, "Stop Converting");
+    EXPECT_EQ(w.findChild<QPushButton*>("PushButton1")->text(), "Start Converting To MP3");
     EXPECT_TRUE(busySeen);
     bool processingShown = false;
     for (const std::string& text : barTexts) {

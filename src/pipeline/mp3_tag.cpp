@@ -1,0 +1,46 @@
+#include "pipeline/mp3_tag.h"
+
+#include <taglib/id3v2frame.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quillon {
+
+std::string TagMp3(int fd, const std::string& title, const std::string& voice) {
+    // TagLib closes the descriptor it is given, so it gets a copy. Working on the
+    // descriptor, never the path, means nothing planted under the name is touched.
+    const int copy = ::dup(fd);
+    if (copy < 0) return std::string("cannot tag the MP3: ") + std::strerror(errno);
+    ::lseek(copy, 0, SEEK_SET);
+    TagLib::FileStream stream(copy, false);
+    if (!stream.isOpen()) {
+        ::close(copy);
+        return "cannot tag the MP3: it cannot be opened";
+    }
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!file.isValid()) return "cannot tag the MP3: TagLib does not read it as MPEG audio";
+
+    TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
+    tag->setTitle(TagLib::String(title, TagLib::String::UTF8));
+    if (!voice.empty()) {
+        const TagLib::String spoken(voice, TagLib::String::UTF8);
+        tag->setComment(spoken);
+        auto* frame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::UTF8);
+        frame->setDescription("Voice");
+        frame->setText(spoken);
+        tag->addFrame(frame);
+    }
+    if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4,
+                   TagLib::File::DoNotDuplicate)) {
+        return std::string("cannot tag the MP3: ") + std::strerror(errno ? errno : EIO);
+    }
+    return "";
+}
+
+}  // namespace quillon
