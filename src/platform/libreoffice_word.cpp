@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kPoll = std::chrono::milliseconds(100);
-
-void pause() {
-    YieldEvents();
-    std::this_thread::sleep_for(kPoll);
-}
+constexpr int kPollMs = 100;
 
 std::string fileUrl(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
@@ -130,7 +125,7 @@ class LibreOfficeApplication : public WordApplication {
         const auto size = fs::file_size(documentPath, ec);
         const int limit = WordTimeLimitSeconds(ec ? 0 : size);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
-        while (!process->Finished()) {
+        while (!process->WaitFinished(kPollMs)) {
             if (StopRequested()) {
                 process->Kill();
                 throw Failure(kWordFailed, "The word processor was stopped");
@@ -141,7 +136,6 @@ class LibreOfficeApplication : public WordApplication {
                                                std::to_string(limit) +
                                                " seconds on the document and was ended");
             }
-            pause();
         }
         ProcessEnd end;
         end.exitCode = process->ExitCode();
