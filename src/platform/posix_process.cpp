@@ -147,7 +147,9 @@ void endGroup(int) {
         [[maybe_unused]] auto n = ::write(report, &e, sizeof e);
         ::_exit(127);
     }
-    ::close(report);
+    // The keeper holds none of the converter's files: a pipe's write end kept
+    // open here would keep its reader waiting for an end that never comes.
+    ::syscall(SYS_close_range, 0U, ~0U, 0U);
     if (program_pid < 0) ::_exit(127);
     int status = 0;
     while (::waitpid(program_pid, &status, 0) < 0) {

@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <filesystem>
 
+#include "pipeline/mp3_check.h"
+#include "pipeline/speak.h"
+#include "pipeline_support.h"
+#include "platform/environment.h"
 #include "platform/event_pump.h"
 #include "platform/posix_process.h"
 #include "platform/process.h"
@@ -52,6 +57,96 @@ TEST(ChildExit, AShortWaitOnARunningChildReturnsFalseAndLeavesItRunning) {
     EXPECT_EQ(process->ExitCode(), kStillActive);
     process->Kill();
     EXPECT_TRUE(process->WaitFinished(kLongWaitMs));
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// Runs the encoder as asked, keeping a copy of the speech it reads.
+class TeeRunner : public ProcessRunner {
+  public:
+    explicit TeeRunner(std::string copy) : copy_(std::move(copy)) {}
+    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
+        Invocation tee = invocation;
+        tee.program = "sh";
+        tee.args = {"-c", "tee -- \"$1\" | lame -h - \"$2\"", "sh", copy_, invocation.args.back()};
+        return real_.Start(tee);
+    }
+
+  private:
+    std::string copy_;
+    PosixProcessRunner real_;
+};
+
+TEST(SpeechIntoEncoder, TheEncoderReadsAWholeWavThroughThePipeAndNoWavFileIsWritten) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    RunFolder run;
+    test::RecordingHost host;
+    host.rows = {"a"};
+    host.CurrentFileNumber = 1;
+    const std::string text =
+        dir.write("chunk.txt",
+                  "The first sentence is here. And a second one follows it, with a "
+                  "comma; then a question? Yes!\nA new line.\n");
+    TeeRunner runner(dir.file("heard.wav"));
+    Services services{real.dialogs, real.settings, real.speech, real.word, runner};
+
+    const StreamedSpeech streamed =
+        SpeakIntoEncoder(text, dir.file("streamed.mp3"), -1, host, services);
+    EXPECT_EQ(streamed.speechFailure, "");
+    EXPECT_EQ(streamed.encoderFailure, "");
+    EXPECT_FALSE(streamed.stopped);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CurrentRunFolder())) {
+        EXPECT_NE(entry.path().extension(), ".wav") << entry.path();
+    }
+
+    // What went through the pipe is a 22,050 Hz mono WAV of the whole speech, and
+    // the MP3 is what the encoder makes of it as a file.
+    const std::string heard = test::ReadBytes(dir.file("heard.wav"));
+    ASSERT_GT(heard.size(), 44u);
+    EXPECT_EQ(heard.substr(0, 4), "RIFF");
+    EXPECT_NEAR(streamed.seconds, static_cast<double>(heard.size() - 44) / (2 * 22050), 1e-9);
+    EXPECT_GT(streamed.seconds, 3.0);
+    PosixProcessRunner plain;
+    auto lame = plain.Start(
+        Invocation{"lame", {"--quiet", "-h", dir.file("heard.wav"), dir.file("byhand.mp3")}});
+    ASSERT_TRUE(lame->WaitFinished(kLongWaitMs));
+    ASSERT_EQ(lame->ExitCode(), 0);
+    EXPECT_TRUE(test::ReadBytes(dir.file("streamed.mp3")) ==
+                test::ReadBytes(dir.file("byhand.mp3")));
+}
+
+// An encoder that ends at once without reading its input.
+class QuitAtOnceRunner : public ProcessRunner {
+  public:
+    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
+        Invocation quit = invocation;
+        quit.program = "sh";
+        quit.args = {"-c", "exit 2"};
+        return real_.Start(quit);
+    }
+    PosixProcessRunner real_;
+};
+
+TEST(SpeechIntoEncoder, AnEncoderThatEndsWithoutReadingEndsTheSpeechAndGivesItsReason) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    RunFolder run;
+    test::RecordingHost host;
+    host.rows = {"a"};
+    host.CurrentFileNumber = 1;
+    std::string words;
+    for (int k = 0; k < 400; ++k) words += "Sentence number " + std::to_string(k) + " is here. ";
+    const std::string text = dir.write("chunk.txt", words);
+    QuitAtOnceRunner runner;
+    Services services{real.dialogs, real.settings, real.speech, real.word, runner};
+    const StreamedSpeech streamed = SpeakIntoEncoder(text, dir.file("out.mp3"), -1, host, services);
+    EXPECT_EQ(streamed.encoderFailure, "lame exited with status 2");
+    EXPECT_TRUE(real.dialogs.shown().empty());
 }
 
 }  // namespace
