@@ -26,6 +26,7 @@
 #include "platform/environment.h"
 #include "platform/event_pump.h"
 #include "platform/posix_process.h"
+#include "platform/word_processor.h"
 
 namespace quillon {
 
@@ -129,6 +130,15 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
 
     int rows = 0;
     trap.step(114, [&] { rows = host.RowCount(); });
+    // The word processor starts once for the batch, not once per document.
+    if (run) {
+        std::vector<std::string> ahead;
+        for (int i = 1; i <= rows; ++i) {
+            const std::string path = host.RowText(i);
+            if (CheckDocumentContent(path).empty()) ahead.push_back(path);
+        }
+        Trap::guard([&] { services.word.ReadAhead(ahead); });
+    }
     std::string documentPath;
     std::set<std::string> claimed;
     std::vector<std::pair<std::string, std::string>> failures;

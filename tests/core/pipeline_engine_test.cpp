@@ -4,11 +4,13 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "pipeline/driver.h"
 #include "pipeline/mp3_check.h"
 #include "pipeline/speak.h"
 #include "pipeline_support.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
+#include "platform/libreoffice_word.h"
 #include "platform/posix_process.h"
 #include "platform/process.h"
 
@@ -147,6 +149,85 @@ TEST(SpeechIntoEncoder, AnEncoderThatEndsWithoutReadingEndsTheSpeechAndGivesItsR
     const StreamedSpeech streamed = SpeakIntoEncoder(text, dir.file("out.mp3"), -1, host, services);
     EXPECT_EQ(streamed.encoderFailure, "lame exited with status 2");
     EXPECT_TRUE(real.dialogs.shown().empty());
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ConversionGroups, OneCallPerImportFilterAndNeverTwoTextsOfOneName) {
+    test::TempDir dir;
+    const std::string a = dir.write("one/a.txt", "plain words");
+    const std::string sameName = dir.write("two/a.txt", "other words");
+    const std::string latin = dir.write("one/l.txt", std::string("caf\xe9 au lait"));
+    const std::string b = dir.write("one/b.odt", "x");
+    const std::string c = dir.write("one/c.docx", "x");
+    const std::string otherB = dir.write("two/b.docx", "x");
+    const auto groups = ConversionGroups({a, sameName, latin, b, otherB, c, a});
+    // Text files tell their encoding, other documents none; "b.txt" twice needs two calls.
+    const std::vector<std::vector<std::string>> expected = {
+        {a}, {sameName}, {latin}, {b, c}, {otherB}};
+    EXPECT_EQ(groups, expected);
+}
+
+// Counts the word processor's starts and lets every program run.
+class CountingRunner : public ProcessRunner {
+  public:
+    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
+        if (invocation.program == "soffice") ++wordStarts;
+        return real_.Start(invocation);
+    }
+    int wordStarts = 0;
+
+  private:
+    PosixProcessRunner real_;
+};
+
+TEST(ReadAhead, ABatchStartsTheWordProcessorOnceAndABadDocumentIsTriedAloneAndSaysWhy) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    CountingRunner runner;
+    LibreOfficeWordProcessor word(runner);
+    Services services{real.dialogs, real.settings, real.speech, word, runner};
+    // Three documents for one call: two the word processor made itself, and
+    // between them one it cannot read.
+    dir.write("src/first.txt", "The first document speaks.\n");
+    dir.write("src/second.txt", "The second document speaks too.\n");
+    PosixProcessRunner plain;
+    auto make = plain.Start(Invocation{
+        "soffice",
+        {"--headless", "--norestore", "-env:UserInstallation=file://" + dir.str() + "/make",
+         "--convert-to", "odt", "--outdir", dir.file("in"), dir.file("src/first.txt"),
+         dir.file("src/second.txt")}});
+    ASSERT_TRUE(make->WaitFinished(kLongWaitMs));
+    const std::string first = dir.file("in/first.odt");
+    const std::string second = dir.file("in/second.odt");
+    ASSERT_TRUE(fs::exists(first) && fs::exists(second));
+    // A ZIP with no package in it: it passes the content check, and only the
+    // word processor finds it unreadable.
+    const std::string bad =
+        dir.write("in/bad.docx", std::string("PK\x03\x04", 4) + std::string(26, '\0') +
+                                     std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    fs::create_directories(dir.file("out"));
+    test::RecordingHost host;
+    host.rows = {first, bad, second};
+    host.option1 = true;
+    host.option2 = false;
+    host.folder = dir.file("out");
+    PushButton1_Click(host, services);
+
+    EXPECT_EQ(runner.wordStarts, 2);  // the group, then the bad document alone
+    ASSERT_EQ(host.outputs.size(), 3u);
+    EXPECT_EQ(host.outputs[0], dir.file("out/first.mp3"));
+    EXPECT_EQ(host.outputs[1], "");
+    EXPECT_EQ(host.outputs[2], dir.file("out/second.mp3"));
+    const std::string done = real.dialogs.messages().back();
+    EXPECT_NE(done.find(bad + ": "), std::string::npos) << done;
+    EXPECT_EQ(done.find(first + ": "), std::string::npos) << done;
 }
 
 }  // namespace
