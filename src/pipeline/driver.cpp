@@ -29,6 +29,7 @@
 #include "platform/event_pump.h"
 #include "platform/posix_process.h"
 #include "platform/speech_engine.h"
+#include "platform/word_processor.h"
 
 namespace quillon {
 
@@ -141,6 +142,15 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
 
     int rows = 0;
     trap.step(114, [&] { rows = host.RowCount(); });
+    // The word processor starts once for the batch, not once per document.
+    if (run) {
+        std::vector<std::string> ahead;
+        for (int i = 1; i <= rows; ++i) {
+            const std::string path = host.RowText(i);
+            if (CheckDocumentContent(path).empty()) ahead.push_back(path);
+        }
+        Trap::guard([&] { services.word.ReadAhead(ahead); });
+    }
     std::string documentPath;
     std::set<std::string> claimed;
     std::vector<std::pair<std::string, std::string>> failures;
@@ -149,7 +159,6 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
         host.DocumentStarting(i);
         trap.step(116, [&] { host.ProgressTicks = 0; });
         trap.step(118, [&] { host.CurrentFileNumber = i; });
-        if (run) trap.step(120, [&] { DeleteFileQuietly(TempPath("output.wav")); });
         trap.step(122, [&] { host.SetMousePointer(pointer::kHourglass); });
         trap.step(124, [&] { host.SetProgressValue(DocumentStartValue(i, host.RowCount())); });
         trap.step(126, [&] { host.SetProgressText("Processing: " + FileNameOf(host.RowText(i))); });
@@ -204,38 +213,37 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
         double speechSeconds = 0;
         for (int j = 1; j <= chunks && going(); ++j) {
             std::string text;
-            std::string wav;
             trap.step(164, [&] {
                 ProgressTick(host, i);
                 text = TempPath("output" + ChunkNumber(j) + ".txt");
-                wav = TempPath("output" + ChunkNumber(j) + ".wav");
             });
-            trap.step(168, [&] { DeleteFileQuietly(wav); });
-            std::string spoken;
-            trap.step(170, [&] { spoken = SaveToWAV(text, wav, host, services); });
-            if (StopRequested()) break;
-            if (!spoken.empty()) {
-                fail("the speech engine failed on part " + std::to_string(j) + ": " + spoken);
+            // The speech streams into the encoder: no WAV is written.
+            StreamedSpeech streamed;
+            trap.step(170, [&] {
+                streamed = chunks == 1 ? SpeakIntoEncoder(text, "", pending.fd(), host, services)
+                                       : SpeakIntoEncoder(text, ChunkMp3Path(CurrentRunFolder(), j),
+                                                          -1, host, services);
+            });
+            if (streamed.stopped || StopRequested()) {
+                stopped = true;
                 break;
             }
-            const double seconds = wav.empty() ? -1 : WavSeconds(wav);
-            if (seconds < 0) {
+            if (!streamed.encoderFailure.empty()) {
+                fail(chunks == 1 ? withFullDisk(streamed.encoderFailure, pending)
+                                 : streamed.encoderFailure);
+                break;
+            }
+            if (!streamed.speechFailure.empty()) {
+                fail("the speech engine failed on part " + std::to_string(j) + ": " +
+                     streamed.speechFailure);
+                break;
+            }
+            if (streamed.seconds <= 0) {
                 fail("the speech engine made no sound for part " + std::to_string(j));
                 break;
             }
-            speechSeconds += seconds;
+            speechSeconds += streamed.seconds;
             trap.step(174, [&] { ProgressTick(host, i); });
-            std::string encoded;
-            if (chunks == 1) {
-                trap.step(180, [&] { encoded = WAVToMP3(wav, "", host, services, pending.fd()); });
-            } else {
-                trap.step(182, [&] {
-                    encoded = WAVToMP3(wav, ChunkMp3Path(CurrentRunFolder(), j), host, services);
-                });
-            }
-            if (!encoded.empty() && chunks == 1) encoded = withFullDisk(encoded, pending);
-            fail(encoded);
-            trap.step(184, [&] { DeleteFileQuietly(wav); });
         }
 
         if (chunks > 0) trap.step(188, [&] { ProgressTick(host, i); });

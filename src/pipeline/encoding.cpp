@@ -1,7 +1,7 @@
 #include "pipeline/encoding.h"
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "app/conversion_host.h"
 #include "app/error_report.h"
@@ -12,6 +12,10 @@
 #include "platform/event_pump.h"
 
 namespace quillon {
+
+namespace {
+constexpr auto kTick = std::chrono::milliseconds(100);
+}  // namespace
 
 std::string PathArgument(const std::string& path) {
     return !path.empty() && path[0] == '-' ? "./" + path : path;
@@ -38,14 +42,19 @@ int RunAndWait(const Invocation& command, ConversionHost& host, ProcessRunner& p
         if (end != nullptr) end->startFailure = started.failureText;
         return started.failureCode;
     }
-    int exitCode = 0;
-    do {
-        if (StopPoll(*started.process, end)) break;
-        exitCode = started.process->ExitCode();
-        YieldEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The exit is seen as it happens; while the program runs, a tick every 100 ms,
+    // and one more for the poll that sees the end.
+    using Clock = std::chrono::steady_clock;
+    auto nextTick = Clock::now() + kTick;
+    while (!StopPoll(*started.process, end)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
+        const bool finished =
+            started.process->WaitFinished(static_cast<int>(std::max<long>(0, left.count())));
         ProgressTick(host, host.CurrentFileNumber);
-    } while (exitCode == kStillActive);
+        if (finished) break;
+        nextTick += kTick;
+    }
     if (end != nullptr && !end->stopped) RecordEnd(*started.process, command, *end);
     return started.process->ExitCode();
 }

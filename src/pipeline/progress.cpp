@@ -1,8 +1,8 @@
 #include "pipeline/progress.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "app/conversion_host.h"
 #include "base/failure.h"
@@ -77,12 +77,17 @@ int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes, 
         return started.failureCode;
     }
     int polls = 0;
-    int exitCode = 0;
-    do {
-        if (StopPoll(*started.process, end)) break;
-        exitCode = started.process->ExitCode();
-        YieldEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The exit is seen as it happens; while the program runs, a poll every 100 ms,
+    // and one more that sees the end.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPoll = std::chrono::milliseconds(100);
+    auto nextPoll = Clock::now() + kPoll;
+    while (!StopPoll(*started.process, end)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nextPoll - Clock::now());
+        const bool finished =
+            started.process->WaitFinished(static_cast<int>(std::max<long>(0, left.count())));
+        nextPoll += kPoll;
         if (bar != nullptr) {
             YieldEvents();
             polls += 1;
@@ -98,7 +103,8 @@ int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes, 
             YieldEvents();
         }
         YieldEvents();
-    } while (exitCode == kStillActive);
+        if (finished) break;
+    }
     if (end != nullptr && !end->stopped) RecordEnd(*started.process, command, *end);
     if (bar != nullptr) bar->SetProgressText(savedText.empty() ? kProgressRestText : savedText);
     return started.process->ExitCode();

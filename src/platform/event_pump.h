@@ -7,12 +7,17 @@ class EventPump {
   public:
     virtual ~EventPump() = default;
     virtual void yield() = 0;
+    // Waits until the descriptor is readable or the time has passed, letting
+    // window events run meanwhile; true when it is readable.
+    virtual bool waitReadable(int fd, int milliseconds);
 };
 
 // Runs the Qt event loop once when an application object exists.
 class QtEventPump : public EventPump {
   public:
     void yield() override;
+    // With an application object, the event loop runs while it waits.
+    bool waitReadable(int fd, int milliseconds) override;
 };
 
 class NoEventPump : public EventPump {
@@ -29,6 +34,9 @@ EventPump& CurrentEventPump();
 void SetEventPump(EventPump* pump);  // nullptr restores the Qt pump
 inline void YieldEvents() {
     CurrentEventPump().yield();
+}
+inline bool WaitReadable(int fd, int milliseconds) {
+    return CurrentEventPump().waitReadable(fd, milliseconds);
 }
 
 }  // namespace quillon

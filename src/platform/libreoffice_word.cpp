@@ -1,9 +1,11 @@
 #include "platform/libreoffice_word.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "base/failure.h"
@@ -19,12 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kPoll = std::chrono::milliseconds(100);
-
-void pause() {
-    YieldEvents();
-    std::this_thread::sleep_for(kPoll);
-}
+constexpr int kPollMs = 100;
 
 std::string fileUrl(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
@@ -62,6 +59,24 @@ void keepFinishedProfile(const fs::path& profile, const fs::path& finished) {
     fs::remove_all(pattern, ec);
 }
 int g_timeLimitOverride = 0;
+
+// A first start with an empty profile is slow: the run's profile begins from a
+// finished one. Returns where the finished one is kept.
+fs::path prepareProfile(const fs::path& profile) {
+    const fs::path finished = fs::path(TempFolder()) / "word-profile-template";
+    std::error_code ec;
+    if (!fs::exists(profile, ec)) copyProfile(finished, profile);
+    return finished;
+}
+
+std::string DocumentKey(const std::string& documentPath) {
+    return fs::absolute(documentPath).lexically_normal().string();
+}
+
+// The file name LibreOffice gives a document's text.
+std::string TextNameOf(const std::string& documentPath) {
+    return fs::path(documentPath).stem().string() + ".txt";
+}
 
 std::string FileNameOfProgram(const std::string& program) {
     const auto slash = program.rfind('/');
@@ -107,8 +122,9 @@ class LibreOfficeDocument : public WordDocument {
 
 class LibreOfficeApplication : public WordApplication {
   public:
-    LibreOfficeApplication(ProcessRunner& processes, std::string program)
-        : processes_(processes), program_(std::move(program)) {}
+    LibreOfficeApplication(ProcessRunner& processes, std::string program,
+                           std::shared_ptr<LibreOfficeWordProcessor::Readied> readied)
+        : processes_(processes), program_(std::move(program)), readied_(std::move(readied)) {}
 
     std::unique_ptr<WordDocument> Open(const std::string& documentPath) override {
         if (quit_) throw Failure(errors::kCannotCreateObject, "The word processor has been quit");
@@ -117,10 +133,9 @@ class LibreOfficeApplication : public WordApplication {
         const fs::path profile = run / "word-profile";
         const fs::path staging = run / "word-staging";
         emptyFolder(staging);
-        // A first start with an empty profile is slow: begin from a finished one.
-        const fs::path finished = fs::path(TempFolder()) / "word-profile-template";
         std::error_code ec;
-        if (!fs::exists(profile, ec)) copyProfile(finished, profile);
+        if (auto text = takeReadied(documentPath, run, staging)) return text;
+        const fs::path finished = prepareProfile(profile);
 
         Invocation invocation;
         invocation.program = program_;
@@ -130,7 +145,7 @@ class LibreOfficeApplication : public WordApplication {
         const auto size = fs::file_size(documentPath, ec);
         const int limit = WordTimeLimitSeconds(ec ? 0 : size);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
-        while (!process->Finished()) {
+        while (!process->WaitFinished(kPollMs)) {
             if (StopRequested()) {
                 process->Kill();
                 throw Failure(kWordFailed, "The word processor was stopped");
@@ -141,7 +156,6 @@ class LibreOfficeApplication : public WordApplication {
                                                std::to_string(limit) +
                                                " seconds on the document and was ended");
             }
-            pause();
         }
         ProcessEnd end;
         end.exitCode = process->ExitCode();
@@ -165,8 +179,24 @@ class LibreOfficeApplication : public WordApplication {
     void Quit() override { quit_ = true; }
 
   private:
+    // The text read ahead for this document, moved into the staging folder.
+    std::unique_ptr<WordDocument> takeReadied(const std::string& documentPath, const fs::path& run,
+                                              const fs::path& staging) {
+        if (!readied_ || readied_->runFolder != run.string()) return nullptr;
+        const auto found = readied_->texts.find(DocumentKey(documentPath));
+        if (found == readied_->texts.end()) return nullptr;
+        const fs::path from = found->second;
+        readied_->texts.erase(found);
+        const fs::path to = staging / from.filename();
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        if (ec) return nullptr;
+        return std::make_unique<LibreOfficeDocument>(to);
+    }
+
     ProcessRunner& processes_;
     std::string program_;
+    std::shared_ptr<LibreOfficeWordProcessor::Readied> readied_;
     bool quit_ = false;
 };
 
@@ -191,6 +221,15 @@ std::string PlainTextImportFilter(const std::string& documentPath) {
 std::vector<std::string> TextConversionArguments(const std::string& profileFolder,
                                                  const std::string& outputFolder,
                                                  const std::string& documentPath) {
+    return TextConversionArguments(profileFolder, outputFolder,
+                                   std::vector<std::string>{documentPath});
+}
+
+std::vector<std::string> TextConversionArguments(const std::string& profileFolder,
+                                                 const std::string& outputFolder,
+                                                 const std::vector<std::string>& documentPaths) {
+    if (documentPaths.empty()) return {};
+    const std::string& documentPath = documentPaths.front();
     std::vector<std::string> args = {
         "--headless",   "--norestore",
         "--nologo",     "-env:UserInstallation=" + fileUrl(profileFolder),
@@ -199,8 +238,31 @@ std::vector<std::string> TextConversionArguments(const std::string& profileFolde
     const std::string importFilter = PlainTextImportFilter(documentPath);
     if (!importFilter.empty()) args.push_back("--infilter=" + importFilter);
     // As a URL every character of the path arrives intact and none reads as an option.
-    args.push_back(fileUrl(fs::absolute(documentPath).lexically_normal().string()));
+    for (const auto& path : documentPaths) args.push_back(fileUrl(DocumentKey(path)));
     return args;
+}
+
+std::vector<std::vector<std::string>> ConversionGroups(const std::vector<std::string>& documents) {
+    struct Group {
+        std::string filter;
+        std::set<std::string> names;
+        std::vector<std::string> documents;
+    };
+    std::vector<Group> groups;
+    std::set<std::string> seen;
+    for (const auto& document : documents) {
+        if (!seen.insert(DocumentKey(document)).second) continue;
+        const std::string filter = PlainTextImportFilter(document);
+        const std::string name = TextNameOf(document);
+        auto fits = [&](const Group& g) { return g.filter == filter && !g.names.count(name); };
+        auto group = std::find_if(groups.begin(), groups.end(), fits);
+        if (group == groups.end()) group = groups.insert(groups.end(), Group{filter, {}, {}});
+        group->names.insert(name);
+        group->documents.push_back(document);
+    }
+    std::vector<std::vector<std::string>> result;
+    for (auto& g : groups) result.push_back(std::move(g.documents));
+    return result;
 }
 
 int WordTimeLimitSeconds(std::uintmax_t documentBytes) {
@@ -220,7 +282,69 @@ std::unique_ptr<WordApplication> LibreOfficeWordProcessor::CreateApplication() {
     if (FindProgram(program_).empty()) {
         throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
     }
-    return std::make_unique<LibreOfficeApplication>(processes_, program_);
+    return std::make_unique<LibreOfficeApplication>(processes_, program_, readied_);
+}
+
+void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documentPaths) {
+    readied_ = std::make_shared<Readied>();
+    if (FindProgram(program_).empty()) return;
+    const fs::path run = CurrentRunFolder();
+    if (run.empty()) return;
+    readied_->runFolder = run.string();
+    const fs::path profile = run / "word-profile";
+    const fs::path finished = prepareProfile(profile);
+    int number = 0;
+    for (const auto& group : ConversionGroups(documentPaths)) {
+        // A lone document gains nothing over its own start, and a failure would cost it twice.
+        if (group.size() < 2) continue;
+        const fs::path staging = run / ("word-ahead-" + std::to_string(++number));
+        emptyFolder(staging);
+        Invocation invocation;
+        invocation.program = program_;
+        invocation.args = TextConversionArguments(profile.string(), staging.string(), group);
+        invocation.stderrPath = (run / "word-errors.txt").string();
+        std::uintmax_t bytes = 0;
+        std::error_code ec;
+        for (const auto& document : group) {
+            const auto size = fs::file_size(document, ec);
+            if (!ec) bytes += size;
+        }
+        std::unique_ptr<RunningProcess> process;
+        try {
+            process = processes_.Start(invocation);
+        } catch (const Failure&) {
+            return;  // every document is tried alone and says why
+        }
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(WordTimeLimitSeconds(bytes));
+        bool ended = false;
+        while (!process->WaitFinished(kPollMs)) {
+            if (StopRequested()) {
+                process->Kill();
+                return;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                process->Kill();
+                ended = true;
+                break;
+            }
+        }
+        // A call that did not end well may have left a text half written: its
+        // documents are all tried alone.
+        if (ended || process->ExitCode() != 0) {
+            fs::remove_all(staging, ec);
+            continue;
+        }
+        for (const auto& document : group) {
+            const fs::path text = staging / TextNameOf(document);
+            if (fs::is_regular_file(fs::symlink_status(text, ec))) {
+                readied_->texts[DocumentKey(document)] = text.string();
+            }
+        }
+        if (!readied_->texts.empty() && !fs::exists(finished, ec)) {
+            keepFinishedProfile(profile, finished);
+        }
+    }
 }
 
 }  // namespace quillon

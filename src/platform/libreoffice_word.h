@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,24 +23,42 @@ std::string PlainTextImportFilter(const std::string& documentPath);
 std::vector<std::string> TextConversionArguments(const std::string& profileFolder,
                                                  const std::string& outputFolder,
                                                  const std::string& documentPath);
+// The same for several documents in one call; they share the first one's
+// import filter.
+std::vector<std::string> TextConversionArguments(const std::string& profileFolder,
+                                                 const std::string& outputFolder,
+                                                 const std::vector<std::string>& documentPaths);
+
+// Documents split into groups that one call can convert: one import filter per
+// group, and no two documents whose text would get the same file name.
+std::vector<std::vector<std::string>> ConversionGroups(const std::vector<std::string>& documents);
 
 // Seconds the word processor may take on a document of this size before its
 // process group is ended.
 int WordTimeLimitSeconds(std::uintmax_t documentBytes);
 void SetWordTimeLimitForTesting(int seconds);  // 0: the rule above
 
-// The word processor on LibreOffice run headless, one run per document. The
-// profile and the staging folder live in the run's folder; the profile is kept
-// between the documents of a run because a first start is slow. Its exit
-// status is read; a stop request or the time limit ends its process group.
+// The word processor on LibreOffice run headless: one start for a group of
+// documents read ahead, one start for a document that is not. The profile and
+// the staging folders live in the run's folder; the profile is kept between the
+// documents of a run because a first start is slow. Its exit status is read; a
+// stop request or the time limit ends its process group.
 class LibreOfficeWordProcessor : public WordProcessor {
   public:
     explicit LibreOfficeWordProcessor(ProcessRunner& processes, std::string program = "soffice");
     std::unique_ptr<WordApplication> CreateApplication() override;
+    void ReadAhead(const std::vector<std::string>& documentPaths) override;
+
+    // Texts read ahead and not yet handed over, by the document's absolute path.
+    struct Readied {
+        std::string runFolder;
+        std::map<std::string, std::string> texts;
+    };
 
   private:
     ProcessRunner& processes_;
     std::string program_;
+    std::shared_ptr<Readied> readied_ = std::make_shared<Readied>();
 };
 
 }  // namespace quillon

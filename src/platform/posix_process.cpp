@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "platform/event_pump.h"
 
 extern char** environ;
 
@@ -43,10 +45,23 @@ class Fd {
 
 class PosixProcess : public RunningProcess {
   public:
-    explicit PosixProcess(pid_t pid) : pid_(pid) {}
+    // The pidfd becomes readable when the child ends, so a wait sees the exit
+    // as it happens.
+    explicit PosixProcess(pid_t pid)
+        : pid_(pid), exitFd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {
+        if (exitFd_ >= 0) ::fcntl(exitFd_, F_SETFD, FD_CLOEXEC);
+    }
     ~PosixProcess() override {
         // A child nobody waits for any more ends with its owner, never left behind.
         if (!finished_) Kill();
+        if (exitFd_ >= 0) ::close(exitFd_);
+    }
+
+    bool WaitFinished(int milliseconds) override {
+        if (Finished()) return true;
+        if (exitFd_ < 0) return RunningProcess::WaitFinished(milliseconds);
+        WaitReadable(exitFd_, milliseconds);
+        return Finished();
     }
 
     bool Finished() override {
@@ -88,6 +103,7 @@ class PosixProcess : public RunningProcess {
     }
 
     pid_t pid_;
+    int exitFd_;
     bool finished_ = false;
     int exitCode_ = kStillActive;
     int signal_ = 0;
@@ -131,7 +147,9 @@ void endGroup(int) {
         [[maybe_unused]] auto n = ::write(report, &e, sizeof e);
         ::_exit(127);
     }
-    ::close(report);
+    // The keeper holds none of the converter's files: a pipe's write end kept
+    // open here would keep its reader waiting for an end that never comes.
+    ::syscall(SYS_close_range, 0U, ~0U, 0U);
     if (program_pid < 0) ::_exit(127);
     int status = 0;
     while (::waitpid(program_pid, &status, 0) < 0) {
@@ -200,14 +218,14 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invo
                          : invocation.stdoutFd >= 0 ? invocation.stdoutFd
                                                     : devNull.get();
     const int stderrFd = err.get() >= 0 ? err.get() : devNull.get();
+    const int stdinFd = invocation.stdinFd >= 0 ? invocation.stdinFd : devNull.get();
 
     int report[2];  // the child writes errno here when exec fails
     if (::pipe2(report, O_CLOEXEC) != 0) throw Failure(errors::kFileNotFound, "File not found");
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
-        runChild(parent, program.c_str(), argv.data(), devNull.get(), stdoutFd, stderrFd,
-                 report[1]);
+        runChild(parent, program.c_str(), argv.data(), stdinFd, stdoutFd, stderrFd, report[1]);
     ::close(report[1]);
     if (pid < 0) {
         ::close(report[0]);

@@ -13,7 +13,8 @@ namespace quillon {
 std::string FindProgram(const std::string& name);
 
 // Starts programs over an argument list, each in its own process group and
-// ended by the kernel when the converter dies: standard input from /dev/null,
+// ended by the kernel when the converter dies: standard input from /dev/null or
+// Invocation::stdinFd,
 // standard output to /dev/null, Invocation::stdoutPath or stdoutFd, standard
 // error to /dev/null or Invocation::stderrPath.
 class PosixProcessRunner : public ProcessRunner {

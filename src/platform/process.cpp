@@ -3,6 +3,9 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <thread>
+
+#include "platform/event_pump.h"
 
 namespace quillon {
 
@@ -20,6 +23,14 @@ bool StopRequested() {
 
 void ClearStop() {
     g_stop = 0;
+}
+
+bool RunningProcess::WaitFinished(int milliseconds) {
+    // Without an exit notification: one poll, then the wait.
+    YieldEvents();
+    if (ExitCode() != kStillActive) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return false;
 }
 
 std::string LastLineOf(const std::string& path) {

@@ -13,6 +13,7 @@ struct Invocation {
     std::string stdoutPath;  // when set, the program's standard output replaces this file
     int stdoutFd = -1;       // when set (and no stdoutPath), the program writes to this open file
     std::string stderrPath;  // when set, the program's error output replaces this file
+    int stdinFd = -1;        // when set, the program reads this open file or pipe
 };
 
 class RunningProcess {
@@ -28,6 +29,10 @@ class RunningProcess {
     // Ends the process and everything it started (its process group) at once
     // and reaps it.
     virtual void Kill() {}
+    // Waits until the process ends or the time has passed, with the window's
+    // events running meanwhile; true once it has ended. The end is seen as it
+    // happens, not at the next poll.
+    virtual bool WaitFinished(int milliseconds);
 };
 
 class ProcessRunner {

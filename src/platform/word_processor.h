@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -26,6 +27,11 @@ class WordProcessor {
     virtual ~WordProcessor() = default;
     // Throws Failure 429 when no instance can be created.
     virtual std::unique_ptr<WordApplication> CreateApplication() = 0;
+    // Readies the text of several documents of the current run with as few
+    // starts as it can, ahead of their turn; Open then hands a readied text over
+    // without a start of its own. A document that fails here is left to Open,
+    // which tries it alone.
+    virtual void ReadAhead(const std::vector<std::string>& /*documentPaths*/) {}
 };
 
 }  // namespace quillon
