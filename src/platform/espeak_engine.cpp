@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
 #include "base/failure.h"
 #include "base/text.h"
@@ -62,6 +63,11 @@ int synthCallback(short* samples, int count, espeak_EVENT*) {
     }
     return StopRequested() ? 1 : 0;  // 1 ends the synthesis: the run is being stopped
 }
+
+// libespeak-ng is one global engine: the speech of a conversion runs on its own
+// thread while the window may read the voice list, so every use holds this.
+std::recursive_mutex g_engineLock;
+using EngineLock = std::lock_guard<std::recursive_mutex>;
 
 // Output mode currently set up in the engine: 0 none, 1 to memory, 2 to audio.
 int g_outputMode = 0;
@@ -138,6 +144,7 @@ class EspeakVoice : public SpeechVoice {
     }
 
     void SelectVoice(int index) override {
+        EngineLock lock(g_engineLock);
         const auto& voices = orderedVoices();
         if (index < 0 || index >= static_cast<int>(voices.size())) {
             throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
@@ -148,6 +155,7 @@ class EspeakVoice : public SpeechVoice {
     void SetRate(int rate) override { rate_ = std::clamp(rate, -10, 10); }
 
     void OpenWavStream(const std::string& wavPath) override {
+        EngineLock lock(g_engineLock);
         CloseStream();
         streamFailed_ = true;
         ensureEngine(1);
@@ -163,6 +171,7 @@ class EspeakVoice : public SpeechVoice {
     }
 
     void OpenWavPipe(int fd) override {
+        EngineLock lock(g_engineLock);
         CloseStream();
         pipe_ = fd;
         streamFailed_ = true;
@@ -183,6 +192,7 @@ class EspeakVoice : public SpeechVoice {
     }
 
     void SpeakFile(const std::string& textPath) override {
+        EngineLock lock(g_engineLock);
         std::ifstream in(textPath, std::ios::binary);
         if (!in)
             throw Failure(errors::kFileNotFound, "The file " + textPath + " could not be read");
@@ -211,6 +221,7 @@ class EspeakVoice : public SpeechVoice {
     }
 
     void SpeakText(const std::string& text) override {
+        EngineLock lock(g_engineLock);
         prepare();
         synthesize(text, true);
     }
@@ -351,15 +362,18 @@ std::string WavHeader(int sampleRate, uint32_t dataBytes) {
 }
 
 void EspeakEngine::RereadVoices() {
+    EngineLock lock(g_engineLock);
     g_voicesRead = false;
     orderedVoices();
 }
 
 int EspeakEngine::VoiceCount() {
+    EngineLock lock(g_engineLock);
     return static_cast<int>(orderedVoices().size());
 }
 
 std::string EspeakEngine::VoiceDescription(int index) {
+    EngineLock lock(g_engineLock);
     const auto& voices = orderedVoices();
     if (index < 0 || index >= static_cast<int>(voices.size())) {
         throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
@@ -368,6 +382,7 @@ std::string EspeakEngine::VoiceDescription(int index) {
 }
 
 std::unique_ptr<SpeechVoice> EspeakEngine::CreateVoice() {
+    EngineLock lock(g_engineLock);
     ensureEngine(0);
     return std::make_unique<EspeakVoice>();
 }
@@ -377,6 +392,7 @@ std::unique_ptr<SpeechVoice> EspeakEngine::CreateVoice() {
 namespace quillon {
 
 bool EspeakEngine::AudioOutputAvailable() {
+    EngineLock lock(g_engineLock);
     // Speaking nothing opens the audio device as speaking does; without one the
     // engine answers with its audio error.
     try {

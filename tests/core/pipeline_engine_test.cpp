@@ -232,3 +232,51 @@ TEST(ReadAhead, ABatchStartsTheWordProcessorOnceAndABadDocumentIsTriedAloneAndSa
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// A window that reads the voice list at every wait, as a "Refresh List" click
+// during a conversion does.
+class VoiceReadingPump : public EventPump {
+  public:
+    explicit VoiceReadingPump(SpeechEngine& engine) : engine_(engine) {}
+    void yield() override {
+        engine_.RereadVoices();
+        if (engine_.VoiceCount() > 0) ++reads;
+    }
+    int reads = 0;
+
+  private:
+    SpeechEngine& engine_;
+};
+
+TEST(SpeechIntoEncoder, TheVoiceListReadWhileTheSpeechRunsLeavesTheSpeechWhole) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    RunFolder run;
+    test::RecordingHost host;
+    host.rows = {"a"};
+    host.CurrentFileNumber = 1;
+    std::string words;
+    for (int k = 0; k < 150; ++k) words += "Sentence number " + std::to_string(k) + " is here. ";
+    const std::string text = dir.write("chunk.txt", words);
+    TeeRunner runner(dir.file("heard.wav"));
+    Services services{real.dialogs, real.settings, real.speech, real.word, runner};
+    VoiceReadingPump pump(real.speech);
+    SetEventPump(&pump);
+    const StreamedSpeech streamed =
+        SpeakIntoEncoder(text, dir.file("streamed.mp3"), -1, host, services);
+    SetEventPump(nullptr);
+    EXPECT_EQ(streamed.speechFailure, "");
+    EXPECT_EQ(streamed.encoderFailure, "");
+    EXPECT_GT(pump.reads, 0);
+    const std::string heard = test::ReadBytes(dir.file("heard.wav"));
+    ASSERT_GT(heard.size(), 44u);
+    EXPECT_NEAR(streamed.seconds, static_cast<double>(heard.size() - 44) / (2 * 22050), 1e-9);
+    EXPECT_TRUE(CheckMp3(dir.file("streamed.mp3"), streamed.seconds, 1).empty())
+        << CheckMp3(dir.file("streamed.mp3"), streamed.seconds, 1);
+}
+
+}  // namespace
+}  // namespace quillon
