@@ -21,6 +21,21 @@ namespace {
 // reasonable time when the exit is noticed as it happens.
 constexpr int kLongWaitMs = 10 * 60 * 1000;
 
+// The host of a batch on its first and only document.
+test::RecordingHost firstDocumentHost() {
+    test::RecordingHost host;
+    host.rows = {"a"};
+    host.CurrentFileNumber = 1;
+    return host;
+}
+
+// Plain English long enough to keep the engine speaking for a while.
+std::string numberedSentences(int count) {
+    std::string words;
+    for (int k = 0; k < count; ++k) words += "Sentence number " + std::to_string(k) + " is here. ";
+    return words;
+}
+
 TEST(ChildExit, AWaitEndsWhenTheChildEndsWithTheWindowsEventsRunningMeanwhile) {
     ASSERT_NE(QCoreApplication::instance(), nullptr);
     PosixProcessRunner runner;
@@ -138,12 +153,8 @@ TEST(SpeechIntoEncoder, AnEncoderThatEndsWithoutReadingEndsTheSpeechAndGivesItsR
     test::TempDir dir;
     test::RealServices real(dir);
     RunFolder run;
-    test::RecordingHost host;
-    host.rows = {"a"};
-    host.CurrentFileNumber = 1;
-    std::string words;
-    for (int k = 0; k < 400; ++k) words += "Sentence number " + std::to_string(k) + " is here. ";
-    const std::string text = dir.write("chunk.txt", words);
+    test::RecordingHost host = firstDocumentHost();
+    const std::string text = dir.write("chunk.txt", numberedSentences(400));
     QuitAtOnceRunner runner;
     Services services{real.dialogs, real.settings, real.speech, real.word, runner};
     const StreamedSpeech streamed = SpeakIntoEncoder(text, dir.file("out.mp3"), -1, host, services);
@@ -255,12 +266,8 @@ TEST(SpeechIntoEncoder, TheVoiceListReadWhileTheSpeechRunsLeavesTheSpeechWhole) 
     test::TempDir dir;
     test::RealServices real(dir);
     RunFolder run;
-    test::RecordingHost host;
-    host.rows = {"a"};
-    host.CurrentFileNumber = 1;
-    std::string words;
-    for (int k = 0; k < 150; ++k) words += "Sentence number " + std::to_string(k) + " is here. ";
-    const std::string text = dir.write("chunk.txt", words);
+    test::RecordingHost host = firstDocumentHost();
+    const std::string text = dir.write("chunk.txt", numberedSentences(150));
     TeeRunner runner(dir.file("heard.wav"));
     Services services{real.dialogs, real.settings, real.speech, real.word, runner};
     VoiceReadingPump pump(real.speech);

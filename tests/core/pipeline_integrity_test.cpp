@@ -242,10 +242,7 @@ TEST(Batch, AFailingOrKilledEncoderGivesNoMp3KeepsTheEarlierFileAndSaysWhy) {
         fs::create_directories(dir.file("out"));
         const std::string earlier = dir.write("out/a.mp3", "an earlier MP3");
         test::RecordingHost host;
-        host.rows = {doc};
-        host.option1 = true;
-        host.option2 = false;
-        host.folder = dir.file("out");
+        host.ConvertInto(doc, dir.file("out"));
         PushButton1_Click(host, services);
         EXPECT_EQ(test::ReadBytes(earlier), "an earlier MP3") << c.reason;
         EXPECT_EQ(NamesIn(dir.file("out")), (std::vector<std::string>{"a.mp3"})) << c.reason;
@@ -264,10 +261,7 @@ TEST(Batch, ALinkPlantedAtTheOutputPathIsReplacedAndItsTargetLeftAlone) {
     fs::create_directories(dir.file("out"));
     fs::create_symlink(victim, dir.file("out/a.mp3"));
     test::RecordingHost host;
-    host.rows = {doc};
-    host.option1 = true;
-    host.option2 = false;
-    host.folder = dir.file("out");
+    host.ConvertInto(doc, dir.file("out"));
     PushButton1_Click(host, services);
     EXPECT_EQ(test::ReadBytes(victim), "someone else's file");
     EXPECT_FALSE(fs::is_symlink(dir.file("out/a.mp3")));
@@ -655,10 +649,7 @@ TEST(Batch, AFullOutputFolderGivesNoMp3AndTheSystemsReason) {
         Services services{real.dialogs, real.settings, real.speech, word, real.processes};
         const std::string doc = dir.write("in/a.txt", "x");
         test::RecordingHost host;
-        host.rows = {doc};
-        host.option1 = true;
-        host.option2 = false;
-        host.folder = dir.file("full");
+        host.ConvertInto(doc, dir.file("full"));
         PushButton1_Click(host, services);
         EXPECT_TRUE(NamesIn(dir.file("full")).empty());
         const std::string done = real.dialogs.messages().back();

@@ -20,6 +20,13 @@ namespace quillon::test {
 // The window's state as a plain record that remembers what the bar showed.
 class RecordingHost : public ConversionState {
   public:
+    // Results go into `outFolder` for the one document `doc`.
+    void ConvertInto(const std::string& doc, const std::string& outFolder) {
+        rows = {doc};
+        option1 = true;
+        option2 = false;
+        folder = outFolder;
+    }
     void SetProgressValue(int v) override {
         ConversionState::SetProgressValue(v);
         values.push_back(value);

@@ -22,6 +22,7 @@
 #include "speech/speech_controls.h"
 #include "support/converter_run.h"
 #include "support/fake_platform.h"
+#include "support/no_audio.h"
 #include "support/temp_dir.h"
 
 namespace quillon {
@@ -221,10 +222,7 @@ TEST(Resampler, TurnsSixteenKilohertzIntoTwentyTwoWithTheSamePitch) {
 
 TEST(FliteVoices, TestSpeedWithAFliteVoiceAndNoAudioDeviceSaysSoOnce) {
     test::TempDir dir;
-    const std::string config = dir.write("asound.conf", "");
-    ::setenv("PULSE_SERVER", ("unix:" + dir.file("no-such-socket")).c_str(), 1);
-    ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-    ::setenv("AUDIODEV", dir.file("no-such-device").c_str(), 1);
+    test::PretendNoAudioDevice(dir);
 
     std::unique_ptr<SpeechEngine> engine = MakeSpeechEngine();
     test::FakeServices fakes;
