@@ -119,8 +119,6 @@ class CommandLineHost : public ConversionState {
     void DocumentStarting(int number) override {
         dialogs_.document = number;
         document_ = number;
-        const auto now = fs::file_time_type::clock::now();
-        started_[number] = now;
         if (number == 1) batchStarted_ = std::chrono::steady_clock::now();
         if (progress_ == Progress::PerDocument) {
             err_ << "[" << number << "/" << rows.size() << "] " << rows[number - 1] << "\n";
@@ -134,16 +132,11 @@ class CommandLineHost : public ConversionState {
         outputs[number] = outputPath;
     }
 
-    // True when the document's MP3 was written in this run.
+    // True when the batch put the document's checked MP3 in place in this run:
+    // the driver names an output only after that.
     bool written(int number) const {
         const auto found = outputs.find(number);
-        if (found == outputs.end() || found->second.empty()) return false;
-        std::error_code ec;
-        if (!fs::is_regular_file(found->second, ec) || fs::file_size(found->second, ec) == 0) {
-            return false;
-        }
-        const auto time = fs::last_write_time(found->second, ec);
-        return !ec && time >= started_.at(number) - std::chrono::seconds(2);
+        return found != outputs.end() && !found->second.empty();
     }
 
     void finishBar() {
@@ -179,7 +172,6 @@ class CommandLineHost : public ConversionState {
     int document_ = 0;
     std::string lastLine_;
     std::chrono::steady_clock::time_point batchStarted_ = std::chrono::steady_clock::now();
-    std::map<int, fs::file_time_type> started_;
 };
 
 // A voice by its position or by its name (any case).
