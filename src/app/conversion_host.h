@@ -32,6 +32,8 @@ class ConversionHost {
     // The user's pronunciation list file, applied to every document's text;
     // empty for none.
     virtual std::string PronunciationListPath() { return {}; }
+    // How many encoders a batch runs at once; 0 for one per core.
+    virtual int Jobs() { return 0; }
 
     virtual int ProgressValue() = 0;
     virtual void SetProgressValue(int value) = 0;  // values above 100 show as 100

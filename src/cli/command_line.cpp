@@ -230,7 +230,7 @@ std::set<size_t> upToDateDocuments(const std::vector<std::string>& rows, Convers
 std::string CommandLineUsage() {
     return "usage: quillon-convert [--out DIR | --beside] [--voice NAME|INDEX] [--volume 0..100]\n"
            "                       [--rate -10..10] [--quiet] [--list-voices]\n"
-           "                       [--skip-existing] [--lexicon FILE]\n"
+           "                       [--skip-existing] [--lexicon FILE] [--jobs N]\n"
            "                       [--files-from FILE [-0]] PATH...\n";
 }
 
@@ -256,6 +256,10 @@ std::string CommandLineHelp() {
            "                       newer than the document (counted as converted)\n"
            "  --lexicon FILE       the pronunciation list to use in place of the user's\n"
            "                       \"pronunciations.txt\" (lines \"written = spoken\")\n"
+           "  --jobs N             encode with N programs at once (default: one per core,\n"
+           "                       here " +
+           std::to_string(DefaultJobs()) +
+           "); the MP3s are the same for every N\n"
            "  -q, --quiet          print nothing on standard error but errors\n"
            "  -h, --help           print this help and exit\n"
            "  --version            print the version and exit\n"
@@ -304,6 +308,14 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             const auto file = value();
             if (!file) return arg + " needs a value";
             result.lexicon = *file;
+        } else if (arg == "--jobs" || arg == "-j") {
+            const auto text = value();
+            if (!text) return arg + " needs a value";
+            const auto number = wholeNumber(*text);
+            if (!number || *number < 1 || *number > 1024) {
+                return arg + " takes a whole number from 1 to 1024";
+            }
+            result.jobs = *number;
         } else if (arg == "--skip-existing") {
             result.skipExisting = true;
         } else if (arg == "--beside") {
@@ -442,6 +454,7 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
     SettingsStore& stored = services.settings;
     host.volume = command.volume.value_or(ReadIntSetting(stored, keys::kVolume, defaults::kVolume));
     host.rate = command.rate.value_or(ReadIntSetting(stored, keys::kRate, defaults::kRate));
+    host.jobs = command.jobs.value_or(0);
     if (command.voice) {
         std::optional<int> index;
         try {

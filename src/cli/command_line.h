@@ -28,6 +28,7 @@ struct CommandLine {
     bool nulSeparated = false;             // -0, --null: the list is NUL-separated
     bool skipExisting = false;             // --skip-existing
     std::optional<std::string> lexicon;    // --lexicon FILE
+    std::optional<int> jobs;               // --jobs N: encoders at once
     std::vector<std::string> paths;
 };
 

@@ -24,6 +24,7 @@ class ConversionState : public ConversionHost {
     bool Option2() override { return option2; }
     std::string FolderText() override { return folder; }
     std::string PronunciationListPath() override { return pronunciationList; }
+    int Jobs() override { return jobs; }
     int ProgressValue() override { return value; }
     void SetProgressValue(int v) override { value = std::clamp(v, 0, 100); }
     std::string ProgressText() override { return text; }
@@ -41,6 +42,7 @@ class ConversionState : public ConversionHost {
     bool option2 = true;
     std::string folder;
     std::string pronunciationList;
+    int jobs = 0;
     int value = 0;
     std::string text = "Progress Bar";
     int pointerValue = pointer::kDefault;

@@ -1,12 +1,15 @@
 #include "pipeline/driver.h"
 
-#include <QString>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "app/conversion_host.h"
 #include "app/error_report.h"
@@ -14,6 +17,7 @@
 #include "app/services.h"
 #include "base/identity.h"
 #include "pipeline/chunking.h"
+#include "pipeline/encoders.h"
 #include "pipeline/encoding.h"
 #include "pipeline/extraction.h"
 #include "pipeline/input_check.h"
@@ -22,8 +26,10 @@
 #include "pipeline/mp3_tag.h"
 #include "pipeline/output_file.h"
 #include "pipeline/paths.h"
+#include "pipeline/pieces.h"
 #include "pipeline/progress.h"
 #include "pipeline/speak.h"
+#include "pipeline/speaker.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
@@ -71,20 +77,10 @@ std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& 
 
 bool HasSpeakableText(int chunks) {
     for (int j = 1; j <= chunks; ++j) {
-        std::ifstream in(TempPath("output" + ChunkNumber(j) + ".txt"), std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            for (unsigned char c : line) {
-                if (std::isalnum(c)) return true;
-            }
-            bool nonAscii = false;
-            for (unsigned char c : line) nonAscii = nonAscii || c >= 0x80;
-            if (!nonAscii) continue;
-            // Letters of other scripts; bytes of another encoding are given the benefit.
-            for (const QChar c :
-                 QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))) {
-                if (c.isLetterOrNumber() || c == QChar::ReplacementCharacter) return true;
-            }
+        PieceReader reader(TempPath("output" + ChunkNumber(j) + ".txt"));
+        std::string piece;
+        while (reader.next(piece)) {
+            if (HasSpeakableCharacters(piece)) return true;
         }
     }
     return false;
@@ -105,6 +101,255 @@ std::string OutputPathFor(const std::string& documentPath, ConversionHost& host)
     }
     return CleanPath(output);
 }
+
+int DefaultJobs() {
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+namespace {
+
+// One document of the batch while its work is under way.
+struct Document {
+    std::string path;
+    std::string output;
+    PendingOutput pending;
+    std::string folder;  // its pieces' MP3s, inside the run's folder
+    std::string voiceName;
+    std::string reason;  // the first failure; the document gives no MP3
+    bool sameFile = false;
+    bool classNotRegistered = false;
+    bool spoken = false;                 // its speech is over, or never began
+    int pieces = 0;                      // pieces spoken so far; all of them once spoken
+    int encoding = 0;                    // pieces with the encoders
+    int appended = 0;                    // pieces at the end of the pending MP3, in order
+    std::map<int, std::string> encoded;  // MP3s waiting for an earlier piece
+    double seconds = 0;
+
+    void fail(const std::string& why) {
+        if (reason.empty()) reason = why;
+    }
+    bool finished() const {
+        return spoken && encoding == 0 && (!reason.empty() || appended == pieces);
+    }
+};
+
+// The batch's work: documents are read, cut and spoken in list order by one
+// speaker, their pieces encoded by several encoders at once and appended in
+// order; the window follows the documents one by one in list order.
+class Batch {
+  public:
+    Batch(ConversionHost& host, Services& services, Trap& trap, int rows, int jobs,
+          const std::string& folder)
+        : host_(host),
+          services_(services),
+          trap_(trap),
+          rows_(rows),
+          jobs_(jobs),
+          speaker_(folder, jobs + 1),
+          encoders_(jobs, services.processes) {}
+
+    ~Batch() {
+        // Every child ends and every pending file goes before the run's folder does.
+        encoders_.EndAll();
+    }
+
+    // Works until document i is through, or a stop. False on a stop.
+    bool workOn(int i) {
+        using Clock = std::chrono::steady_clock;
+        auto nextTick = Clock::now() + kTick;
+        for (;;) {
+            if (StopRequested()) return false;
+            service();
+            if (StopRequested()) return false;
+            auto it = documents_.find(i);
+            if (it != documents_.end()) {
+                Document& document = it->second;
+                if (document.sameFile) {
+                    document.sameFile = false;
+                    trap_.step(
+                        154, [&] { ShowInfo(services_.dialogs, SameFileMessage(document.path)); });
+                }
+                if (document.finished()) return true;
+            }
+            if (next_ <= rows_ && next_ <= i + jobs_ && speaker_.Idle()) {
+                prepare(next_++);
+                continue;
+            }
+            bool pollOnly = false;
+            std::vector<int> fds = encoders_.ExitNotifiers(pollOnly);
+            fds.push_back(speaker_.WakeFd());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
+            long wait = std::max<long>(0, left.count());
+            if (pollOnly) wait = std::min<long>(wait, 5);
+            WaitAnyReadable(fds, static_cast<int>(wait));
+            if (Clock::now() >= nextTick) {
+                ProgressTick(host_, i);
+                nextTick += kTick;
+                if (nextTick < Clock::now()) nextTick = Clock::now() + kTick;
+            }
+        }
+    }
+
+    Document& document(int i) { return documents_.at(i); }
+    bool known(int i) const { return documents_.count(i) != 0; }
+    void forget(int i) {
+        auto it = documents_.find(i);
+        if (it == documents_.end()) return;
+        if (!it->second.folder.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(it->second.folder, ec);
+        }
+        documents_.erase(it);
+    }
+
+    std::set<std::string> claimed;
+    std::string noRunFolder;
+
+  private:
+    static constexpr auto kTick = std::chrono::milliseconds(100);
+
+    // Settles where document k's MP3 goes, reads and cuts its text and hands it
+    // to the speaker. The speaker is idle, so the fixed text names are free.
+    void prepare(int k) {
+        Document& d = documents_[k];
+        d.fail(noRunFolder);
+        trap_.step(134, [&] { d.path = host_.RowText(k); });
+        auto going = [&] { return d.reason.empty() && !StopRequested(); };
+        if (going()) {
+            trap_.step(154,
+                       [&] { d.output = ClaimOutputPath(OutputPathFor(d.path, host_), claimed); });
+            if (sameFile(d.path, d.output)) {
+                d.sameFile = true;
+                d.fail("the MP3 file would replace the document itself");
+            }
+        }
+        if (going()) d.fail(d.pending.Create(d.output));
+        if (going()) d.fail(CheckDocumentContent(d.path));
+        if (going()) {
+            // Text left by an earlier document must never stand in for this one's.
+            trap_.step(136, [&] { DeleteFileQuietly(TempPath("output.txt")); });
+            std::string extraction;
+            trap_.step(136, [&] { extraction = ReturnDocumentString(d.path, host_, services_); });
+            bool haveText = false;
+            trap_.step(138, [&] { haveText = PathHasDate(TempPath("output.txt")); });
+            if (!haveText) {
+                d.fail(extraction.empty() ? "the word processor produced no text" : extraction);
+            }
+        }
+        int chunks = 0;
+        if (going()) {
+            trap_.step(160,
+                       [&] { chunks = CutTextFileFSO(TempPath("output.txt"), host_, services_); });
+            if (!HasSpeakableText(chunks)) d.fail(kNoSpeakableText);
+        }
+        std::unique_ptr<SpeechVoice> voice;
+        if (going()) {
+            std::string failure;
+            voice = PreparedVoice(host_, services_, failure);
+            if (!voice) d.fail("the speech engine failed on part 1: " + failure);
+        }
+        if (going()) {
+            d.voiceName = voiceUsed(host_, services_);
+            d.folder = CurrentRunFolder() + "/" + std::to_string(k);
+            std::error_code ec;
+            std::filesystem::create_directory(d.folder, ec);
+            if (ec) d.fail("Cannot make the folder " + d.folder + ": " + ec.message());
+        }
+        if (!going()) {
+            d.spoken = true;
+            return;
+        }
+        std::vector<std::string> files;
+        for (int j = 1; j <= chunks; ++j)
+            files.push_back(TempPath("output" + ChunkNumber(j) + ".txt"));
+        speaker_.Speak(k, std::move(voice), std::move(files));
+    }
+
+    // Hands spoken pieces to the encoders and appends encoded ones in order.
+    void service() {
+        for (SpokenPiece& piece : speaker_.Take()) {
+            Document& d = documents_.at(piece.document);
+            d.pieces = piece.number;
+            if (piece.end) {
+                d.spoken = true;
+                continue;
+            }
+            const std::string part = std::to_string(piece.number);
+            if (!piece.failure.empty()) {
+                d.classNotRegistered = piece.failure == "Class not registered";
+                d.fail("the speech engine failed on part " + part + ": " + piece.failure);
+            } else if (piece.seconds <= 0) {
+                d.fail("the speech engine made no sound for part " + part);
+            }
+            if (!d.reason.empty()) {
+                if (piece.wavFd >= 0) {
+                    ::close(piece.wavFd);
+                    speaker_.Release();
+                }
+                continue;
+            }
+            d.seconds += piece.seconds;
+            ++d.encoding;
+            encoders_.Add(piece.document, piece.number, piece.wavFd,
+                          ChunkMp3Path(d.folder, piece.number),
+                          d.folder + "/lame-errors" + ChunkNumber(piece.number) + ".txt");
+        }
+        for (const EncodedPiece& piece : encoders_.Collect()) {
+            speaker_.Release();
+            Document& d = documents_.at(piece.document);
+            --d.encoding;
+            DeleteFileQuietly(d.folder + "/lame-errors" + ChunkNumber(piece.number) + ".txt");
+            if (StopRequested()) return;  // what the stop ended is not a failure
+            if (!piece.failure.empty()) d.fail(piece.failure);
+            if (!d.reason.empty()) {
+                DeleteFileQuietly(piece.mp3Path);
+                continue;
+            }
+            d.encoded[piece.number] = piece.mp3Path;
+            append(d);
+        }
+    }
+
+    // The pieces that follow the last one appended go onto the pending MP3.
+    void append(Document& d) {
+        std::vector<std::string> ready;
+        for (auto it = d.encoded.find(d.appended + 1); it != d.encoded.end();
+             it = d.encoded.find(d.appended + 1 + static_cast<int>(ready.size()))) {
+            ready.push_back(it->second);
+        }
+        if (ready.empty()) return;
+        Invocation join;
+        join.program = "cat";
+        join.args = {"--"};
+        for (const auto& path : ready) join.args.push_back(path);
+        join.stdoutFd = d.pending.fd();  // into the new file, never through a path
+        join.stderrPath = TempPath("join-errors.txt");
+        ProcessEnd end;
+        RunAndWaitWithProgress(join, services_.processes, nullptr, "", std::nullopt, std::nullopt,
+                               &end);
+        if (end.stopped) return;
+        const std::string joined = DescribeProcessEnd("cat", end);
+        if (!joined.empty()) d.fail(withFullDisk(joined, d.pending));
+        for (const auto& path : ready) {
+            trap_.step(218, [&] { DeleteFileQuietly(path); });
+            d.encoded.erase(d.appended + 1);
+            ++d.appended;
+        }
+    }
+
+    ConversionHost& host_;
+    Services& services_;
+    Trap& trap_;
+    int rows_;
+    int jobs_;
+    std::map<int, Document> documents_;
+    int next_ = 1;  // the next document to prepare
+    Speaker speaker_;
+    Encoders encoders_;
+};
+
+}  // namespace
 
 void PushButton1_Click(ConversionHost& host, Services& services) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
@@ -151,145 +396,66 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
         }
         Trap::guard([&] { services.word.ReadAhead(ahead); });
     }
-    std::string documentPath;
-    std::set<std::string> claimed;
     std::vector<std::pair<std::string, std::string>> failures;
     bool stopped = false;
-    for (int i = 1; i <= rows && !stopped; ++i) {
-        host.DocumentStarting(i);
-        trap.step(116, [&] { host.ProgressTicks = 0; });
-        trap.step(118, [&] { host.CurrentFileNumber = i; });
-        trap.step(122, [&] { host.SetMousePointer(pointer::kHourglass); });
-        trap.step(124, [&] { host.SetProgressValue(DocumentStartValue(i, host.RowCount())); });
-        trap.step(126, [&] { host.SetProgressText("Processing: " + FileNameOf(host.RowText(i))); });
-        trap.step(128, [&] { YieldEvents(); });
-        trap.step(130, [&] { ProgressTick(host, i); });
-        trap.step(134, [&] { documentPath = host.RowText(i); });
+    {
+        const int jobs = host.Jobs() > 0 ? host.Jobs() : DefaultJobs();
+        Batch batch(host, services, trap, rows, jobs, run ? CurrentRunFolder() : "");
+        batch.noRunFolder = noRunFolder;
+        for (int i = 1; i <= rows && !stopped; ++i) {
+            host.DocumentStarting(i);
+            trap.step(116, [&] { host.ProgressTicks = 0; });
+            trap.step(118, [&] { host.CurrentFileNumber = i; });
+            trap.step(122, [&] { host.SetMousePointer(pointer::kHourglass); });
+            trap.step(124, [&] { host.SetProgressValue(DocumentStartValue(i, host.RowCount())); });
+            trap.step(126,
+                      [&] { host.SetProgressText("Processing: " + FileNameOf(host.RowText(i))); });
+            trap.step(128, [&] { YieldEvents(); });
+            trap.step(130, [&] { ProgressTick(host, i); });
 
-        std::string reason = noRunFolder;
-        auto fail = [&](const std::string& why) {
-            if (reason.empty()) reason = why;
-        };
-        auto going = [&] {
-            if (StopRequested()) stopped = true;
-            return reason.empty() && !stopped;
-        };
-
-        // Where the MP3 goes is settled, and the folder tried, before any work.
-        std::string output;
-        PendingOutput pending;
-        if (going()) {
-            trap.step(
-                154, [&] { output = ClaimOutputPath(OutputPathFor(documentPath, host), claimed); });
-            if (sameFile(documentPath, output)) {
-                trap.step(154, [&] { ShowInfo(services.dialogs, SameFileMessage(documentPath)); });
-                fail("the MP3 file would replace the document itself");
-            }
-        }
-        if (going()) fail(pending.Create(output));
-        if (going()) fail(CheckDocumentContent(documentPath));
-
-        if (going()) {
-            // Text left by an earlier document must never stand in for this one's.
-            trap.step(136, [&] { DeleteFileQuietly(TempPath("output.txt")); });
-            std::string extraction;
-            trap.step(136,
-                      [&] { extraction = ReturnDocumentString(documentPath, host, services); });
-            bool haveText = false;
-            trap.step(138, [&] { haveText = PathHasDate(TempPath("output.txt")); });
-            if (!haveText) {
-                fail(extraction.empty() ? "the word processor produced no text" : extraction);
-            }
-        }
-
-        int chunks = 0;
-        if (going()) {
-            trap.step(156, [&] { ProgressTick(host, i); });
-            trap.step(160,
-                      [&] { chunks = CutTextFileFSO(TempPath("output.txt"), host, services); });
-            if (!HasSpeakableText(chunks)) fail(kNoSpeakableText);
-        }
-
-        double speechSeconds = 0;
-        for (int j = 1; j <= chunks && going(); ++j) {
-            std::string text;
-            trap.step(164, [&] {
-                ProgressTick(host, i);
-                text = TempPath("output" + ChunkNumber(j) + ".txt");
-            });
-            // The speech streams into the encoder: no WAV is written.
-            StreamedSpeech streamed;
-            trap.step(170, [&] {
-                streamed = chunks == 1 ? SpeakIntoEncoder(text, "", pending.fd(), host, services)
-                                       : SpeakIntoEncoder(text, ChunkMp3Path(CurrentRunFolder(), j),
-                                                          -1, host, services);
-            });
-            if (streamed.stopped || StopRequested()) {
+            std::string documentPath;
+            trap.step(134, [&] { documentPath = host.RowText(i); });
+            if (!batch.workOn(i)) {
                 stopped = true;
+                host.DocumentDone(i, documentPath, "");
                 break;
             }
-            if (!streamed.encoderFailure.empty()) {
-                fail(chunks == 1 ? withFullDisk(streamed.encoderFailure, pending)
-                                 : streamed.encoderFailure);
-                break;
-            }
-            if (!streamed.speechFailure.empty()) {
-                fail("the speech engine failed on part " + std::to_string(j) + ": " +
-                     streamed.speechFailure);
-                break;
-            }
-            if (streamed.seconds <= 0) {
-                fail("the speech engine made no sound for part " + std::to_string(j));
-                break;
-            }
-            speechSeconds += streamed.seconds;
-            trap.step(174, [&] { ProgressTick(host, i); });
-        }
-
-        if (chunks > 0) trap.step(188, [&] { ProgressTick(host, i); });
-        if (chunks > 1) {
-            if (going()) {
+            Document& d = batch.document(i);
+            auto going = [&] {
+                if (StopRequested()) stopped = true;
+                return d.reason.empty() && !stopped;
+            };
+            if (d.classNotRegistered) ShowClassNotRegistered(services);
+            if (d.pieces > 0) trap.step(188, [&] { ProgressTick(host, i); });
+            if (d.pieces > 1 && going()) {
+                // The join's one line, for the record; the pieces went onto the MP3 in order.
                 trap.step(196, [&] { ProgressTick(host, i); });
                 std::string command;
-                trap.step(208,
-                          [&] { command = JoinCommandText(chunks, CurrentRunFolder(), output); });
+                trap.step(208, [&] { command = JoinCommandText(d.pieces, d.folder, d.output); });
                 trap.step(210, [&] { WriteTextFile(command, TempPath("JoinMP3.bat")); });
-                ProcessEnd end;
-                trap.step(212, [&] {
-                    Invocation join = JoinProcess(chunks, CurrentRunFolder(), output);
-                    join.stdoutPath.clear();  // into the new file, never through a path
-                    join.stdoutFd = pending.fd();
-                    join.stderrPath = TempPath("join-errors.txt");
-                    RunAndWaitWithProgress(join, services.processes, &host, host.ProgressText(),
-                                           host.ProgressValue(), host.RowCount(), &end);
-                });
-                const std::string joined = DescribeProcessEnd("cat", end);
-                if (!joined.empty()) fail(withFullDisk(joined, pending));
+                trap.step(214, [&] { DeleteFileQuietly(TempPath("JoinMP3.bat")); });
             }
-            trap.step(214, [&] { DeleteFileQuietly(TempPath("JoinMP3.bat")); });
-            for (int k = 1; k <= chunks; ++k) {
-                trap.step(218, [&] { DeleteFileQuietly(ChunkMp3Path(CurrentRunFolder(), k)); });
+            // Only a whole MP3 of the whole speech takes the document's name.
+            if (going()) d.fail(CheckMp3(d.pending.tempPath(), d.seconds, d.pieces));
+            if (going()) {
+                d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName));
             }
-        }
-
-        // Only a whole MP3 of the whole speech takes the document's name.
-        if (going()) fail(CheckMp3(pending.tempPath(), speechSeconds, chunks));
-        if (going()) {
-            fail(TagMp3(pending.fd(), RemoveExtension(FileNameOf(documentPath)),
-                        voiceUsed(host, services)));
-        }
-        if (going()) fail(pending.Commit());
-        pending.Discard();
-        if (stopped) {
-            host.DocumentDone(i, documentPath, "");
-            break;
-        }
-        if (!reason.empty()) {
-            failures.emplace_back(documentPath, reason);
-            host.DocumentFailed(i, documentPath, reason);
-            host.DocumentDone(i, documentPath, "");
-        } else {
-            host.DocumentDone(i, documentPath, output);
+            if (going()) d.fail(d.pending.Commit());
+            d.pending.Discard();
+            const std::string reason = d.reason;
+            const std::string output = d.output;
+            batch.forget(i);
+            if (stopped) {
+                host.DocumentDone(i, documentPath, "");
+                break;
+            }
+            if (!reason.empty()) {
+                failures.emplace_back(documentPath, reason);
+                host.DocumentFailed(i, documentPath, reason);
+                host.DocumentDone(i, documentPath, "");
+            } else {
+                host.DocumentDone(i, documentPath, output);
+            }
         }
     }
     run.reset();

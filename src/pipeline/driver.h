@@ -16,6 +16,9 @@ struct Services;
 // (ConversionHost::RequestStop) ends the batch after the running step.
 void PushButton1_Click(ConversionHost& host, Services& services);
 
+// Encoders a batch runs at once unless told: one per core.
+int DefaultJobs();
+
 // The MP3 path of a document under the host's output options.
 std::string OutputPathFor(const std::string& documentPath, ConversionHost& host);
 

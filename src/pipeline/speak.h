@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace quillon {
 
 class ConversionHost;
+class SpeechVoice;
 struct Services;
 
 // File mode (wavPath set): speaks the text file `source` into a 22,050 Hz 16-bit
@@ -18,19 +20,12 @@ std::string SaveToWAV(const std::string& source, const std::string& wavPath, Con
 
 namespace quillon {
 
-// How speaking a text file straight into the encoder went.
-struct StreamedSpeech {
-    std::string speechFailure;   // why the speaking failed, "" when it did not
-    std::string encoderFailure;  // why the encoder failed, "" when it did not
-    double seconds = 0;          // speech sent to the encoder
-    bool stopped = false;        // a stop request ended it
-};
+// A voice made and set up from the host's voice, volume and rate, for speech
+// into a stream. Null when none could be made; `failure` then says why.
+std::unique_ptr<SpeechVoice> PreparedVoice(ConversionHost& host, Services& services,
+                                           std::string& failure);
 
-// Speaks the text file into `lame -h -` through a pipe, so no WAV is written:
-// into mp3Path, or into the open file mp3Fd when that is set. The speech runs
-// on its own thread while the window's events and ticks go on; the engine is
-// never used by two threads at once. Voice, volume and rate come from the host.
-StreamedSpeech SpeakIntoEncoder(const std::string& textPath, const std::string& mp3Path, int mp3Fd,
-                                ConversionHost& host, Services& services);
+// Shown when the chosen voice cannot speak.
+void ShowClassNotRegistered(Services& services);
 
 }  // namespace quillon

@@ -33,20 +33,7 @@ std::string statusText(espeak_ng_STATUS status) {
 // Where synthesized samples go while a Synthesize call runs; libespeak-ng is one
 // global engine and is only ever used from one thread.
 std::ofstream* g_sink = nullptr;
-int g_sinkFd = -1;
-bool g_sinkFailed = false;
 uint64_t g_sinkBytes = 0;
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 int synthCallback(short* samples, int count, espeak_EVENT*) {
     if (samples != nullptr && count > 0) {
@@ -54,10 +41,6 @@ int synthCallback(short* samples, int count, espeak_EVENT*) {
         if (g_sink != nullptr) {
             g_sink->write(reinterpret_cast<const char*>(samples),
                           static_cast<std::streamsize>(bytes));
-        } else if (g_sinkFd >= 0 &&
-                   !writeAll(g_sinkFd, reinterpret_cast<const char*>(samples), bytes)) {
-            g_sinkFailed = true;  // the reader is gone: speaking on is of no use
-            return 1;
         }
         g_sinkBytes += bytes;
     }
@@ -170,27 +153,6 @@ class EspeakVoice : public SpeechVoice {
         streamFailed_ = false;
     }
 
-    void OpenWavPipe(int fd) override {
-        EngineLock lock(g_engineLock);
-        CloseStream();
-        pipe_ = fd;
-        streamFailed_ = true;
-        ensureEngine(1);
-        sampleRate_ = espeak_ng_GetSampleRate();
-        // Both sizes at their largest: a length not known in advance.
-        std::string header = WavHeader(sampleRate_, 0);
-        for (size_t at : {size_t{4}, header.size() - 4}) header.replace(at, 4, "\xff\xff\xff\xff");
-        if (!writeAll(pipe_, header.data(), header.size())) {
-            throw Failure(57, "Device I/O error");
-        }
-        dataBytes_ = 0;
-        streamFailed_ = false;
-    }
-
-    double StreamSeconds() const override {
-        return sampleRate_ > 0 ? static_cast<double>(dataBytes_) / (2.0 * sampleRate_) : 0;
-    }
-
     void SpeakFile(const std::string& textPath) override {
         EngineLock lock(g_engineLock);
         std::ifstream in(textPath, std::ios::binary);
@@ -227,10 +189,6 @@ class EspeakVoice : public SpeechVoice {
     }
 
     void CloseStream() override {
-        if (pipe_ >= 0) {
-            ::close(pipe_);
-            pipe_ = -1;
-        }
         if (!wav_) return;
         wav_->seekp(0);
         *wav_ << WavHeader(sampleRate_, static_cast<uint32_t>(dataBytes_));
@@ -244,7 +202,7 @@ class EspeakVoice : public SpeechVoice {
     // Applies this voice object's settings to the one engine.
     void prepare() {
         if (streamFailed_) throw Failure(errors::kInvalidArgument, "The output stream is not open");
-        ensureEngine(wav_ || pipe_ >= 0 ? 1 : 2);
+        ensureEngine(wav_ ? 1 : 2);
         espeak_ng_STATUS status = ENS_OK;
         if (!identifier_.empty()) {
             status = espeak_ng_SetVoiceByName(identifier_.c_str());
@@ -261,16 +219,12 @@ class EspeakVoice : public SpeechVoice {
     void synthesize(const std::string& text, bool last) {
         if (text.empty()) return;
         g_sink = wav_ ? wav_.get() : nullptr;
-        g_sinkFd = pipe_;
-        g_sinkFailed = false;
         g_sinkBytes = 0;
         const espeak_ng_STATUS status =
             espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
                                  espeakCHARS_UTF8 | (last ? espeakENDPAUSE : 0), nullptr, nullptr);
         g_sink = nullptr;
-        g_sinkFd = -1;
         dataBytes_ += g_sinkBytes;
-        if (g_sinkFailed) throw Failure(57, "Device I/O error: the speech's reader has gone");
         if (status != ENS_OK) throw Failure(errors::kInvalidArgument, statusText(status));
         if (wav_ && wav_->fail()) throw Failure(57, "Device I/O error");
     }
@@ -279,7 +233,6 @@ class EspeakVoice : public SpeechVoice {
     int volume_ = 100;
     int rate_ = 0;
     std::unique_ptr<std::ofstream> wav_;
-    int pipe_ = -1;
     bool streamFailed_ = false;
     int sampleRate_ = 22050;
     uint64_t dataBytes_ = 0;

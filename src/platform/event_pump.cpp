@@ -8,17 +8,23 @@
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
+#include <memory>
 
 namespace quillon {
 
 namespace {
 
-bool pollReadable(int fd, int milliseconds) {
-    pollfd entry{fd, POLLIN, 0};
+bool pollAny(const std::vector<int>& fds, int milliseconds) {
+    std::vector<pollfd> entries;
+    for (const int fd : fds) entries.push_back(pollfd{fd, POLLIN, 0});
     int r = 0;
-    while ((r = ::poll(&entry, 1, milliseconds)) < 0 && errno == EINTR) {
+    while ((r = ::poll(entries.data(), entries.size(), milliseconds)) < 0 && errno == EINTR) {
     }
     return r > 0;
+}
+
+bool pollReadable(int fd, int milliseconds) {
+    return pollAny({fd}, milliseconds);
 }
 
 }  // namespace
@@ -28,25 +34,39 @@ bool EventPump::waitReadable(int fd, int milliseconds) {
     return pollReadable(fd, milliseconds);
 }
 
+bool EventPump::waitAnyReadable(const std::vector<int>& fds, int milliseconds) {
+    yield();
+    return pollAny(fds, milliseconds);
+}
+
 void QtEventPump::yield() {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
 }
 
 bool QtEventPump::waitReadable(int fd, int milliseconds) {
+    return waitAnyReadable({fd}, milliseconds);
+}
+
+bool QtEventPump::waitAnyReadable(const std::vector<int>& fds, int milliseconds) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
-        return pollReadable(fd, milliseconds);
+        return pollAny(fds, milliseconds);
     }
-    if (pollReadable(fd, 0)) {
+    if (pollAny(fds, 0)) {
         yield();
         return true;
     }
     QEventLoop loop;
-    QSocketNotifier notifier(static_cast<qintptr>(fd), QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+    for (const int fd : fds) {
+        notifiers.push_back(
+            std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read));
+        QObject::connect(notifiers.back().get(), &QSocketNotifier::activated, &loop,
+                         &QEventLoop::quit);
+    }
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
-    return pollReadable(fd, 0);
+    return pollAny(fds, 0);
 }
 
 }  // namespace quillon

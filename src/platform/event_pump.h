@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace quillon {
 
 // Lets pending window events run, at the fixed points where long work yields.
@@ -10,6 +12,8 @@ class EventPump {
     // Waits until the descriptor is readable or the time has passed, letting
     // window events run meanwhile; true when it is readable.
     virtual bool waitReadable(int fd, int milliseconds);
+    // The same for several descriptors: true when any of them is readable.
+    virtual bool waitAnyReadable(const std::vector<int>& fds, int milliseconds);
 };
 
 // Runs the Qt event loop once when an application object exists.
@@ -18,6 +22,7 @@ class QtEventPump : public EventPump {
     void yield() override;
     // With an application object, the event loop runs while it waits.
     bool waitReadable(int fd, int milliseconds) override;
+    bool waitAnyReadable(const std::vector<int>& fds, int milliseconds) override;
 };
 
 class NoEventPump : public EventPump {
@@ -37,6 +42,9 @@ inline void YieldEvents() {
 }
 inline bool WaitReadable(int fd, int milliseconds) {
     return CurrentEventPump().waitReadable(fd, milliseconds);
+}
+inline bool WaitAnyReadable(const std::vector<int>& fds, int milliseconds) {
+    return CurrentEventPump().waitAnyReadable(fds, milliseconds);
 }
 
 }  // namespace quillon

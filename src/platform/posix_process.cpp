@@ -64,6 +64,8 @@ class PosixProcess : public RunningProcess {
         return Finished();
     }
 
+    int ExitNotifier() override { return exitFd_; }
+
     bool Finished() override {
         if (finished_) return true;
         int status = 0;

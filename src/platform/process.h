@@ -33,6 +33,9 @@ class RunningProcess {
     // events running meanwhile; true once it has ended. The end is seen as it
     // happens, not at the next poll.
     virtual bool WaitFinished(int milliseconds);
+    // A descriptor that becomes readable when the process ends, so one wait can
+    // watch several; -1 when there is none and Finished() must be polled.
+    virtual int ExitNotifier() { return -1; }
 };
 
 class ProcessRunner {

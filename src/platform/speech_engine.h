@@ -8,9 +8,6 @@
 namespace quillon {
 
 // One voice object of the speech engine, made fresh for every synthesis call.
-// What OpenWavPipe throws on a voice that can only write WAV files.
-inline constexpr int kCannotStream = 438;
-
 class SpeechVoice {
   public:
     virtual ~SpeechVoice() = default;
@@ -28,18 +25,7 @@ class SpeechVoice {
     virtual void SpeakText(const std::string& text) = 0;
     // Completes and closes the WAV file.
     virtual void CloseStream() = 0;
-    // Sends the speech as a WAV stream, written straight through, to an open pipe
-    // or file, which the voice then owns and CloseStream() closes. The header
-    // gives no length: the reader takes the samples up to the end. Throws Failure
-    // kCannotStream on a voice that only writes files.
-    virtual void OpenWavPipe(int fd);
-    // Seconds of speech sent to the stream since it was opened.
-    virtual double StreamSeconds() const { return 0; }
 };
-
-inline void SpeechVoice::OpenWavPipe(int) {
-    throw Failure(kCannotStream, "Object doesn't support this property or method");
-}
 
 class SpeechEngine {
   public:

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -7,12 +8,14 @@
 #include "pipeline/driver.h"
 #include "pipeline/mp3_check.h"
 #include "pipeline/speak.h"
+#include "pipeline/speaker.h"
 #include "pipeline_support.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
 #include "platform/libreoffice_word.h"
 #include "platform/posix_process.h"
 #include "platform/process.h"
+#include "platform/speech_engine.h"
 
 namespace quillon {
 namespace {
@@ -82,84 +85,160 @@ TEST(ChildExit, AShortWaitOnARunningChildReturnsFalseAndLeavesItRunning) {
 namespace quillon {
 namespace {
 
-// Runs the encoder as asked, keeping a copy of the speech it reads.
-class TeeRunner : public ProcessRunner {
-  public:
-    explicit TeeRunner(std::string copy) : copy_(std::move(copy)) {}
-    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
-        Invocation tee = invocation;
-        tee.program = "sh";
-        tee.args = {"-c", "tee -- \"$1\" | lame -h - \"$2\"", "sh", copy_, invocation.args.back()};
-        return real_.Start(tee);
-    }
-
-  private:
-    std::string copy_;
-    PosixProcessRunner real_;
+// The pieces a speaker gives for one document, up to its end, releasing each
+// as it comes; the WAVs are read whole before their descriptors are closed.
+struct HeardPieces {
+    std::vector<SpokenPiece> pieces;
+    std::vector<std::string> wavs;
+    int end = -1;
 };
 
-TEST(SpeechIntoEncoder, TheEncoderReadsAWholeWavThroughThePipeAndNoWavFileIsWritten) {
+HeardPieces hearAll(Speaker& speaker) {
+    HeardPieces heard;
+    while (heard.end < 0) {
+        WaitReadable(speaker.WakeFd(), kLongWaitMs);
+        for (SpokenPiece& piece : speaker.Take()) {
+            if (piece.end) {
+                heard.end = piece.number;
+                continue;
+            }
+            heard.wavs.push_back(test::ReadBytes("/proc/self/fd/" + std::to_string(piece.wavFd)));
+            ::close(piece.wavFd);
+            speaker.Release();
+            heard.pieces.push_back(std::move(piece));
+        }
+    }
+    return heard;
+}
+
+// The length of the samples as a WAV's header gives it.
+size_t wavDataBytes(const std::string& wav) {
+    if (wav.size() < 44) return 0;
+    uint32_t data = 0;
+    for (int b = 3; b >= 0; --b) data = data << 8 | static_cast<unsigned char>(wav[40 + b]);
+    return data;
+}
+
+std::unique_ptr<SpeechVoice> firstVoice(test::RealServices& real) {
+    test::RecordingHost host;
+    std::string failure;
+    return PreparedVoice(host, real.services, failure);
+}
+
+TEST(Speaker, SpeaksEachPieceInOrderIntoAWholeWavInMemoryAndWritesNoWavFile) {
     test::TempDir dir;
     test::RealServices real(dir);
     RunFolder run;
-    test::RecordingHost host;
-    host.rows = {"a"};
-    host.CurrentFileNumber = 1;
-    const std::string text =
-        dir.write("chunk.txt",
-                  "The first sentence is here. And a second one follows it, with a "
-                  "comma; then a question? Yes!\nA new line.\n");
-    TeeRunner runner(dir.file("heard.wav"));
-    Services services{real.dialogs, real.settings, real.speech, real.word, runner};
+    // Over one piece's length, then a short chunk, then one with nothing to say.
+    const std::string first = dir.write("output001.txt", numberedSentences(100));
+    ASSERT_GT(first.size(), 0u);
+    const std::string second = dir.write("output002.txt", "a short last chunk. ");
+    const std::string third = dir.write("output003.txt", " . , ; ");
+    Speaker speaker(CurrentRunFolder(), 4);
+    speaker.Speak(
+        7, firstVoice(real),
+        {dir.file("output001.txt"), dir.file("output002.txt"), dir.file("output003.txt")});
+    const HeardPieces heard = hearAll(speaker);
 
-    const StreamedSpeech streamed =
-        SpeakIntoEncoder(text, dir.file("streamed.mp3"), -1, host, services);
-    EXPECT_EQ(streamed.speechFailure, "");
-    EXPECT_EQ(streamed.encoderFailure, "");
-    EXPECT_FALSE(streamed.stopped);
+    ASSERT_EQ(heard.pieces.size(), 3u);
+    EXPECT_EQ(heard.end, 3);
+    for (size_t k = 0; k < heard.pieces.size(); ++k) {
+        const SpokenPiece& piece = heard.pieces[k];
+        const std::string& wav = heard.wavs[k];
+        EXPECT_EQ(piece.document, 7);
+        EXPECT_EQ(piece.number, static_cast<int>(k) + 1);
+        EXPECT_EQ(piece.failure, "");
+        ASSERT_GT(wav.size(), 44u);
+        EXPECT_EQ(wav.substr(0, 4), "RIFF");
+        // The header gives the length the encoder will read.
+        EXPECT_EQ(wavDataBytes(wav), wav.size() - 44);
+        EXPECT_NEAR(piece.seconds, static_cast<double>(wav.size() - 44) / (2 * 22050), 1e-9);
+        EXPECT_GT(piece.seconds, 0.5);
+    }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(CurrentRunFolder())) {
         EXPECT_NE(entry.path().extension(), ".wav") << entry.path();
     }
-
-    // What went through the pipe is a 22,050 Hz mono WAV of the whole speech, and
-    // the MP3 is what the encoder makes of it as a file.
-    const std::string heard = test::ReadBytes(dir.file("heard.wav"));
-    ASSERT_GT(heard.size(), 44u);
-    EXPECT_EQ(heard.substr(0, 4), "RIFF");
-    EXPECT_NEAR(streamed.seconds, static_cast<double>(heard.size() - 44) / (2 * 22050), 1e-9);
-    EXPECT_GT(streamed.seconds, 3.0);
-    PosixProcessRunner plain;
-    auto lame = plain.Start(
-        Invocation{"lame", {"--quiet", "-h", dir.file("heard.wav"), dir.file("byhand.mp3")}});
-    ASSERT_TRUE(lame->WaitFinished(kLongWaitMs));
-    ASSERT_EQ(lame->ExitCode(), 0);
-    EXPECT_TRUE(test::ReadBytes(dir.file("streamed.mp3")) ==
-                test::ReadBytes(dir.file("byhand.mp3")));
+    EXPECT_TRUE(speaker.Idle());
 }
 
-// An encoder that ends at once without reading its input.
-class QuitAtOnceRunner : public ProcessRunner {
-  public:
-    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
-        Invocation quit = invocation;
-        quit.program = "sh";
-        quit.args = {"-c", "exit 2"};
-        return real_.Start(quit);
-    }
-    PosixProcessRunner real_;
-};
-
-TEST(SpeechIntoEncoder, AnEncoderThatEndsWithoutReadingEndsTheSpeechAndGivesItsReason) {
+TEST(Speaker, WaitsWhileItsPiecesFillTheBufferAndGoesOnWhenOneIsReleased) {
     test::TempDir dir;
     test::RealServices real(dir);
     RunFolder run;
-    test::RecordingHost host = firstDocumentHost();
-    const std::string text = dir.write("chunk.txt", numberedSentences(400));
-    QuitAtOnceRunner runner;
-    Services services{real.dialogs, real.settings, real.speech, real.word, runner};
-    const StreamedSpeech streamed = SpeakIntoEncoder(text, dir.file("out.mp3"), -1, host, services);
-    EXPECT_EQ(streamed.encoderFailure, "lame exited with status 2");
-    EXPECT_TRUE(real.dialogs.shown().empty());
+    dir.write("output001.txt", numberedSentences(250));  // several pieces
+    Speaker speaker(CurrentRunFolder(), 1);
+    speaker.Speak(1, firstVoice(real), {dir.file("output001.txt")});
+    std::vector<SpokenPiece> got;
+    while (got.empty()) {
+        WaitReadable(speaker.WakeFd(), kLongWaitMs);
+        got = speaker.Take();
+    }
+    ASSERT_EQ(got.size(), 1u);
+    // Nothing more comes while the one piece is held.
+    EXPECT_FALSE(WaitReadable(speaker.WakeFd(), 1500));
+    EXPECT_TRUE(speaker.Take().empty());
+    ::close(got[0].wavFd);
+    speaker.Release();
+    const HeardPieces rest = hearAll(speaker);
+    EXPECT_GE(rest.pieces.size(), 2u);
+    EXPECT_EQ(rest.pieces.front().number, 2);
+}
+
+// Reads the engine's voice list at every yield of the window's events.
+class VoiceReadingPump : public EventPump {
+  public:
+    explicit VoiceReadingPump(SpeechEngine& engine) : engine_(engine) {}
+    void yield() override {
+        engine_.RereadVoices();
+        if (engine_.VoiceCount() > 0) ++reads;
+    }
+    int reads = 0;
+
+  private:
+    SpeechEngine& engine_;
+};
+
+TEST(Speaker, TheVoiceListReadWhileTheSpeechRunsLeavesTheSpeechAsItIsAlone) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    RunFolder run;
+    dir.write("output001.txt", numberedSentences(150));
+    auto speakAll = [&](EventPump* pump) {
+        Speaker speaker(CurrentRunFolder(), 8);
+        speaker.Speak(1, firstVoice(real), {dir.file("output001.txt")});
+        if (pump == nullptr) return hearAll(speaker);
+        SetEventPump(pump);
+        HeardPieces heard;
+        while (heard.end < 0) {
+            pump->yield();
+            WaitReadable(speaker.WakeFd(), 20);
+            for (SpokenPiece& piece : speaker.Take()) {
+                if (piece.end) {
+                    heard.end = piece.number;
+                    continue;
+                }
+                heard.wavs.push_back(
+                    test::ReadBytes("/proc/self/fd/" + std::to_string(piece.wavFd)));
+                ::close(piece.wavFd);
+                speaker.Release();
+            }
+        }
+        SetEventPump(nullptr);
+        return heard;
+    };
+    const HeardPieces alone = speakAll(nullptr);
+    VoiceReadingPump pump(real.speech);
+    const HeardPieces read = speakAll(&pump);
+    EXPECT_GT(pump.reads, 0);
+    // The engine's timing carries a little from one call to the next, so a second
+    // speech of a text is only nearly as long as the first; a cut one is far shorter.
+    ASSERT_EQ(read.wavs.size(), alone.wavs.size());
+    for (size_t k = 0; k < alone.wavs.size(); ++k) {
+        EXPECT_NEAR(static_cast<double>(read.wavs[k].size()),
+                    static_cast<double>(alone.wavs[k].size()), alone.wavs[k].size() * 0.01)
+            << k;
+        EXPECT_EQ(wavDataBytes(read.wavs[k]), read.wavs[k].size() - 44) << k;
+    }
 }
 
 }  // namespace
@@ -239,50 +318,6 @@ TEST(ReadAhead, ABatchStartsTheWordProcessorOnceAndABadDocumentIsTriedAloneAndSa
     const std::string done = real.dialogs.messages().back();
     EXPECT_NE(done.find(bad + ": "), std::string::npos) << done;
     EXPECT_EQ(done.find(first + ": "), std::string::npos) << done;
-}
-
-}  // namespace
-}  // namespace quillon
-
-namespace quillon {
-namespace {
-
-// A window that reads the voice list at every wait, as a "Refresh List" click
-// during a conversion does.
-class VoiceReadingPump : public EventPump {
-  public:
-    explicit VoiceReadingPump(SpeechEngine& engine) : engine_(engine) {}
-    void yield() override {
-        engine_.RereadVoices();
-        if (engine_.VoiceCount() > 0) ++reads;
-    }
-    int reads = 0;
-
-  private:
-    SpeechEngine& engine_;
-};
-
-TEST(SpeechIntoEncoder, TheVoiceListReadWhileTheSpeechRunsLeavesTheSpeechWhole) {
-    test::TempDir dir;
-    test::RealServices real(dir);
-    RunFolder run;
-    test::RecordingHost host = firstDocumentHost();
-    const std::string text = dir.write("chunk.txt", numberedSentences(150));
-    TeeRunner runner(dir.file("heard.wav"));
-    Services services{real.dialogs, real.settings, real.speech, real.word, runner};
-    VoiceReadingPump pump(real.speech);
-    SetEventPump(&pump);
-    const StreamedSpeech streamed =
-        SpeakIntoEncoder(text, dir.file("streamed.mp3"), -1, host, services);
-    SetEventPump(nullptr);
-    EXPECT_EQ(streamed.speechFailure, "");
-    EXPECT_EQ(streamed.encoderFailure, "");
-    EXPECT_GT(pump.reads, 0);
-    const std::string heard = test::ReadBytes(dir.file("heard.wav"));
-    ASSERT_GT(heard.size(), 44u);
-    EXPECT_NEAR(streamed.seconds, static_cast<double>(heard.size() - 44) / (2 * 22050), 1e-9);
-    EXPECT_TRUE(CheckMp3(dir.file("streamed.mp3"), streamed.seconds, 1).empty())
-        << CheckMp3(dir.file("streamed.mp3"), streamed.seconds, 1);
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ class StopTest : public WindowTest {
     }
 
     // Runs a batch of two documents and clicks the start button, which then
-    // reads "Stop Converting", once the named document's MP3 is being made and
-    // one of its programs (the word processor, the encoder) is at work.
+    // reads "Stop Converting", once the bar stands for the named document and
+    // one of the batch's programs (the word processor, the encoder) is at work.
     void stopWhileMaking(const std::string& document) {
         first = dir.write("docs/first.txt", "The first document is short.\n");
         second = dir.write("docs/second.txt", "And so is the second one.\n");
@@ -111,15 +111,16 @@ class StopTest : public WindowTest {
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             if (clicked) return;
             captionWhileRunning = button->text().toStdString();
-            for (const std::string& name : outputs()) {
-                if (name.rfind("." + document + ".mp3.", 0) == 0) {
-                    programsAtStop = descendants();
-                    if (programsAtStop.empty()) return;
-                    clicked = true;
-                    button->click();
-                    return;
-                }
+            const int number = document == "first" ? 1 : 2;
+            const std::string text = w.ProgressText();
+            if (text.rfind("Processing: " + document, 0) != 0 &&
+                text.rfind("Processing file " + std::to_string(number) + " of", 0) != 0) {
+                return;
             }
+            programsAtStop = descendants();
+            if (programsAtStop.empty()) return;
+            clicked = true;
+            button->click();
         });
         watcher.start(0);
         button->click();

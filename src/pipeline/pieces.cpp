@@ -1,0 +1,60 @@
+#include "pipeline/pieces.h"
+
+#include <QString>
+#include <cctype>
+#include <vector>
+
+namespace quillon {
+
+size_t PieceLength(std::string_view text, size_t limit) {
+    if (limit == 0) limit = 1;
+    if (text.size() <= limit) return text.size();
+    size_t blank = 0;
+    for (size_t k = limit; k >= 2; --k) {
+        if (text[k - 1] != ' ') continue;
+        const char before = text[k - 2];
+        if (before == '.' || before == '?' || before == '!') return k;
+        if (blank == 0) blank = k;
+    }
+    if (blank != 0) return blank;
+    // No blank at all: cut before a character's first byte, never inside it.
+    size_t k = limit;
+    while (k > 0 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) --k;
+    return k > 0 ? k : limit;
+}
+
+PieceReader::PieceReader(const std::string& path, size_t limit)
+    : in_(path, std::ios::binary), limit_(limit), opened_(static_cast<bool>(in_)) {}
+
+bool PieceReader::next(std::string& piece) {
+    constexpr size_t kBlock = 64 * 1024;
+    while (carry_.size() - at_ <= limit_ && in_) {
+        carry_.erase(0, at_);
+        at_ = 0;
+        std::vector<char> block(kBlock);
+        in_.read(block.data(), static_cast<std::streamsize>(block.size()));
+        carry_.append(block.data(), static_cast<size_t>(in_.gcount()));
+    }
+    if (at_ >= carry_.size()) return false;
+    const std::string_view rest(carry_.data() + at_, carry_.size() - at_);
+    const size_t length = PieceLength(rest, limit_);
+    piece.assign(rest.substr(0, length));
+    at_ += length;
+    return true;
+}
+
+bool HasSpeakableCharacters(std::string_view text) {
+    bool nonAscii = false;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c)) return true;
+        nonAscii = nonAscii || c >= 0x80;
+    }
+    if (!nonAscii) return false;
+    // Letters of other scripts; bytes of another encoding are given the benefit.
+    for (const QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) {
+        if (c.isLetterOrNumber() || c == QChar::ReplacementCharacter) return true;
+    }
+    return false;
+}
+
+}  // namespace quillon

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+// The longest piece of speech one encoder takes, in bytes of cleaned text:
+// about two minutes of speech at the normal rate.
+inline constexpr size_t kPieceBytes = 2000;
+
+// How long the first piece of `text` is. A text within `limit` is one piece;
+// otherwise the piece ends after the last sentence end (". ", "? ", "! ") within
+// the limit, failing that after the last blank, failing that at the last
+// character boundary. It depends on the text alone, so every run cuts alike.
+size_t PieceLength(std::string_view text, size_t limit = kPieceBytes);
+
+// Reads a chunk file piece by piece, never holding more than a block and a piece.
+class PieceReader {
+  public:
+    explicit PieceReader(const std::string& path, size_t limit = kPieceBytes);
+    bool opened() const { return opened_; }
+    // The next piece; false at the end.
+    bool next(std::string& piece);
+
+  private:
+    std::ifstream in_;
+    size_t limit_;
+    bool opened_ = false;
+    std::string carry_;
+    size_t at_ = 0;
+};
+
+// True when the text holds a letter or digit of any script to speak.
+bool HasSpeakableCharacters(std::string_view text);
+
+}  // namespace quillon

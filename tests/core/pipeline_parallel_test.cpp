@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "pipeline/driver.h"
+#include "pipeline/pieces.h"
+#include "pipeline_support.h"
+#include "support/converter_run.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PieceLength, CutsAfterTheLastSentenceEndWithinTheLimitElseAtABlankElseAtACharacter) {
+    struct Case {
+        std::string text;
+        size_t limit;
+        size_t length;
+    };
+    const std::vector<Case> cases = {
+        {"short text.", 100, 11},
+        {"One two. Three four. Five six.", 22, 21},
+        {"Aa. bb cc dd ee", 12, 4},         // a sentence end wins over a later blank
+        {"Is it? Yes it is. Fine", 10, 7},  // question marks end sentences too
+        {"Stop! Go on now", 9, 6},
+        {"pi is 3.14 ok then", 9, 6},  // a point inside a number ends nothing
+        {"aaa bbb ccc ddd", 9, 8},
+        {"abcdefghij", 4, 4},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 3, 2},  // never inside a character
+        {"", 10, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PieceLength(c.text, c.limit), c.length) << c.text;
+}
+
+TEST(PieceReader, GivesTheCutsOfTheWholeTextAcrossBlockBordersAndLosesNothing) {
+    test::TempDir dir;
+    std::string text;
+    for (int k = 0; k < 6000; ++k) {
+        text += "Sentence " + std::to_string(k) + (k % 7 == 0 ? " asks? " : " is said. ");
+        if (k % 500 == 0) text += std::string(3000, 'x') + " ";  // a word longer than a piece
+    }
+    const std::string path = dir.write("output001.txt", text);
+    std::vector<std::string> expected;
+    for (std::string_view rest = text; !rest.empty();) {
+        const size_t n = PieceLength(rest);
+        expected.emplace_back(rest.substr(0, n));
+        rest.remove_prefix(n);
+    }
+    PieceReader reader(path);
+    ASSERT_TRUE(reader.opened());
+    std::vector<std::string> pieces;
+    for (std::string piece; reader.next(piece);) pieces.push_back(piece);
+    EXPECT_EQ(pieces, expected);
+    std::string joined;
+    for (const auto& piece : pieces) {
+        EXPECT_LE(piece.size(), kPieceBytes);
+        joined += piece;
+    }
+    EXPECT_TRUE(joined == text);
+    EXPECT_GT(pieces.size(), text.size() / kPieceBytes);
+}
+
+// A word processor that reads each document as the plain text it is.
+class PlainTextWord : public WordProcessor {
+  public:
+    std::unique_ptr<WordApplication> CreateApplication() override {
+        struct Doc : WordDocument {
+            explicit Doc(std::string p) : path(std::move(p)) {}
+            void SaveAs(const std::string& out, int) override {
+                std::ofstream(out, std::ios::binary) << test::ReadBytes(path);
+            }
+            void Close() override {}
+            std::string path;
+        };
+        struct App : WordApplication {
+            std::unique_ptr<WordDocument> Open(const std::string& path) override {
+                return std::make_unique<Doc>(path);
+            }
+            void Quit() override {}
+        };
+        return std::make_unique<App>();
+    }
+};
+
+// Everything the window is told about the documents, in order.
+class TellingHost : public test::RecordingHost {
+  public:
+    void DocumentStarting(int number) override {
+        told.push_back("start " + std::to_string(number));
+    }
+    void DocumentFailed(int number, const std::string&, const std::string&) override {
+        told.push_back("failed " + std::to_string(number));
+    }
+    void DocumentDone(int number, const std::string& path, const std::string& output) override {
+        test::RecordingHost::DocumentDone(number, path, output);
+        told.push_back("done " + std::to_string(number));
+    }
+    void SetProgressText(const std::string& t) override {
+        test::RecordingHost::SetProgressText(t);
+        if (t.rfind("Processing: ", 0) == 0) told.push_back(t);
+    }
+    std::vector<std::string> told;
+};
+
+std::string sentences(int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) text += "Sentence number " + std::to_string(k) + " is here. ";
+    return text;
+}
+
+TEST(Batch, OnTwoEncodersTheWindowFollowsTheDocumentsOneByOneInListOrder) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    PlainTextWord word;
+    Services services{real.dialogs, real.settings, real.speech, word, real.processes};
+    const std::vector<std::string> docs = {
+        dir.write("in/long.txt", sentences(120)),  // several pieces
+        dir.write("in/short.txt", "A short one."), dir.write("in/empty.txt", " . , ;"),
+        dir.write("in/last.txt", "The last one.")};
+    TellingHost host;
+    host.rows = docs;
+    host.jobs = 2;
+    PushButton1_Click(host, services);
+
+    EXPECT_EQ(host.told, (std::vector<std::string>{
+                             "start 1", "Processing: long.txt", "done 1", "start 2",
+                             "Processing: short.txt", "done 2", "start 3", "Processing: empty.txt",
+                             "failed 3", "done 3", "start 4", "Processing: last.txt", "done 4"}));
+    EXPECT_EQ(host.outputs,
+              (std::vector<std::string>{dir.file("in/long.mp3"), dir.file("in/short.mp3"), "",
+                                        dir.file("in/last.mp3")}));
+    EXPECT_EQ(real.dialogs.messages(),
+              (std::vector<std::string>{DoneMessage({{docs[2], kNoSpeakableText}}, 4)}));
+    // The bar only moves forward until the batch resets it.
+    for (size_t k = 1; k + 1 < host.values.size(); ++k)
+        EXPECT_GE(host.values[k], host.values[k - 1]);
+}
+
+TEST(QuillonConvert, TheMp3sOfOneEncoderAndOfTwoAreTheSameByteForByte) {
+    test::TempDir dir;
+    // Three chunks at the slowest rate, the last of them longer than one piece.
+    std::string lines;
+    for (int k = 0; k < 100; ++k) lines += std::to_string(k) + ".\n";
+    const std::string a = dir.write("in/a.txt", lines + sentences(75) + "\n");
+    const std::string b = dir.write("in/b.txt", "A second document, short.\n");
+    std::map<std::string, std::vector<std::string>> mp3s;
+    for (const std::string jobs : {"1", "2"}) {
+        const std::string out = dir.file("out" + jobs);
+        fs::create_directories(out);
+        const auto run = test::RunConverter(
+            dir,
+            {"--quiet", "--rate", "-10", "--jobs", QString::fromStdString(jobs), "--out",
+             QString::fromStdString(out), QString::fromStdString(a), QString::fromStdString(b)});
+        ASSERT_EQ(run.code, 0) << run.err;
+        mp3s[jobs] = {test::ReadBytes(out + "/a.mp3"), test::ReadBytes(out + "/b.mp3")};
+    }
+    ASSERT_GT(mp3s["1"][0].size(), 10000u);
+    EXPECT_TRUE(mp3s["1"][0] == mp3s["2"][0]);
+    EXPECT_TRUE(mp3s["1"][1] == mp3s["2"][1]);
+}
+
+}  // namespace
+}  // namespace quillon
