@@ -1,10 +1,11 @@
 #!/bin/sh
 # quillon-convert against the same three programs run by hand in sequence: one
 # document of about 20,000 characters, a batch of ten such documents and one of
-# about 200,000 characters; peak memory and peak temporary disk of the converter
-# for the large document against the small one; and the peak memory of the
-# chunking of a 50 MB text against a 5 MB one. Ratios only; both sides measured
-# in this run.
+# about 200,000 characters (medians of BENCH_ROUNDS rounds, 3 unless set); the
+# MP3s of one encoder against those of one per core; peak memory and peak
+# temporary disk of the converter for the large document against the small one;
+# and the peak memory of the chunking of a 50 MB text against a 5 MB one. Ratios
+# only; both sides measured in this run.
 set -e
 BUILD=$(cd "$1" && pwd)
 WORK=$(mktemp -d)
@@ -31,18 +32,11 @@ soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to doc
 rm -f "$WORK"/batch/*.txt
 
 now() { date +%s.%N; }
+ROUNDS=${BENCH_ROUNDS:-3}
+CONVERT="$BUILD/src/quillon-convert"
 # Warm both profiles once so neither side pays a first start.
 soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to "txt:Text (encoded):UTF8" --outdir "$WORK/hand" "$WORK/doc.docx" >/dev/null 2>&1
-"$BUILD/src/quillon-convert" --rate 0 --out "$WORK/out" "$WORK/doc.docx" >/dev/null 2>&1
-
-t0=$(now)
-soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to "txt:Text (encoded):UTF8" --outdir "$WORK/hand" "$WORK/doc.docx" >/dev/null 2>&1
-espeak-ng -s 175 -w "$WORK/hand/doc.wav" -f "$WORK/hand/doc.txt"
-lame --quiet -h "$WORK/hand/doc.wav" "$WORK/hand/doc.mp3"
-t1=$(now)
-"$BUILD/src/quillon-convert" --rate 0 --out "$WORK/out" "$WORK/doc.docx" >/dev/null 2>&1
-t2=$(now)
-echo "end to end, 20,000 characters: quillon-convert takes $(echo "($t2 - $t1) / ($t1 - $t0)" | bc -l | cut -c1-5) times the programs run by hand"
+"$CONVERT" --rate 0 --out "$WORK/out" "$WORK/doc.docx" >/dev/null 2>&1
 
 # byhand DOC: the three programs in sequence on one document.
 byhand() {
@@ -52,35 +46,66 @@ byhand() {
     lame --quiet -h "$WORK/hand/$name.wav" "$WORK/hand/$name.mp3"
     rm -f "$WORK/hand/$name.wav"
 }
-t0=$(now)
-for d in "$WORK"/batch/*.docx; do byhand "$d"; done
-t1=$(now)
-"$BUILD/src/quillon-convert" --rate 0 --out "$WORK/out" "$WORK"/batch/*.docx >/dev/null 2>&1
-t2=$(now)
-echo "a batch of ten 20,000-character documents: quillon-convert takes $(echo "($t2 - $t1) / ($t1 - $t0)" | bc -l | cut -c1-5) times the programs run by hand"
+hand_batch() { for d in "$WORK"/batch/*.docx; do byhand "$d"; done; }
+ours() { "$CONVERT" --rate 0 --out "$WORK/out" "$@" >/dev/null 2>&1; }
 
-t0=$(now)
-byhand "$WORK/large.docx"
-t1=$(now)
-"$BUILD/src/quillon-convert" --rate 0 --out "$WORK/out" "$WORK/large.docx" >/dev/null 2>&1
-t2=$(now)
-echo "one 200,000-character document: quillon-convert takes $(echo "($t2 - $t1) / ($t1 - $t0)" | bc -l | cut -c1-5) times the programs run by hand"
+# compare LABEL TARGET HAND-COMMAND -- OUR-COMMAND...: the median over the rounds
+# of our time divided by the time by hand, both taken in each round.
+compare() {
+    label=$1 target=$2 handcmd=$3
+    shift 4
+    ratios=""
+    r=0
+    while [ "$r" -lt "$ROUNDS" ]; do
+        r=$((r + 1))
+        t0=$(now); $handcmd; t1=$(now); "$@"; t2=$(now)
+        ratios="$ratios $(echo "($t2 - $t1) / ($t1 - $t0)" | bc -l)"
+    done
+    median=$(echo $ratios | tr ' ' '\n' | sort -n | sed -n "$(( (ROUNDS + 1) / 2 ))p" | cut -c1-5)
+    echo "$label: quillon-convert takes $median times the programs run by hand (target $target; median of $ROUNDS)"
+}
+compare "end to end, one 20,000-character document" "0.70" "byhand $WORK/doc.docx" -- ours "$WORK/doc.docx"
+compare "a batch of ten 20,000-character documents" "0.50" hand_batch -- ours "$WORK"/batch/*.docx
+compare "one 200,000-character document" "0.65" "byhand $WORK/large.docx" -- ours "$WORK/large.docx"
 
-# Peak memory (kB) and peak temporary disk (kB, sampled) of one conversion.
+# The MP3s never depend on the number of encoders.
+mkdir -p "$WORK/one" "$WORK/every"
+set -- "$WORK/doc.docx" "$WORK/batch/b0.docx" "$WORK/batch/b1.docx"
+"$CONVERT" --rate 0 --jobs 1 --out "$WORK/one" "$@" >/dev/null 2>&1
+"$CONVERT" --rate 0 --out "$WORK/every" "$@" >/dev/null 2>&1
+same=0
+for d in "$@"; do
+    name=$(basename "$d" .docx).mp3
+    cmp -s "$WORK/one/$name" "$WORK/every/$name" && [ -s "$WORK/one/$name" ] && same=$((same + 1))
+done
+echo "the MP3s of --jobs 1 and of the default (--jobs $(nproc)): $same of $# byte for byte the same"
+
+# Peak memory of quillon-convert itself with its speech held in memory (kB), and
+# peak temporary disk (kB), sampled while it converts one document.
 converter_peaks() {
     rm -rf "$TEMP" && mkdir -p "$TEMP"
     : > "$WORK/disk"
-    ( while :; do du -sk "$TEMP" 2>/dev/null | cut -f1 >> "$WORK/disk"; sleep 0.2; done ) &
-    sampler=$!
-    memory=$(/usr/bin/time -f %M "$BUILD/src/quillon-convert" --rate 0 --out "$WORK/out" "$1" 2>&1 >/dev/null | tail -1)
-    kill "$sampler" 2>/dev/null; wait "$sampler" 2>/dev/null || true
-    echo "$memory $(sort -n "$WORK/disk" | tail -1)"
+    : > "$WORK/memory"
+    "$CONVERT" --rate 0 --out "$WORK/out" "$1" >/dev/null 2>&1 &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        du -sk "$TEMP" 2>/dev/null | cut -f1 >> "$WORK/disk"
+        rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+        buffers=0
+        for fd in /proc/$pid/fd/*; do
+            case "$(readlink "$fd" 2>/dev/null)" in
+            /memfd:*) buffers=$((buffers + $(stat -L -c %s "$fd" 2>/dev/null || echo 0) / 1024)) ;;
+            esac
+        done
+        [ -n "$rss" ] && echo $((rss + buffers)) >> "$WORK/memory"
+        sleep 0.1
+    done
+    wait "$pid" || true
+    echo "$(sort -n "$WORK/memory" | tail -1) $(sort -n "$WORK/disk" | tail -1)"
 }
-if [ -x /usr/bin/time ]; then
-    set -- $(converter_peaks "$WORK/doc.docx") $(converter_peaks "$WORK/large.docx")
-    echo "peak memory of quillon-convert: 200,000 / 20,000 characters = $(echo "$3 / $1" | bc -l | cut -c1-5)"
-    echo "peak temporary disk of quillon-convert: 200,000 / 20,000 characters = $(echo "$4 / $2" | bc -l | cut -c1-5) ($4 kB / $2 kB)"
-fi
+set -- $(converter_peaks "$WORK/doc.docx") $(converter_peaks "$WORK/large.docx")
+echo "peak memory of quillon-convert with its speech buffers: 200,000 / 20,000 characters = $(echo "$3 / $1" | bc -l | cut -c1-5) ($3 kB / $1 kB)"
+echo "peak temporary disk of quillon-convert: 200,000 / 20,000 characters = $(echo "$4 / $2" | bc -l | cut -c1-5) ($4 kB / $2 kB)"
 
 # Peak memory of the chunking: the document's size must not show in it.
 for size in 5 50; do

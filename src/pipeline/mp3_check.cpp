@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <vector>
 
 namespace quillon {
@@ -52,22 +52,58 @@ uint16_t le16(const std::string& b, size_t at) {
                                  static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
+// Reads a file through a window of one block, so a long MP3 is never held whole.
+class BlockReader {
+  public:
+    explicit BlockReader(const std::string& path) : in_(path, std::ios::binary) {
+        if (in_) {
+            in_.seekg(0, std::ios::end);
+            size_ = static_cast<size_t>(in_.tellg());
+        }
+    }
+    bool opened() const { return static_cast<bool>(in_); }
+    size_t size() const { return size_; }
+    // The bytes from `at`, at least `n` of them; null when they cannot be read.
+    const unsigned char* at(size_t at, size_t n) {
+        if (at < start_ || at + n > start_ + block_.size()) {
+            block_.resize(std::max<size_t>(kBlock, n));
+            in_.clear();
+            in_.seekg(static_cast<std::streamoff>(at));
+            in_.read(reinterpret_cast<char*>(block_.data()),
+                     static_cast<std::streamsize>(block_.size()));
+            block_.resize(static_cast<size_t>(std::max<std::streamsize>(0, in_.gcount())));
+            start_ = at;
+            if (block_.size() < n) return nullptr;
+        }
+        return block_.data() + (at - start_);
+    }
+
+  private:
+    static constexpr size_t kBlock = 64 * 1024;
+    std::ifstream in_;
+    size_t size_ = 0;
+    size_t start_ = 0;
+    std::vector<unsigned char> block_;
+};
+
 }  // namespace
 
 Mp3Frames WalkMp3Frames(const std::string& path) {
     Mp3Frames result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    BlockReader reader(path);
+    if (!reader.opened()) {
         result.problem = "it cannot be read";
         return result;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    const size_t size = bytes.size();
+    const size_t size = reader.size();
     size_t at = 0;
     while (at < size) {
-        const unsigned char* p = bytes.data() + at;
         const size_t left = size - at;
+        const unsigned char* p = reader.at(at, std::min<size_t>(left, 10));
+        if (p == nullptr) {
+            result.problem = "it cannot be read";
+            return result;
+        }
         if (left >= 10 && p[0] == 'I' && p[1] == 'D' && p[2] == '3') {
             const size_t body = static_cast<size_t>((p[6] & 0x7f) << 21 | (p[7] & 0x7f) << 14 |
                                                     (p[8] & 0x7f) << 7 | (p[9] & 0x7f));

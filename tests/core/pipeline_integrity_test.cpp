@@ -218,6 +218,20 @@ TEST(Mp3Check, AcceptsTheEncodersWholeOutputAndTellsACutOrPaddedFileOrAWrongLeng
     EXPECT_EQ(CheckMp3(dir.file("twice.mp3"), 2 * speech, 2), "");
     dir.write("empty.mp3", "");
     EXPECT_EQ(CheckMp3(dir.file("empty.mp3"), 0, 1), "the MP3 is damaged: it holds no audio");
+
+    // Longer than the block the walk reads at a time: frames across its borders.
+    std::string many;
+    int copies = 0;
+    for (; many.size() < 300 * 1024; ++copies) many += whole;
+    dir.write("many.mp3", many);
+    EXPECT_EQ(CheckMp3(dir.file("many.mp3"), copies * speech, copies), "");
+    dir.write("many-cut.mp3", many.substr(0, many.size() - 50));
+    EXPECT_EQ(CheckMp3(dir.file("many-cut.mp3"), copies * speech, copies),
+              "the MP3 is damaged: its last frame is cut short");
+    dir.write("many-junk.mp3", many.substr(0, 200 * 1024 + 3) + "junk" + many);
+    EXPECT_NE(CheckMp3(dir.file("many-junk.mp3"), 2 * copies * speech, 2 * copies)
+                  .find("no MPEG audio frame at byte"),
+              std::string::npos);
 }
 
 TEST(Batch, AFailingOrKilledEncoderGivesNoMp3KeepsTheEarlierFileAndSaysWhy) {
