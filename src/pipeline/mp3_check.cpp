@@ -1,9 +1,9 @@
 #include "pipeline/mp3_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <algorithm>
 #include <vector>
 
 namespace quillon {

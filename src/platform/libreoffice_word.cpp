@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -60,12 +62,86 @@ void keepFinishedProfile(const fs::path& profile, const fs::path& finished) {
 }
 int g_timeLimitOverride = 0;
 
+// The installed word processor's version as its own settings give it ("7.4");
+// empty when they cannot be read.
+std::string installedVersion() {
+    static const std::string version = [] {
+        std::string found;
+        try {
+            std::error_code ec;
+            const fs::path program = fs::canonical(FindProgram("soffice"), ec);
+            if (ec) return found;
+            std::ifstream in(
+                program.parent_path().parent_path() / "share" / "registry" / "main.xcd",
+                std::ios::binary);
+            const std::string settings((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+            const size_t at = settings.find("<prop oor:name=\"ooSetupVersion\">");
+            const size_t open = settings.find("<value>", at);
+            const size_t close = settings.find("</value>", open);
+            if (at == std::string::npos || open == std::string::npos ||
+                close == std::string::npos || open - at > 80) {
+                return found;
+            }
+            found = settings.substr(open + 7, close - open - 7);
+        } catch (const std::exception&) {
+            return std::string();
+        }
+        const bool plain = !found.empty() && found.size() < 16 &&
+                           found.find_first_not_of("0123456789.") == std::string::npos;
+        return plain ? found : std::string();
+    }();
+    return version;
+}
+
+// The word processor runs its graphics self-tests, about three seconds, at the
+// first start of each version, and records the version when it saves its
+// settings, which a conversion never does: so the run's profile says which
+// version it has seen, as a profile of everyday use would.
+void recordVersionSeen(const fs::path& profile) {
+    const std::string version = installedVersion();
+    if (version.empty()) return;
+    const fs::path settings = profile / "user" / "registrymodifications.xcu";
+    std::string text;
+    {
+        std::ifstream in(settings, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string item =
+        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+        "oor:op=\"fuse\"><value>" +
+        version + "</value></prop></item>\n";
+    const size_t seen = text.find("oor:name=\"ooSetupLastVersion\"");
+    if (seen != std::string::npos) {
+        const size_t open = text.find("<value>", seen);
+        const size_t close = text.find("</value>", open);
+        if (open == std::string::npos || close == std::string::npos) return;
+        if (text.compare(open + 7, close - open - 7, version) == 0) return;
+        text.replace(open + 7, close - open - 7, version);
+    } else if (text.empty()) {
+        text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+            "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
+            item + "</oor:items>\n";
+    } else {
+        const size_t end = text.rfind("</oor:items>");
+        if (end == std::string::npos) return;
+        text.insert(end, item);
+    }
+    std::error_code ec;
+    fs::create_directories(settings.parent_path(), ec);
+    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+}
+
 // A first start with an empty profile is slow: the run's profile begins from a
 // finished one. Returns where the finished one is kept.
 fs::path prepareProfile(const fs::path& profile) {
     const fs::path finished = fs::path(TempFolder()) / "word-profile-template";
     std::error_code ec;
     if (!fs::exists(profile, ec)) copyProfile(finished, profile);
+    recordVersionSeen(profile);
     return finished;
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "pipeline/extraction.h"
 #include "pipeline/paths.h"
 #include "pipeline_support.h"
+#include "platform/environment.h"
+#include "platform/posix_process.h"
 
 namespace quillon {
 namespace {
@@ -85,6 +88,32 @@ TEST(ReturnDocumentString, SavesTheTextInUtf8WithOneLinePerParagraph) {
     EXPECT_EQ(text,
               "Caf\xc3\xa9 one\n\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 "
               "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd1\x8f\n");
+}
+
+TEST(ReturnDocumentString, TheWordProcessorsProfileRecordsItsVersionSoItsFirstStartTestsNeverRun) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    ReturnDocumentString(dir.write("a.txt", "Some text.\n"), host, real.services);
+    ASSERT_TRUE(real.dialogs.messages().empty());
+
+    // "LibreOffice 7.4.7.2 ..." is version "7.4".
+    PosixProcessRunner runner;
+    auto version = runner.Start(Invocation{"soffice", {"--version"}, dir.file("version.txt")});
+    ASSERT_TRUE(version->WaitFinished(60 * 1000));
+    const std::string line = test::ReadBytes(dir.file("version.txt"));
+    const size_t number = line.find_first_of("0123456789");
+    ASSERT_NE(number, std::string::npos) << line;
+    const size_t minor = line.find('.', line.find('.', number) + 1);
+    const std::string seen = line.substr(number, minor - number);
+
+    const std::string kept = TempFolder() + "/word-profile-template/user";
+    EXPECT_NE(test::ReadBytes(kept + "/registrymodifications.xcu")
+                  .find("<prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>" + seen +
+                        "</value>"),
+              std::string::npos);
+    // The self-tests leave their log in the profile when they run.
+    EXPECT_FALSE(std::filesystem::exists(kept + "/GraphicsRenderTests.log"));
 }
 
 TEST(PlainTextImportFilter, NamesTheDetectedEncodingForTextFilesOnly) {
