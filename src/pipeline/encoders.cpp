@@ -18,8 +18,9 @@ Encoders::~Encoders() {
 
 void Encoders::Add(int document, int number, int wavFd, std::string mp3Path,
                    std::string errorsPath) {
-    Invocation command = EncoderCommand("", mp3Path);
-    command.args[1] = "-";  // the speech from standard input
+    Invocation command;
+    command.program = "lame";
+    command.args = {"-h", "-", PathArgument(mp3Path)};  // the speech from standard input
     command.stdinFd = wavFd;
     command.stderrPath = std::move(errorsPath);
     queued_.push_back(Piece{document, number, wavFd, std::move(mp3Path), std::move(command), {}});
