@@ -33,8 +33,9 @@ TEST(QuillonConvertHelp, PrintsEveryOptionAndTheExitCodesOnStandardOutput) {
         const Outcome result = run(args);
         EXPECT_EQ(result.code, kExitAllConverted);
         EXPECT_EQ(result.err, "");
-        for (const char* option : {"--out", "--beside", "--voice", "--volume", "--rate",
-                                   "--list-voices", "--help", "--version", "Exit status"}) {
+        for (const char* option :
+             {"--out", "--beside", "--voice", "--volume", "--rate", "--list-voices", "--jobs",
+              "--help", "--version", "Exit status"}) {
             EXPECT_NE(result.out.find(option), std::string::npos) << option;
         }
     }
@@ -66,6 +67,9 @@ TEST(QuillonConvertOptions, ContradictionsAndAMissingListAreUsageErrors) {
         {{"--files-from", dir.file("missing.txt")}, "cannot read the list"},
         {{"--out", "x", "--beside", "a.docx"}, "exclude each other"},
         {{"--quiet"}, "no document given"},
+        {{"--jobs", "0", "a.docx"}, "--jobs takes a whole number from 1 to 1024"},
+        {{"--jobs", "two", "a.docx"}, "--jobs takes a whole number from 1 to 1024"},
+        {{"a.docx", "--jobs"}, "--jobs needs a value"},
     };
     for (const auto& c : cases) {
         const Outcome result = run(c.args);
