@@ -192,7 +192,6 @@ class Batch {
     }
 
     Document& document(int i) { return documents_.at(i); }
-    bool known(int i) const { return documents_.count(i) != 0; }
     void forget(int i) {
         auto it = documents_.find(i);
         if (it == documents_.end()) return;
@@ -313,16 +312,10 @@ class Batch {
 
     // The pieces that follow the last one appended go onto the pending MP3.
     void append(Document& d) {
-        std::vector<std::string> ready;
-        for (auto it = d.encoded.find(d.appended + 1); it != d.encoded.end();
-             it = d.encoded.find(d.appended + 1 + static_cast<int>(ready.size()))) {
-            ready.push_back(it->second);
-        }
-        if (ready.empty()) return;
-        Invocation join;
-        join.program = "cat";
-        join.args = {"--"};
-        for (const auto& path : ready) join.args.push_back(path);
+        int last = d.appended;
+        while (d.encoded.count(last + 1) != 0) ++last;
+        if (last == d.appended) return;
+        Invocation join = JoinProcess(d.appended + 1, last, d.folder);
         join.stdoutFd = d.pending.fd();  // into the new file, never through a path
         join.stderrPath = TempPath("join-errors.txt");
         ProcessEnd end;
@@ -331,10 +324,10 @@ class Batch {
         if (end.stopped) return;
         const std::string joined = DescribeProcessEnd("cat", end);
         if (!joined.empty()) d.fail(withFullDisk(joined, d.pending));
-        for (const auto& path : ready) {
+        for (; d.appended < last; ++d.appended) {
+            const std::string path = d.encoded[d.appended + 1];
             trap_.step(218, [&] { DeleteFileQuietly(path); });
             d.encoded.erase(d.appended + 1);
-            ++d.appended;
         }
     }
 

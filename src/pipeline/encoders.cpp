@@ -18,9 +18,7 @@ Encoders::~Encoders() {
 
 void Encoders::Add(int document, int number, int wavFd, std::string mp3Path,
                    std::string errorsPath) {
-    Invocation command;
-    command.program = "lame";
-    command.args = {"-h", "-", PathArgument(mp3Path)};  // the speech from standard input
+    Invocation command = EncoderCommand("-", mp3Path);
     command.stdinFd = wavFd;
     command.stderrPath = std::move(errorsPath);
     queued_.push_back(Piece{document, number, wavFd, std::move(mp3Path), std::move(command), {}});

@@ -1,6 +1,5 @@
 #include "pipeline/join.h"
 
-#include "pipeline/encoding.h"
 #include "pipeline/paths.h"
 
 namespace quillon {
@@ -21,13 +20,13 @@ std::string JoinCommandText(int chunkCount, const std::string& tempFolder,
     return command;
 }
 
-Invocation JoinProcess(int chunkCount, const std::string& tempFolder,
-                       const std::string& outputPath) {
+Invocation JoinProcess(int firstChunk, int lastChunk, const std::string& tempFolder) {
     Invocation invocation;
     invocation.program = "cat";
     invocation.args = {"--"};
-    invocation.stdoutPath = outputPath;
-    for (int k = 1; k <= chunkCount; ++k) invocation.args.push_back(ChunkMp3Path(tempFolder, k));
+    for (int k = firstChunk; k <= lastChunk; ++k) {
+        invocation.args.push_back(ChunkMp3Path(tempFolder, k));
+    }
     return invocation;
 }
 

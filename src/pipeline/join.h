@@ -13,9 +13,8 @@ std::string ChunkMp3Path(const std::string& tempFolder, int chunk);
 std::string JoinCommandText(int chunkCount, const std::string& tempFolder,
                             const std::string& outputPath);
 
-// The join itself: the chunk MP3s, each a separate argument, end to end into the
-// output file.
-Invocation JoinProcess(int chunkCount, const std::string& tempFolder,
-                       const std::string& outputPath);
+// The join itself: chunk MP3s first..last, each a separate argument, end to end
+// on standard output, which the caller points at the output file.
+Invocation JoinProcess(int firstChunk, int lastChunk, const std::string& tempFolder);
 
 }  // namespace quillon

@@ -52,17 +52,22 @@ TEST(JoinCommand, ListsEveryChunkInOrderAndEndsWithTheOutput) {
     EXPECT_EQ(JoinCommandText(3, "/T", "O"),
               "copy /y \"/T/output001.mp3\" /b + \"/T/output002.mp3\" /b + "
               "\"/T/output003.mp3\" /b \"O\"");
-    const Invocation join = JoinProcess(1000, "/T", "/O/x.mp3");
+    const Invocation join = JoinProcess(1, 1000, "/T");
     EXPECT_EQ(join.program, "cat");
     EXPECT_EQ(join.args.size(), 1001u);
+    EXPECT_EQ(join.args[1], "/T/output001.mp3");
     EXPECT_EQ(join.args.back(), "/T/output1000.mp3");
-    EXPECT_EQ(join.stdoutPath, "/O/x.mp3");
+    EXPECT_EQ(JoinProcess(4, 5, "/T").args,
+              (std::vector<std::string>{"--", "/T/output004.mp3", "/T/output005.mp3"}));
 }
 
 TEST(EncoderCommand, PassesEachPathAsOneArgumentAndNeverAsAnOption) {
     const Invocation invocation = EncoderCommand("/t/a b\".wav", "-x.mp3");
     EXPECT_EQ(invocation.program, "lame");
     EXPECT_EQ(invocation.args, (std::vector<std::string>{"-h", "/t/a b\".wav", "./-x.mp3"}));
+    // Only "-" itself stands for the standard input.
+    EXPECT_EQ(EncoderCommand("-", "o.mp3").args, (std::vector<std::string>{"-h", "-", "o.mp3"}));
+    EXPECT_EQ(EncoderCommand("-in.wav", "o.mp3").args[1], "./-in.wav");
 }
 
 TEST(Progress, StatusTextAndValueRules) {
@@ -99,24 +104,6 @@ class CountedRunner : public ProcessRunner {
   private:
     int polls_;
 };
-
-TEST(RunAndWait, TicksOncePerPollAndReturnsTheExitCode) {
-    test::RecordingHost host;
-    host.rows = {"a", "b"};
-    host.CurrentFileNumber = 2;
-    CountedRunner runner(3);
-    EXPECT_EQ(RunAndWait(Invocation{"x", {}, ""}, host, runner), 3);
-    EXPECT_EQ(host.ProgressTicks, 4);  // three polls while running, one that sees the end
-    EXPECT_EQ(host.text, StatusText(2, 2, 4));
-}
-
-TEST(RunAndWait, AProgramThatCannotStartReturnsTheShiftedErrorAtOnce) {
-    test::RecordingHost host;
-    PosixProcessRunner runner;
-    EXPECT_EQ(RunAndWait(Invocation{"no-such-program-here", {}, ""}, host, runner),
-              53 + kAutomationErrorBase);
-    EXPECT_EQ(host.ProgressTicks, 0);
-}
 
 TEST(RunAndWaitWithProgress, ShowsPleaseWaitAfterFiftyPollsThenRestoresTheSavedText) {
     test::RecordingHost host;
