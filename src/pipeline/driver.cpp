@@ -171,7 +171,7 @@ class Batch {
                 }
                 if (document.finished()) return true;
             }
-            if (next_ <= rows_ && next_ <= i + jobs_ && speaker_.Idle()) {
+            if (next_ <= rows_ && next_ <= i + jobs_ && speaker_.Idle() && mayPrepare(next_, i)) {
                 prepare(next_++);
                 continue;
             }
@@ -207,6 +207,16 @@ class Batch {
 
   private:
     static constexpr auto kTick = std::chrono::milliseconds(100);
+
+    // Work ahead of the bar is only what can show nothing: a document whose text
+    // the word processor has readied without a word. One it must still open may
+    // have reports to show, which wait until the bar stands for it.
+    bool mayPrepare(int k, int shown) {
+        if (k == shown) return true;
+        std::string path;
+        if (Trap::guard([&] { path = host_.RowText(k); })) return false;
+        return services_.word.ReadiedAhead(path);
+    }
 
     // Settles where document k's MP3 goes, reads and cuts its text and hands it
     // to the speaker. The speaker is idle, so the fixed text names are free.

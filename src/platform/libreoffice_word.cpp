@@ -354,6 +354,11 @@ void SetWordTimeLimitForTesting(int seconds) {
 LibreOfficeWordProcessor::LibreOfficeWordProcessor(ProcessRunner& processes, std::string program)
     : processes_(processes), program_(std::move(program)) {}
 
+bool LibreOfficeWordProcessor::ReadiedAhead(const std::string& documentPath) {
+    return readied_ && readied_->runFolder == CurrentRunFolder() &&
+           readied_->texts.count(DocumentKey(documentPath)) != 0;
+}
+
 std::unique_ptr<WordApplication> LibreOfficeWordProcessor::CreateApplication() {
     if (FindProgram(program_).empty()) {
         throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");

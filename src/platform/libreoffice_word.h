@@ -48,6 +48,7 @@ class LibreOfficeWordProcessor : public WordProcessor {
     explicit LibreOfficeWordProcessor(ProcessRunner& processes, std::string program = "soffice");
     std::unique_ptr<WordApplication> CreateApplication() override;
     void ReadAhead(const std::vector<std::string>& documentPaths) override;
+    bool ReadiedAhead(const std::string& documentPath) override;
 
     // Texts read ahead and not yet handed over, by the document's absolute path.
     struct Readied {

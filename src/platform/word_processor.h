@@ -32,6 +32,9 @@ class WordProcessor {
     // without a start of its own. A document that fails here is left to Open,
     // which tries it alone.
     virtual void ReadAhead(const std::vector<std::string>& /*documentPaths*/) {}
+    // True when the document's text is readied, so Open hands it over with no
+    // start and nothing to report.
+    virtual bool ReadiedAhead(const std::string& /*documentPath*/) { return false; }
 };
 
 }  // namespace quillon

@@ -308,9 +308,18 @@ TEST(ReadAhead, ABatchStartsTheWordProcessorOnceAndABadDocumentIsTriedAloneAndSa
     host.option1 = true;
     host.option2 = false;
     host.folder = dir.file("out");
+    host.jobs = 2;
+    std::vector<int> barAtReport;
+    real.dialogs.onMessage = [&](const ScriptedDialogs::Shown&) {
+        barAtReport.push_back(host.CurrentFileNumber);
+    };
     PushButton1_Click(host, services);
 
     EXPECT_EQ(runner.wordStarts, 2);  // the group, then the bad document alone
+    // The bad document's reports wait until the bar stands for it; "Done." ends.
+    ASSERT_GE(barAtReport.size(), 2u);
+    barAtReport.pop_back();
+    EXPECT_EQ(barAtReport, std::vector<int>(barAtReport.size(), 2));
     ASSERT_EQ(host.outputs.size(), 3u);
     EXPECT_EQ(host.outputs[0], dir.file("out/first.mp3"));
     EXPECT_EQ(host.outputs[1], "");

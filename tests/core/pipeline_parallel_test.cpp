@@ -82,6 +82,8 @@ class PlainTextWord : public WordProcessor {
         };
         return std::make_unique<App>();
     }
+    // Nothing to start and nothing to report: every text is as good as readied.
+    bool ReadiedAhead(const std::string&) override { return true; }
 };
 
 // Everything the window is told about the documents, in order.
