@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,7 +17,6 @@
 #include "base/identity.h"
 #include "pipeline/chunking.h"
 #include "pipeline/encoders.h"
-#include "pipeline/encoding.h"
 #include "pipeline/extraction.h"
 #include "pipeline/input_check.h"
 #include "pipeline/join.h"
@@ -47,7 +45,6 @@ bool sameFile(const std::string& documentPath, const std::string& outputPath) {
     return std::filesystem::equivalent(documentPath, outputPath, ec) && !ec;
 }
 
-// A writer's failure with the system's reason when the output's disk is full.
 // The voice's name for the tag; none selected is the engine's first voice.
 std::string voiceUsed(ConversionHost& host, Services& services) {
     try {
@@ -57,6 +54,7 @@ std::string voiceUsed(ConversionHost& host, Services& services) {
     }
 }
 
+// A writer's failure with the system's reason when the output's disk is full.
 std::string withFullDisk(const std::string& reason, const PendingOutput& output) {
     const std::string full = output.FullDisk();
     return full.empty() || reason.find(full) != std::string::npos ? reason
@@ -204,6 +202,8 @@ class Batch {
 
     std::set<std::string> claimed;
     std::string noRunFolder;
+    // Why each row's content cannot be its format, "" when it can; checked once.
+    std::vector<std::string> refusals;
 
   private:
     static constexpr auto kTick = std::chrono::milliseconds(100);
@@ -234,7 +234,7 @@ class Batch {
             }
         }
         if (going()) d.fail(d.pending.Create(d.output));
-        if (going()) d.fail(CheckDocumentContent(d.path));
+        if (going()) d.fail(refusals.at(static_cast<size_t>(k)));
         if (going()) {
             // Text left by an earlier document must never stand in for this one's.
             trap_.step(136, [&] { DeleteFileQuietly(TempPath("output.txt")); });
@@ -391,11 +391,13 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
     int rows = 0;
     trap.step(114, [&] { rows = host.RowCount(); });
     // The word processor starts once for the batch, not once per document.
+    std::vector<std::string> refusals(static_cast<size_t>(rows) + 1);
     if (run) {
         std::vector<std::string> ahead;
         for (int i = 1; i <= rows; ++i) {
             const std::string path = host.RowText(i);
-            if (CheckDocumentContent(path).empty()) ahead.push_back(path);
+            refusals[static_cast<size_t>(i)] = CheckDocumentContent(path);
+            if (refusals[static_cast<size_t>(i)].empty()) ahead.push_back(path);
         }
         Trap::guard([&] { services.word.ReadAhead(ahead); });
     }
@@ -405,6 +407,7 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
         const int jobs = host.Jobs() > 0 ? host.Jobs() : DefaultJobs();
         Batch batch(host, services, trap, rows, jobs, run ? CurrentRunFolder() : "");
         batch.noRunFolder = noRunFolder;
+        batch.refusals = std::move(refusals);
         for (int i = 1; i <= rows && !stopped; ++i) {
             host.DocumentStarting(i);
             trap.step(116, [&] { host.ProgressTicks = 0; });

@@ -22,21 +22,28 @@ void showClassNotRegistered(Trap& trap, Services& services) {
     });
 }
 
+// Makes the voice and gives it the host's voice, volume and rate, each a
+// numbered step of the caller's procedure.
+std::unique_ptr<SpeechVoice> setUpVoice(Trap& trap, ConversionHost& host, Services& services) {
+    std::unique_ptr<SpeechVoice> voice;
+    trap.step(100, [&] { voice = services.speech.CreateVoice(); });
+    if (!voice) return nullptr;
+    int index = -1;
+    trap.step(104, [&] { index = host.VoiceIndex(); });
+    if (index != -1) trap.step(106, [&] { voice->SelectVoice(index); });
+    trap.step(108, [&] { voice->SetVolume(host.Volume()); });
+    trap.step(110, [&] { voice->SetRate(host.Rate()); });
+    return voice;
+}
+
 }  // namespace
 
 std::string SaveToWAV(const std::string& source, const std::string& wavPath, ConversionHost& host,
                       Services& services) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.SaveToWAV");
-    std::unique_ptr<SpeechVoice> voice;
+    std::unique_ptr<SpeechVoice> voice = setUpVoice(trap, host, services);
     std::optional<Failure> spoken;
-
-    trap.step(100, [&] { voice = services.speech.CreateVoice(); });
     if (voice) {
-        int index = -1;
-        trap.step(104, [&] { index = host.VoiceIndex(); });
-        if (index != -1) trap.step(106, [&] { voice->SelectVoice(index); });
-        trap.step(108, [&] { voice->SetVolume(host.Volume()); });
-        trap.step(110, [&] { voice->SetRate(host.Rate()); });
         if (!wavPath.empty()) {
             trap.step(120, [&] { voice->OpenWavStream(wavPath); });
             YieldEvents();
@@ -60,16 +67,8 @@ std::string SaveToWAV(const std::string& source, const std::string& wavPath, Con
 std::unique_ptr<SpeechVoice> PreparedVoice(ConversionHost& host, Services& services,
                                            std::string& failure) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.SaveToWAV");
-    std::unique_ptr<SpeechVoice> voice;
-    if (!trap.step(100, [&] { voice = services.speech.CreateVoice(); }) || !voice) {
-        failure = trap.firstFailure().empty() ? "no voice" : trap.firstFailure();
-        return nullptr;
-    }
-    int index = -1;
-    trap.step(104, [&] { index = host.VoiceIndex(); });
-    if (index != -1) trap.step(106, [&] { voice->SelectVoice(index); });
-    trap.step(108, [&] { voice->SetVolume(host.Volume()); });
-    trap.step(110, [&] { voice->SetRate(host.Rate()); });
+    std::unique_ptr<SpeechVoice> voice = setUpVoice(trap, host, services);
+    if (!voice) failure = trap.firstFailure().empty() ? "no voice" : trap.firstFailure();
     return voice;
 }
 

@@ -16,10 +16,6 @@ struct Services;
 std::string SaveToWAV(const std::string& source, const std::string& wavPath, ConversionHost& host,
                       Services& services);
 
-}  // namespace quillon
-
-namespace quillon {
-
 // A voice made and set up from the host's voice, volume and rate, for speech
 // into a stream. Null when none could be made; `failure` then says why.
 std::unique_ptr<SpeechVoice> PreparedVoice(ConversionHost& host, Services& services,

@@ -145,6 +145,24 @@ fs::path prepareProfile(const fs::path& profile) {
     return finished;
 }
 
+// How a wait for the word processor ended; a stop or the time limit ends its
+// process group.
+enum class WordEnd { Exited, Stopped, TimedOut };
+
+WordEnd waitForWord(RunningProcess& process, std::chrono::steady_clock::time_point deadline) {
+    while (!process.WaitFinished(kPollMs)) {
+        if (StopRequested()) {
+            process.Kill();
+            return WordEnd::Stopped;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            process.Kill();
+            return WordEnd::TimedOut;
+        }
+    }
+    return WordEnd::Exited;
+}
+
 std::string DocumentKey(const std::string& documentPath) {
     return fs::absolute(documentPath).lexically_normal().string();
 }
@@ -221,17 +239,15 @@ class LibreOfficeApplication : public WordApplication {
         const auto size = fs::file_size(documentPath, ec);
         const int limit = WordTimeLimitSeconds(ec ? 0 : size);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
-        while (!process->WaitFinished(kPollMs)) {
-            if (StopRequested()) {
-                process->Kill();
+        switch (waitForWord(*process, deadline)) {
+            case WordEnd::Stopped:
                 throw Failure(kWordFailed, "The word processor was stopped");
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                process->Kill();
+            case WordEnd::TimedOut:
                 throw Failure(kWordFailed, "The word processor took longer than " +
                                                std::to_string(limit) +
                                                " seconds on the document and was ended");
-            }
+            case WordEnd::Exited:
+                break;
         }
         ProcessEnd end;
         end.exitCode = process->ExitCode();
@@ -258,9 +274,8 @@ class LibreOfficeApplication : public WordApplication {
     // The text read ahead for this document, moved into the staging folder.
     std::unique_ptr<WordDocument> takeReadied(const std::string& documentPath, const fs::path& run,
                                               const fs::path& staging) {
-        if (!readied_ || readied_->runFolder != run.string()) return nullptr;
+        if (!readied_ || !readied_->has(run.string(), documentPath)) return nullptr;
         const auto found = readied_->texts.find(DocumentKey(documentPath));
-        if (found == readied_->texts.end()) return nullptr;
         const fs::path from = found->second;
         readied_->texts.erase(found);
         const fs::path to = staging / from.filename();
@@ -354,9 +369,13 @@ void SetWordTimeLimitForTesting(int seconds) {
 LibreOfficeWordProcessor::LibreOfficeWordProcessor(ProcessRunner& processes, std::string program)
     : processes_(processes), program_(std::move(program)) {}
 
+bool LibreOfficeWordProcessor::Readied::has(const std::string& run,
+                                            const std::string& documentPath) const {
+    return runFolder == run && texts.count(DocumentKey(documentPath)) != 0;
+}
+
 bool LibreOfficeWordProcessor::ReadiedAhead(const std::string& documentPath) {
-    return readied_ && readied_->runFolder == CurrentRunFolder() &&
-           readied_->texts.count(DocumentKey(documentPath)) != 0;
+    return readied_ && readied_->has(CurrentRunFolder(), documentPath);
 }
 
 std::unique_ptr<WordApplication> LibreOfficeWordProcessor::CreateApplication() {
@@ -398,21 +417,11 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
         }
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::seconds(WordTimeLimitSeconds(bytes));
-        bool ended = false;
-        while (!process->WaitFinished(kPollMs)) {
-            if (StopRequested()) {
-                process->Kill();
-                return;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                process->Kill();
-                ended = true;
-                break;
-            }
-        }
+        const WordEnd end = waitForWord(*process, deadline);
+        if (end == WordEnd::Stopped) return;
         // A call that did not end well may have left a text half written: its
         // documents are all tried alone.
-        if (ended || process->ExitCode() != 0) {
+        if (end == WordEnd::TimedOut || process->ExitCode() != 0) {
             fs::remove_all(staging, ec);
             continue;
         }

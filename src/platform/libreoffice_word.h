@@ -54,6 +54,8 @@ class LibreOfficeWordProcessor : public WordProcessor {
     struct Readied {
         std::string runFolder;
         std::map<std::string, std::string> texts;
+        // True when the document has a text here for this run.
+        bool has(const std::string& run, const std::string& documentPath) const;
     };
 
   private:
