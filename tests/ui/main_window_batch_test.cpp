@@ -1,6 +1,5 @@
 #include <QTimer>
 
-#include "platform/real_platform.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {
@@ -12,14 +11,7 @@ TEST_F(WindowTest, NoWordProcessorEndsTheProgramAtStartUp) {
     ASSERT_EQ(dialogs.messages().size(), 1u);
 }
 
-// The real speech engine, word processor and encoder behind the window.
-class RealBatchTest : public WindowTest {
-  protected:
-    std::unique_ptr<SpeechEngine> realSpeech = MakeSpeechEngine();
-    std::unique_ptr<WordProcessor> realWord = MakeWordProcessor();
-    std::unique_ptr<ProcessRunner> realProcesses = MakeProcessRunner();
-    Services real{dialogs, settings, *realSpeech, *realWord, *realProcesses};
-};
+using RealBatchTest = RealProgramsTest;
 
 bool IsMp3(const std::string& bytes) {
     if (bytes.size() < 3) return false;
@@ -29,10 +21,7 @@ bool IsMp3(const std::string& bytes) {
 }
 
 TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
-    const std::string first = dir.write("docs/first.txt", "The first document is short.\n");
-    const std::string second = dir.write("docs/second.txt", "And so is the second one.\n");
-    std::filesystem::create_directories(dir.path() / "out");
-    settings.write("Text1", dir.str() + "/out/");
+    writeTwoDocuments();
 
     MainWindow w(real);
     ASSERT_TRUE(w.StartUp());
@@ -93,11 +82,8 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
 }
 
 TEST_F(RealBatchTest, ClosingTheWindowMidBatchStopsItLeavesNoPartialMp3AndSaysNothing) {
-    const std::string first = dir.write("docs/first.txt", "The first document is short.\n");
-    const std::string second = dir.write("docs/second.txt", "And so is the second one.\n");
-    std::filesystem::create_directories(dir.path() / "out");
+    writeTwoDocuments();
     const std::string earlier = dir.write("out/first.mp3", "an earlier MP3");
-    settings.write("Text1", dir.str() + "/out/");
 
     MainWindow w(real);
     ASSERT_TRUE(w.StartUp());

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "platform/event_pump.h"
-#include "platform/real_platform.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {
@@ -74,14 +73,8 @@ std::vector<std::string> descendants() {
     return found;
 }
 
-// The real speech engine, word processor and encoder behind the window.
-class StopTest : public WindowTest {
+class StopTest : public RealProgramsTest {
   protected:
-    std::unique_ptr<SpeechEngine> realSpeech = MakeSpeechEngine();
-    std::unique_ptr<WordProcessor> realWord = MakeWordProcessor();
-    std::unique_ptr<ProcessRunner> realProcesses = MakeProcessRunner();
-    Services real{dialogs, settings, *realSpeech, *realWord, *realProcesses};
-
     std::vector<std::string> outputs() {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "out")) {
@@ -95,10 +88,7 @@ class StopTest : public WindowTest {
     // reads "Stop Converting", once the bar stands for the named document and
     // one of the batch's programs (the word processor, the encoder) is at work.
     void stopWhileMaking(const std::string& document) {
-        first = dir.write("docs/first.txt", "The first document is short.\n");
-        second = dir.write("docs/second.txt", "And so is the second one.\n");
-        std::filesystem::create_directories(dir.path() / "out");
-        settings.write("Text1", dir.str() + "/out/");
+        writeTwoDocuments();
 
         MainWindow w(real);
         ASSERT_TRUE(w.StartUp());
@@ -131,7 +121,6 @@ class StopTest : public WindowTest {
         pointerValue = w.MousePointer();
     }
 
-    std::string first, second;
     bool clicked = false;
     std::vector<std::string> programsAtStop;
     std::string captionWhileRunning, caption;

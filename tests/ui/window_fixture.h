@@ -13,10 +13,12 @@
 #include <QSlider>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/services.h"
 #include "platform/environment.h"
+#include "platform/real_platform.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "support/fake_platform.h"
@@ -90,6 +92,25 @@ class WindowTest : public ::testing::Test {
 
   private:
     std::unique_ptr<MainWindow> window_;
+};
+
+// The real speech engine, word processor and encoder behind the window.
+class RealProgramsTest : public WindowTest {
+  protected:
+    std::unique_ptr<SpeechEngine> realSpeech = MakeSpeechEngine();
+    std::unique_ptr<WordProcessor> realWord = MakeWordProcessor();
+    std::unique_ptr<ProcessRunner> realProcesses = MakeProcessRunner();
+    Services real{dialogs, settings, *realSpeech, *realWord, *realProcesses};
+
+    // Two short documents, their MP3s to go into "out/".
+    void writeTwoDocuments() {
+        first = dir.write("docs/first.txt", "The first document is short.\n");
+        second = dir.write("docs/second.txt", "And so is the second one.\n");
+        std::filesystem::create_directories(dir.path() / "out");
+        settings.write("Text1", dir.str() + "/out/");
+    }
+
+    std::string first, second;
 };
 
 }  // namespace quillon::test
