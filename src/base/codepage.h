@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quillon {
 
@@ -89,5 +90,13 @@ bool IsValidUtf8(const std::string& bytes);
 std::u32string DecodeUtf8(const std::string& utf8);
 std::string EncodeUtf8(const std::u32string& text);
 std::string EncodeUtf8(char32_t codePoint);
+
+// Where the UTF-8 character that holds byte `at` begins, so a cut there never
+// splits a character; 0 when no character start comes before.
+inline size_t Utf8CharStart(std::string_view text, size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        --at;
+    return at;
+}
 
 }  // namespace quillon

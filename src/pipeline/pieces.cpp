@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "base/codepage.h"
+
 namespace quillon {
 
 size_t PieceLength(std::string_view text, size_t limit) {
@@ -18,8 +20,7 @@ size_t PieceLength(std::string_view text, size_t limit) {
     }
     if (blank != 0) return blank;
     // No blank at all: cut before a character's first byte, never inside it.
-    size_t k = limit;
-    while (k > 0 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) --k;
+    const size_t k = Utf8CharStart(text, limit);
     return k > 0 ? k : limit;
 }
 

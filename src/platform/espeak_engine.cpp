@@ -14,6 +14,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "base/codepage.h"
 #include "base/failure.h"
 #include "base/text.h"
 #include "platform/process.h"
@@ -171,8 +172,7 @@ class EspeakVoice : public SpeechVoice {
             if (cut == std::string::npos || cut < carry.size() / 2) {
                 if (carry.size() < 4 * kSpeakPiece) continue;
                 // No blank in sight: cut before a character's first byte, never inside it.
-                cut = carry.size() - 1;
-                while (cut > 0 && (static_cast<unsigned char>(carry[cut]) & 0xC0) == 0x80) --cut;
+                cut = Utf8CharStart(carry, carry.size() - 1);
                 if (cut == 0) cut = carry.size();
                 --cut;
             }

@@ -16,6 +16,7 @@ cst_voice* register_cmu_us_kal16(const char* voxdir);
 #include <fstream>
 #include <mutex>
 
+#include "base/codepage.h"
 #include "base/failure.h"
 #include "platform/espeak_engine.h"
 #include "platform/process.h"
@@ -88,8 +89,7 @@ size_t pieceEnd(const std::string& text) {
         if (blank != std::string::npos && blank > 0) cut = blank + 1;
     }
     if (cut == std::string::npos) {
-        cut = kSpeakPiece;
-        while (cut > 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        cut = std::max<size_t>(1, Utf8CharStart(text, kSpeakPiece));
     }
     return cut;
 }
