@@ -136,13 +136,17 @@ struct Document {
 // order; the window follows the documents one by one in list order.
 class Batch {
   public:
+    // `refusals`: why each row's content cannot be its format, "" when it can;
+    // `noRunFolder`: why the run has no folder, failing every document.
     Batch(ConversionHost& host, Services& services, Trap& trap, int rows, int jobs,
-          const std::string& folder)
+          const std::string& folder, std::vector<std::string> refusals, std::string noRunFolder)
         : host_(host),
           services_(services),
           trap_(trap),
           rows_(rows),
           jobs_(jobs),
+          refusals_(std::move(refusals)),
+          noRunFolder_(std::move(noRunFolder)),
           speaker_(folder, jobs + 1),
           encoders_(jobs, services.processes) {}
 
@@ -200,11 +204,6 @@ class Batch {
         documents_.erase(it);
     }
 
-    std::set<std::string> claimed;
-    std::string noRunFolder;
-    // Why each row's content cannot be its format, "" when it can; checked once.
-    std::vector<std::string> refusals;
-
   private:
     static constexpr auto kTick = std::chrono::milliseconds(100);
 
@@ -222,19 +221,19 @@ class Batch {
     // to the speaker. The speaker is idle, so the fixed text names are free.
     void prepare(int k) {
         Document& d = documents_[k];
-        d.fail(noRunFolder);
+        d.fail(noRunFolder_);
         trap_.step(134, [&] { d.path = host_.RowText(k); });
         auto going = [&] { return d.reason.empty() && !StopRequested(); };
         if (going()) {
             trap_.step(154,
-                       [&] { d.output = ClaimOutputPath(OutputPathFor(d.path, host_), claimed); });
+                       [&] { d.output = ClaimOutputPath(OutputPathFor(d.path, host_), claimed_); });
             if (sameFile(d.path, d.output)) {
                 d.sameFile = true;
                 d.fail("the MP3 file would replace the document itself");
             }
         }
         if (going()) d.fail(d.pending.Create(d.output));
-        if (going()) d.fail(refusals.at(static_cast<size_t>(k)));
+        if (going()) d.fail(refusals_.at(static_cast<size_t>(k)));
         if (going()) {
             // Text left by an earlier document must never stand in for this one's.
             trap_.step(136, [&] { DeleteFileQuietly(TempPath("output.txt")); });
@@ -346,6 +345,9 @@ class Batch {
     Trap& trap_;
     int rows_;
     int jobs_;
+    std::vector<std::string> refusals_;
+    std::string noRunFolder_;
+    std::set<std::string> claimed_;  // MP3 names given in this batch
     std::map<int, Document> documents_;
     int next_ = 1;  // the next document to prepare
     Speaker speaker_;
@@ -405,9 +407,8 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
     bool stopped = false;
     {
         const int jobs = host.Jobs() > 0 ? host.Jobs() : DefaultJobs();
-        Batch batch(host, services, trap, rows, jobs, run ? CurrentRunFolder() : "");
-        batch.noRunFolder = noRunFolder;
-        batch.refusals = std::move(refusals);
+        Batch batch(host, services, trap, rows, jobs, run ? CurrentRunFolder() : "",
+                    std::move(refusals), noRunFolder);
         for (int i = 1; i <= rows && !stopped; ++i) {
             host.DocumentStarting(i);
             trap.step(116, [&] { host.ProgressTicks = 0; });

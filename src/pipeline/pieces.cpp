@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <cctype>
-#include <vector>
 
 #include "base/codepage.h"
 
@@ -32,9 +31,10 @@ bool PieceReader::next(std::string& piece) {
     while (carry_.size() - at_ <= limit_ && in_) {
         carry_.erase(0, at_);
         at_ = 0;
-        std::vector<char> block(kBlock);
-        in_.read(block.data(), static_cast<std::streamsize>(block.size()));
-        carry_.append(block.data(), static_cast<size_t>(in_.gcount()));
+        const size_t held = carry_.size();
+        carry_.resize(held + kBlock);
+        in_.read(carry_.data() + held, static_cast<std::streamsize>(kBlock));
+        carry_.resize(held + static_cast<size_t>(in_.gcount()));
     }
     if (at_ >= carry_.size()) return false;
     const std::string_view rest(carry_.data() + at_, carry_.size() - at_);

@@ -18,6 +18,7 @@
 #include "base/failure.h"
 #include "base/text.h"
 #include "platform/process.h"
+#include "platform/wav_file.h"
 
 namespace quillon {
 
@@ -33,17 +34,11 @@ std::string statusText(espeak_ng_STATUS status) {
 
 // Where synthesized samples go while a Synthesize call runs; libespeak-ng is one
 // global engine and is only ever used from one thread.
-std::ofstream* g_sink = nullptr;
-uint64_t g_sinkBytes = 0;
+WavFile* g_sink = nullptr;
 
 int synthCallback(short* samples, int count, espeak_EVENT*) {
-    if (samples != nullptr && count > 0) {
-        const auto bytes = static_cast<size_t>(count) * 2;
-        if (g_sink != nullptr) {
-            g_sink->write(reinterpret_cast<const char*>(samples),
-                          static_cast<std::streamsize>(bytes));
-        }
-        g_sinkBytes += bytes;
+    if (samples != nullptr && count > 0 && g_sink != nullptr) {
+        g_sink->Append(samples, static_cast<size_t>(count));
     }
     return StopRequested() ? 1 : 0;  // 1 ends the synthesis: the run is being stopped
 }
@@ -120,13 +115,6 @@ const std::vector<VoiceEntry>& orderedVoices() {
 
 class EspeakVoice : public SpeechVoice {
   public:
-    ~EspeakVoice() override {
-        try {
-            CloseStream();
-        } catch (...) {
-        }
-    }
-
     void SelectVoice(int index) override {
         EngineLock lock(g_engineLock);
         const auto& voices = orderedVoices();
@@ -143,14 +131,7 @@ class EspeakVoice : public SpeechVoice {
         CloseStream();
         streamFailed_ = true;
         ensureEngine(1);
-        wav_ = std::make_unique<std::ofstream>(wavPath, std::ios::binary | std::ios::trunc);
-        if (!*wav_) {
-            wav_.reset();
-            throw Failure(errors::kPathNotFound, "Path not found: " + wavPath);
-        }
-        sampleRate_ = espeak_ng_GetSampleRate();
-        *wav_ << WavHeader(sampleRate_, 0);
-        dataBytes_ = 0;
+        wav_.Open(wavPath, espeak_ng_GetSampleRate());
         streamFailed_ = false;
     }
 
@@ -188,21 +169,13 @@ class EspeakVoice : public SpeechVoice {
         synthesize(text, true);
     }
 
-    void CloseStream() override {
-        if (!wav_) return;
-        wav_->seekp(0);
-        *wav_ << WavHeader(sampleRate_, static_cast<uint32_t>(dataBytes_));
-        wav_->close();
-        const bool ok = !wav_->fail();
-        wav_.reset();
-        if (!ok) throw Failure(57, "Device I/O error");
-    }
+    void CloseStream() override { wav_.Close(); }
 
   private:
     // Applies this voice object's settings to the one engine.
     void prepare() {
         if (streamFailed_) throw Failure(errors::kInvalidArgument, "The output stream is not open");
-        ensureEngine(wav_ ? 1 : 2);
+        ensureEngine(wav_.IsOpen() ? 1 : 2);
         espeak_ng_STATUS status = ENS_OK;
         if (!identifier_.empty()) {
             status = espeak_ng_SetVoiceByName(identifier_.c_str());
@@ -218,29 +191,21 @@ class EspeakVoice : public SpeechVoice {
     // text it speaks whole.
     void synthesize(const std::string& text, bool last) {
         if (text.empty()) return;
-        g_sink = wav_ ? wav_.get() : nullptr;
-        g_sinkBytes = 0;
+        g_sink = wav_.IsOpen() ? &wav_ : nullptr;
         const espeak_ng_STATUS status =
             espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
                                  espeakCHARS_UTF8 | (last ? espeakENDPAUSE : 0), nullptr, nullptr);
         g_sink = nullptr;
-        dataBytes_ += g_sinkBytes;
         if (status != ENS_OK) throw Failure(errors::kInvalidArgument, statusText(status));
-        if (wav_ && wav_->fail()) throw Failure(57, "Device I/O error");
+        if (wav_.IsOpen()) wav_.Check();
     }
 
     std::string identifier_;
     int volume_ = 100;
     int rate_ = 0;
-    std::unique_ptr<std::ofstream> wav_;
+    WavFile wav_;
     bool streamFailed_ = false;
-    int sampleRate_ = 22050;
-    uint64_t dataBytes_ = 0;
 };
-
-void putLE(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
-}
 
 }  // namespace
 
@@ -296,22 +261,6 @@ int EspeakSpeedForRate(int rate) {
     const double end = r < 0 ? espeakRATE_MINIMUM : espeakRATE_MAXIMUM - 1;
     const double speed = normal * std::pow(end / normal, std::abs(r) / 10.0);
     return static_cast<int>(std::lround(speed));
-}
-
-std::string WavHeader(int sampleRate, uint32_t dataBytes) {
-    std::string h = "RIFF";
-    putLE(h, 36 + dataBytes, 4);
-    h += "WAVEfmt ";
-    putLE(h, 16, 4);
-    putLE(h, 1, 2);  // PCM
-    putLE(h, 1, 2);  // mono
-    putLE(h, static_cast<uint32_t>(sampleRate), 4);
-    putLE(h, static_cast<uint32_t>(sampleRate) * 2, 4);
-    putLE(h, 2, 2);
-    putLE(h, 16, 2);
-    h += "data";
-    putLE(h, dataBytes, 4);
-    return h;
 }
 
 void EspeakEngine::RereadVoices() {

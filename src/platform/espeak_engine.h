@@ -32,9 +32,6 @@ std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
 // different speed.
 int EspeakSpeedForRate(int rate);
 
-// The 44-byte RIFF header of a 16-bit mono PCM WAV.
-std::string WavHeader(int sampleRate, uint32_t dataBytes);
-
 // The speech engine on libespeak-ng.
 class EspeakEngine : public SpeechEngine {
   public:

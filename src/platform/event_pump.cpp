@@ -23,16 +23,7 @@ bool pollAny(const std::vector<int>& fds, int milliseconds) {
     return r > 0;
 }
 
-bool pollReadable(int fd, int milliseconds) {
-    return pollAny({fd}, milliseconds);
-}
-
 }  // namespace
-
-bool EventPump::waitReadable(int fd, int milliseconds) {
-    yield();
-    return pollReadable(fd, milliseconds);
-}
 
 bool EventPump::waitAnyReadable(const std::vector<int>& fds, int milliseconds) {
     yield();
@@ -41,10 +32,6 @@ bool EventPump::waitAnyReadable(const std::vector<int>& fds, int milliseconds) {
 
 void QtEventPump::yield() {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-}
-
-bool QtEventPump::waitReadable(int fd, int milliseconds) {
-    return waitAnyReadable({fd}, milliseconds);
 }
 
 bool QtEventPump::waitAnyReadable(const std::vector<int>& fds, int milliseconds) {

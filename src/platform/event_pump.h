@@ -9,10 +9,8 @@ class EventPump {
   public:
     virtual ~EventPump() = default;
     virtual void yield() = 0;
-    // Waits until the descriptor is readable or the time has passed, letting
-    // window events run meanwhile; true when it is readable.
-    virtual bool waitReadable(int fd, int milliseconds);
-    // The same for several descriptors: true when any of them is readable.
+    // Waits until any of the descriptors is readable or the time has passed,
+    // letting window events run meanwhile; true when one is readable.
     virtual bool waitAnyReadable(const std::vector<int>& fds, int milliseconds);
 };
 
@@ -21,7 +19,6 @@ class QtEventPump : public EventPump {
   public:
     void yield() override;
     // With an application object, the event loop runs while it waits.
-    bool waitReadable(int fd, int milliseconds) override;
     bool waitAnyReadable(const std::vector<int>& fds, int milliseconds) override;
 };
 
@@ -41,7 +38,7 @@ inline void YieldEvents() {
     CurrentEventPump().yield();
 }
 inline bool WaitReadable(int fd, int milliseconds) {
-    return CurrentEventPump().waitReadable(fd, milliseconds);
+    return CurrentEventPump().waitAnyReadable({fd}, milliseconds);
 }
 inline bool WaitAnyReadable(const std::vector<int>& fds, int milliseconds) {
     return CurrentEventPump().waitAnyReadable(fds, milliseconds);

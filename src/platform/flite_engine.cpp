@@ -20,6 +20,7 @@ cst_voice* register_cmu_us_kal16(const char* voxdir);
 #include "base/failure.h"
 #include "platform/espeak_engine.h"
 #include "platform/process.h"
+#include "platform/wav_file.h"
 
 namespace quillon {
 
@@ -98,7 +99,7 @@ class FliteVoice : public SpeechVoice {
   public:
     ~FliteVoice() override {
         try {
-            CloseStream();
+            CloseStream();  // the resampler's tail belongs in the file
         } catch (...) {
         }
     }
@@ -115,13 +116,7 @@ class FliteVoice : public SpeechVoice {
     void OpenWavStream(const std::string& wavPath) override {
         CloseStream();
         streamFailed_ = true;
-        wav_ = std::make_unique<std::ofstream>(wavPath, std::ios::binary | std::ios::trunc);
-        if (!*wav_) {
-            wav_.reset();
-            throw Failure(errors::kPathNotFound, "Path not found: " + wavPath);
-        }
-        *wav_ << WavHeader(kOutputRate, 0);
-        dataBytes_ = 0;
+        wav_.Open(wavPath, kOutputRate);
         resampler_.reset();
         inputRate_ = 0;
         streamFailed_ = false;
@@ -147,15 +142,10 @@ class FliteVoice : public SpeechVoice {
     }
 
     void CloseStream() override {
-        if (!wav_) return;
+        if (!wav_.IsOpen()) return;
         if (resampler_) write(resampler_->flush());
         resampler_.reset();
-        wav_->seekp(0);
-        *wav_ << WavHeader(kOutputRate, dataBytes_);
-        wav_->close();
-        const bool ok = !wav_->fail();
-        wav_.reset();
-        if (!ok) throw Failure(57, "Device I/O error");
+        wav_.Close();
     }
 
   private:
@@ -174,7 +164,7 @@ class FliteVoice : public SpeechVoice {
         short* samples = cst_wave_samples(wave.get());
         // 100 is the voice's own loudness, as with espeak-ng's amplitude.
         for (int k = 0; k < count; ++k) samples[k] = static_cast<short>(samples[k] * volume_ / 100);
-        if (!wav_) {
+        if (!wav_.IsOpen()) {
             if (count > 0 && play_wave(wave.get()) != CST_OK_FORMAT) {
                 throw Failure(errors::kInvalidArgument, "No audio output to play the speech on");
             }
@@ -190,30 +180,21 @@ class FliteVoice : public SpeechVoice {
         if (resampler_) {
             write(resampler_->process(samples, static_cast<size_t>(count)));
         } else {
-            write(std::vector<int16_t>(samples, samples + count));
+            wav_.Append(samples, static_cast<size_t>(count));
+            wav_.Check();
         }
     }
 
     void write(const std::vector<int16_t>& samples) {
-        if (samples.empty()) return;
-        std::string bytes;
-        bytes.reserve(samples.size() * 2);
-        for (const int16_t s : samples) {
-            const auto u = static_cast<uint16_t>(s);
-            bytes += static_cast<char>(u & 0xff);
-            bytes += static_cast<char>(u >> 8);
-        }
-        wav_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        dataBytes_ += static_cast<uint32_t>(bytes.size());
-        if (wav_->fail()) throw Failure(57, "Device I/O error");
+        wav_.Append(samples.data(), samples.size());
+        wav_.Check();
     }
 
     int index_ = 0;
     int volume_ = 100;
     int rate_ = 0;
-    std::unique_ptr<std::ofstream> wav_;
+    WavFile wav_;
     bool streamFailed_ = false;
-    uint32_t dataBytes_ = 0;
     std::unique_ptr<Resampler> resampler_;
     int inputRate_ = 0;
 };

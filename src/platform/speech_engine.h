@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "base/failure.h"
-
 namespace quillon {
 
 // One voice object of the speech engine, made fresh for every synthesis call.
