@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/error_report.h"
+#include "app/file_helpers.h"
 #include "base/failure.h"
 #include "base/text.h"
 
@@ -72,6 +74,47 @@ bool ReadBoolean(const std::string& text) {
 
 std::string BooleanText(bool value) {
     return value ? "True" : "False";
+}
+
+const Failure* StoredSettings::problem(const std::string& key) const {
+    for (const Problem& p : problems) {
+        if (p.key == key) return &p.failure;
+    }
+    return nullptr;
+}
+
+StoredSettings ReadStoredSettings(SettingsStore& store) {
+    StoredSettings s;
+    auto read = [&](const char* key, auto&& apply) {
+        try {
+            apply();
+        } catch (const Failure& failure) {
+            s.problems.push_back({key, failure});
+        } catch (const std::exception& e) {
+            s.problems.push_back({key, Failure(errors::kInvalidArgument, e.what())});
+        }
+    };
+    auto number = [&](const char* key, int fallback, int low, int high, int& into) {
+        read(key, [&] {
+            const int value = ReadIntSetting(store, key, fallback);
+            if (value < low || value > high) throw Failure(380, "Invalid property value");
+            into = value;
+        });
+    };
+    number(keys::kVolume, defaults::kVolume, ranges::kVolumeMin, ranges::kVolumeMax, s.volume);
+    number(keys::kRate, defaults::kRate, ranges::kRateMin, ranges::kRateMax, s.rate);
+    read(keys::kCombo, [&] { s.voice = ReadIntSetting(store, keys::kCombo, defaults::kCombo); });
+    read(keys::kOption1,
+         [&] { s.option1 = ReadBoolean(store.read(keys::kOption1, defaults::kOption1)); });
+    read(keys::kOption2,
+         [&] { s.option2 = ReadBoolean(store.read(keys::kOption2, defaults::kOption2)); });
+    read(keys::kText1, [&] {
+        std::string desktop;
+        const auto noDefault = Trap::guard([&] { desktop = DefaultOutputFolder(); });
+        s.folder = store.read(keys::kText1, desktop);
+        if (s.folder.empty() && noDefault) throw *noDefault;
+    });
+    return s;
 }
 
 int ReadIntSetting(SettingsStore& store, const std::string& key, int defaultValue) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "base/failure.h"
 #include "platform/settings_store.h"
 
 namespace quillon {
@@ -29,6 +31,35 @@ inline constexpr const char* kOption1 = "1";
 inline constexpr const char* kOption2 = "0";
 inline constexpr const char* kExtension = "do*";
 }  // namespace defaults
+
+// What the volume and rate controls and options take.
+namespace ranges {
+inline constexpr int kVolumeMin = 0;
+inline constexpr int kVolumeMax = 100;
+inline constexpr int kRateMin = -10;
+inline constexpr int kRateMax = 10;
+}  // namespace ranges
+
+// The conversion's settings as stored, for the window at start-up and for the
+// front end. A stored value that cannot be read, or lies outside its control's
+// range, gives way to its default, and the failure is kept with its key.
+struct StoredSettings {
+    int volume = defaults::kVolume;
+    int rate = defaults::kRate;
+    int voice = defaults::kCombo;
+    bool option1 = true;
+    bool option2 = false;
+    std::string folder;  // the first-run default when none is stored
+
+    struct Problem {
+        std::string key;
+        Failure failure;
+    };
+    std::vector<Problem> problems;
+    // The failure of the key's value, or null when it was good.
+    const Failure* problem(const std::string& key) const;
+};
+StoredSettings ReadStoredSettings(SettingsStore& store);
 
 // The leading number of a text: leading blanks skipped, "12abc" reads 12, letters
 // read 0, rounded to the nearest whole number with halves to the even neighbour.

@@ -1,33 +1,28 @@
 #include "cli/command_line.h"
 
-#include <algorithm>
-#include <cctype>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <cerrno>
-#include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <iterator>
-#include <map>
 #include <ostream>
-#include <set>
-#include <sstream>
 
 #include "app/error_report.h"
 #include "app/file_helpers.h"
 #include "app/services.h"
 #include "app/settings.h"
-#include "base/failure.h"
 #include "base/identity.h"
 #include "base/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
-#include "pipeline/conversion_state.h"
-#include "pipeline/driver.h"
 #include "pipeline/lexicon.h"
-#include "pipeline/output_file.h"
 #include "platform/dialogs.h"
+#include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/speech_engine.h"
 
@@ -36,16 +31,6 @@ namespace quillon {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<int> wholeNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
-    if (at == text.size() || text.size() > 9) return std::nullopt;
-    for (size_t k = at; k < text.size(); ++k) {
-        if (!std::isdigit(static_cast<unsigned char>(text[k]))) return std::nullopt;
-    }
-    return std::stoi(text);
-}
 
 std::string oneLine(std::string text) {
     for (char& c : text) {
@@ -59,8 +44,8 @@ std::string oneLine(std::string text) {
     return out;
 }
 
-// Messages go to standard error and are answered at once; the ones shown while a
-// document runs are kept as that document's reasons.
+// Messages go to standard error and are answered at once. Those shown while a
+// document is under way are not printed: its outcome carries the reason.
 class CommandLineDialogs : public Dialogs {
   public:
     explicit CommandLineDialogs(std::ostream& err) : err_(err) {}
@@ -68,13 +53,7 @@ class CommandLineDialogs : public Dialogs {
     MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon,
                          const std::string&) override {
         // An error report's closing request for a screenshot says nothing here.
-        const std::string essential = text.substr(0, text.find("\r\r"));
-        if (document > 0) {
-            reasons[document].push_back(oneLine(essential));
-        } else if (text.rfind(kDone, 0) != 0) {
-            err_ << oneLine(text) << "\n";
-            refusal = true;
-        }
+        if (!inDocument) err_ << oneLine(text.substr(0, text.find("\r\r"))) << "\n";
         return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
     std::string inputBox(const std::string&, const std::string&, const std::string&) override {
@@ -84,100 +63,44 @@ class CommandLineDialogs : public Dialogs {
     std::string browseForFolder(const std::string&, const std::string&) override { return ""; }
     bool openExternal(const std::string&) override { return false; }
 
-    int document = 0;
-    bool refusal = false;
-    std::map<int, std::vector<std::string>> reasons;
+    bool inDocument = false;
 
   private:
     std::ostream& err_;
 };
 
-class CommandLineHost : public ConversionState {
+// The batch's progress on standard error, and each document's outcome as it
+// is settled: a JSON line on standard output with --json, and a word on what
+// was left out as up to date.
+class CommandLineProgress : public TerminalProgress {
   public:
-    enum class Progress { Line, PerDocument, Quiet };
+    CommandLineProgress(std::ostream& out, std::ostream& err, Mode mode,
+                        CommandLineDialogs& dialogs, const CommandLine& command)
+        : TerminalProgress(err, mode), out_(out), dialogs_(dialogs), command_(command) {}
 
-    CommandLineHost(std::vector<std::string> documents, CommandLineDialogs& dialogs,
-                    std::ostream& err, Progress progress)
-        : dialogs_(dialogs), err_(err), progress_(progress) {
-        rows = std::move(documents);
-        voice = -1;
-        volume = defaults::kVolume;
-        rate = defaults::kRate;
-        option1 = true;
-        option2 = false;
+    void DocumentStarting(int number, int count, const std::string& path) override {
+        dialogs_.inDocument = true;
+        TerminalProgress::DocumentStarting(number, count, path);
     }
-
-    void SetProgressValue(int v) override {
-        ConversionState::SetProgressValue(v);
-        draw();
-    }
-    void SetProgressText(const std::string& t) override {
-        ConversionState::SetProgressText(t);
-        draw();
-    }
-
-    void DocumentStarting(int number) override {
-        dialogs_.document = number;
-        document_ = number;
-        if (number == 1) batchStarted_ = std::chrono::steady_clock::now();
-        if (progress_ == Progress::PerDocument) {
-            err_ << "[" << number << "/" << rows.size() << "] " << rows[number - 1] << "\n";
+    void DocumentFinished(size_t, const DocumentOutcome& outcome) override {
+        dialogs_.inDocument = false;
+        if (outcome.status == DocumentStatus::Skipped && !command_.quiet) {
+            err_ << "quillon-convert: skipped " << outcome.document << ": " << outcome.reason
+                 << "\n";
         }
+        if (command_.json) out_ << OutcomeJson(outcome) << "\n" << std::flush;
     }
-    void DocumentFailed(int number, const std::string&, const std::string& reason) override {
-        failures[number] = reason;
-    }
-    void DocumentDone(int number, const std::string&, const std::string& outputPath) override {
-        dialogs_.document = 0;
-        outputs[number] = outputPath;
-    }
-
-    // True when the batch put the document's checked MP3 in place in this run:
-    // the driver names an output only after that.
-    bool written(int number) const {
-        const auto found = outputs.find(number);
-        return found != outputs.end() && !found->second.empty();
-    }
-
-    void finishBar() {
-        if (drawn_) err_ << "\r\033[K" << std::flush;
-    }
-
-    std::map<int, std::string> outputs;
-    std::map<int, std::string> failures;
 
   private:
-    void draw() {
-        if (progress_ != Progress::Line || !running || document_ == 0) return;
-        std::optional<std::chrono::seconds> left;
-        const auto elapsed = std::chrono::steady_clock::now() - batchStarted_;
-        if (value > 0 && elapsed >= std::chrono::seconds(2)) {
-            left =
-                std::chrono::duration_cast<std::chrono::seconds>(elapsed * (100 - value) / value);
-        }
-        const std::string line =
-            ProgressLine(document_, static_cast<int>(rows.size()),
-                         fs::path(rows[static_cast<size_t>(document_ - 1)]).filename().string(),
-                         value, left, 79);
-        if (line == lastLine_) return;
-        lastLine_ = line;
-        err_ << "\r\033[K" << line << std::flush;
-        drawn_ = true;
-    }
-
+    std::ostream& out_;
     CommandLineDialogs& dialogs_;
-    std::ostream& err_;
-    Progress progress_;
-    bool drawn_ = false;
-    int document_ = 0;
-    std::string lastLine_;
-    std::chrono::steady_clock::time_point batchStarted_ = std::chrono::steady_clock::now();
+    const CommandLine& command_;
 };
 
 // A voice by its position or by its name (any case).
 std::optional<int> findVoice(const std::string& wanted, SpeechEngine& speech) {
     const int count = speech.VoiceCount();
-    if (const auto number = wholeNumber(wanted)) {
+    if (const auto number = WholeNumber(wanted)) {
         if (*number >= -1 && *number < count) return *number;
         return std::nullopt;
     }
@@ -187,204 +110,136 @@ std::optional<int> findVoice(const std::string& wanted, SpeechEngine& speech) {
     return std::nullopt;
 }
 
-// True when the MP3 exists and was written after the document last changed.
-bool upToDate(const std::string& documentPath, const std::string& mp3Path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(mp3Path, ec) || fs::file_size(mp3Path, ec) == 0 || ec) return false;
-    const auto written = fs::last_write_time(mp3Path, ec);
-    if (ec) return false;
-    const auto changed = fs::last_write_time(documentPath, ec);
-    return !ec && written > changed;
+// The documents the paths name; a folder is searched as a drop on the list is.
+std::vector<std::string> documentsOf(const std::vector<std::string>& paths, Dialogs& dialogs,
+                                     std::ostream& err) {
+    std::vector<std::string> rows;
+    for (const auto& path : paths) {
+        const std::string absolute = fs::absolute(path).lexically_normal().string();
+        if (IsFolderPath(absolute)) {
+            VectorDocumentList list;
+            ListView1_OLEDragDrop(list, {absolute}, &dialogs);
+            if (list.rows.empty())
+                err << "quillon-convert: no documents in folder " << path << "\n";
+            rows.insert(rows.end(), list.rows.begin(), list.rows.end());
+        } else {
+            rows.push_back(absolute);
+        }
+    }
+    return rows;
 }
 
-// The positions (0-based) of the documents --skip-existing leaves out. Documents
-// that share an MP3 name are numbered " (2)", " (3)", ... in batch order, so a
-// group sharing a name is left out whole or not at all: otherwise a converted
-// one would take the name of an MP3 left out and overwrite it.
-std::set<size_t> upToDateDocuments(const std::vector<std::string>& rows, ConversionHost& host) {
-    std::map<std::string, std::vector<size_t>> groups;
-    std::set<std::string> claimed;
-    std::vector<std::string> named;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const std::string path = OutputPathFor(rows[k], host);
-        groups[path].push_back(k);
-        named.push_back(ClaimOutputPath(path, claimed));
+// Reads the list file of --files-from into the paths. False when it cannot.
+bool readPathList(CommandLine& command, std::istream* in, std::ostream& err) {
+    std::string text;
+    if (*command.filesFrom == "-") {
+        if (in != nullptr) text.assign(std::istreambuf_iterator<char>(*in), {});
+    } else {
+        std::ifstream list(*command.filesFrom, std::ios::binary);
+        if (!list) {
+            err << "quillon-convert: cannot read the list " << *command.filesFrom << ": "
+                << std::strerror(errno) << "\n";
+            return false;
+        }
+        text.assign(std::istreambuf_iterator<char>(list), {});
     }
-    std::set<size_t> skipped;
-    for (const auto& [path, members] : groups) {
-        if (std::all_of(members.begin(), members.end(),
-                        [&](size_t k) { return upToDate(rows[k], named[k]); }))
-            skipped.insert(members.begin(), members.end());
+    for (auto& path : SplitPathList(text, command.nulSeparated))
+        command.paths.push_back(std::move(path));
+    return true;
+}
+
+// The batch's settings: the command line's, and the window's stored ones for
+// what it leaves out. Empty with the message printed when a named voice is not
+// there.
+std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLineServices& services,
+                                         std::ostream& err) {
+    const StoredSettings stored = ReadStoredSettings(services.settings);
+    auto given = [&](const std::string& key) {
+        if (key == keys::kVolume) return command.volume.has_value();
+        if (key == keys::kRate) return command.rate.has_value();
+        if (key == keys::kCombo) return command.voice.has_value();
+        return command.outFolder.has_value() || command.beside;
+    };
+    for (const auto& problem : stored.problems) {
+        if (given(problem.key) || command.quiet) continue;
+        err << "quillon-convert: the stored setting \"" << problem.key << "\" cannot be used ("
+            << problem.failure.what() << "); its default applies\n";
     }
-    // Every converted document must keep the name it has in the whole batch.
-    claimed.clear();
-    for (size_t k = 0; k < rows.size(); ++k) {
-        if (skipped.count(k)) continue;
-        if (ClaimOutputPath(OutputPathFor(rows[k], host), claimed) != named[k]) return {};
+    BatchSettings s;
+    s.volume = command.volume.value_or(stored.volume);
+    s.rate = command.rate.value_or(stored.rate);
+    s.jobs = command.jobs.value_or(0);
+    s.voice = stored.voice;
+    if (command.voice) {
+        std::optional<int> index;
+        try {
+            index = findVoice(*command.voice, services.speech);
+        } catch (const std::exception&) {
+        }
+        if (!index) {
+            err << "quillon-convert: no voice " << *command.voice << " (see --list-voices)\n";
+            return std::nullopt;
+        }
+        s.voice = *index;
     }
-    return skipped;
+    if (command.outFolder) {
+        s.option1 = true;
+        s.option2 = false;
+        s.folder = fs::absolute(*command.outFolder).lexically_normal().string();
+    } else if (command.beside) {
+        s.option1 = false;
+        s.option2 = true;
+    } else {
+        s.option1 = stored.option1;
+        s.option2 = stored.option2;
+        s.folder = stored.folder;
+    }
+    return s;
+}
+
+// The pronunciation list: one named on the command line must be there and
+// readable. Its bad lines are named. Empty with the message printed when the
+// named list cannot be used.
+std::optional<std::string> pronunciationList(const CommandLine& command,
+                                             CommandLineServices& services, std::ostream& err) {
+    std::string path = PronunciationListPath(services.settings).string();
+    if (command.lexicon) {
+        path = fs::absolute(*command.lexicon).lexically_normal().string();
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) {
+            err << "quillon-convert: cannot read the pronunciation list " << *command.lexicon
+                << ": " << (fs::exists(path, ec) ? "not a file" : "no such file") << "\n";
+            return std::nullopt;
+        }
+    }
+    for (const LexiconProblem& problem : PronunciationListProblems(path)) {
+        if (problem.line == 0) {
+            err << "quillon-convert: cannot read the pronunciation list " << path << ": "
+                << problem.reason << "\n";
+            if (command.lexicon) return std::nullopt;
+            continue;
+        }
+        err << "quillon-convert: " << path << ": " << DescribeLexiconProblems({problem});
+    }
+    return path;
 }
 
 }  // namespace
 
-std::string CommandLineUsage() {
-    return "usage: quillon-convert [--out DIR | --beside] [--voice NAME|INDEX] [--volume 0..100]\n"
-           "                       [--rate -10..10] [--quiet] [--list-voices]\n"
-           "                       [--skip-existing] [--lexicon FILE] [--jobs N]\n"
-           "                       [--files-from FILE [-0]] PATH...\n";
-}
-
-std::string CommandLineHelp() {
-    return CommandLineUsage() +
-           "\n"
-           "Converts word-processor documents (and folders of them) into spoken MP3 files,\n"
-           "one MP3 per document, named after it. Each MP3 written is printed on standard\n"
-           "output; progress and the reason for every document without an MP3 go to\n"
-           "standard error. Settings left out are read from the window's stored settings.\n"
-           "\n"
-           "Options:\n"
-           "  --out DIR            write the MP3s into DIR\n"
-           "  --beside             write each MP3 beside its document\n"
-           "  --voice NAME|INDEX   the voice, by name or by its number in --list-voices\n"
-           "  --volume 0..100      the volume\n"
-           "  --rate -10..10       the speaking rate (0 is the voice's normal speed)\n"
-           "  --list-voices        print the voices with their numbers\n"
-           "  --files-from FILE    also convert the paths listed in FILE, one a line\n"
-           "                       (\"-\": standard input)\n"
-           "  -0, --null           the list of --files-from is NUL-separated\n"
-           "  --skip-existing      leave out each document whose MP3 already exists and is\n"
-           "                       newer than the document (counted as converted)\n"
-           "  --lexicon FILE       the pronunciation list to use in place of the user's\n"
-           "                       \"pronunciations.txt\" (lines \"written = spoken\")\n"
-           "  --jobs N             encode with N programs at once (default: one per core,\n"
-           "                       here " +
-           std::to_string(DefaultJobs()) +
-           "); the MP3s are the same for every N\n"
-           "  -q, --quiet          print nothing on standard error but errors\n"
-           "  -h, --help           print this help and exit\n"
-           "  --version            print the version and exit\n"
-           "  --                   what follows are paths, even when they begin with -\n"
-           "\n"
-           "A folder is searched as a folder dropped on the window's list is. On a\n"
-           "terminal, progress is one line that updates in place; elsewhere it is one\n"
-           "line per document.\n"
-           "\n"
-           "Exit status:\n"
-           "  0  every document was converted\n"
-           "  1  at least one document gave no MP3\n"
-           "  2  the command line was wrong\n";
-}
-
-std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
-                                            CommandLine& result) {
-    bool optionsEnd = false;
-    for (size_t k = 0; k < args.size(); ++k) {
-        const std::string& arg = args[k];
-        if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
-            result.paths.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (k + 1 >= args.size()) return std::nullopt;
-            return args[++k];
-        };
-        if (arg == "--help" || arg == "-h") {
-            result.help = true;
-        } else if (arg == "--version") {
-            result.version = true;
-        } else if (arg == "--quiet" || arg == "-q") {
-            result.quiet = true;
-        } else if (arg == "-0" || arg == "--null") {
-            result.nulSeparated = true;
-        } else if (arg == "--files-from") {
-            const auto file = value();
-            if (!file) return arg + " needs a value";
-            result.filesFrom = *file;
-        } else if (arg == "--lexicon") {
-            const auto file = value();
-            if (!file) return arg + " needs a value";
-            result.lexicon = *file;
-        } else if (arg == "--jobs" || arg == "-j") {
-            const auto text = value();
-            if (!text) return arg + " needs a value";
-            const auto number = wholeNumber(*text);
-            if (!number || *number < 1 || *number > 1024) {
-                return arg + " takes a whole number from 1 to 1024";
-            }
-            result.jobs = *number;
-        } else if (arg == "--skip-existing") {
-            result.skipExisting = true;
-        } else if (arg == "--beside") {
-            result.beside = true;
-        } else if (arg == "--list-voices") {
-            result.listVoices = true;
-        } else if (arg == "--out" || arg == "--voice" || arg == "--volume" || arg == "--rate") {
-            const auto text = value();
-            if (!text) return arg + " needs a value";
-            if (arg == "--out") {
-                result.outFolder = *text;
-            } else if (arg == "--voice") {
-                result.voice = *text;
-            } else {
-                const auto number = wholeNumber(*text);
-                const bool volume = arg == "--volume";
-                const int low = volume ? 0 : -10;
-                const int high = volume ? 100 : 10;
-                if (!number || *number < low || *number > high) {
-                    return arg + " takes a whole number from " + std::to_string(low) + " to " +
-                           std::to_string(high);
-                }
-                (volume ? result.volume : result.rate) = *number;
-            }
-        } else {
-            return "unknown option " + arg;
-        }
-    }
-    if (result.help || result.version) return std::nullopt;
-    if (result.outFolder && result.beside) return "--out and --beside exclude each other";
-    if (result.nulSeparated && !result.filesFrom) return "-0 goes with --files-from";
-    if (result.paths.empty() && !result.listVoices && !result.filesFrom) return "no document given";
-    return std::nullopt;
-}
-
-std::vector<std::string> SplitPathList(const std::string& text, bool nulSeparated) {
-    std::vector<std::string> paths;
-    for (std::string& entry : SplitAt(text, nulSeparated ? '\0' : '\n')) {
-        if (!entry.empty()) paths.push_back(std::move(entry));
-    }
-    return paths;
-}
-
-std::string ProgressLine(int documentNumber, int documentCount, const std::string& name,
-                         int percent, std::optional<std::chrono::seconds> left, size_t width) {
-    std::string tail = "  " + std::to_string(percent) + "%";
-    if (left) {
-        const long long total = left->count();
-        char clock[32];
-        if (total >= 3600) {
-            std::snprintf(clock, sizeof clock, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
-                          total % 60);
-        } else {
-            std::snprintf(clock, sizeof clock, "%lld:%02lld", total / 60, total % 60);
-        }
-        tail += std::string("  ") + clock + " left";
-    }
-    const std::string head =
-        "[" + std::to_string(documentNumber) + "/" + std::to_string(documentCount) + "] ";
-    std::string shown = name;
-    const size_t room = width > head.size() + tail.size() ? width - head.size() - tail.size() : 0;
-    if (shown.size() > room) {
-        // Keep the end of the name (its extension), never cutting a UTF-8 character.
-        size_t from = shown.size() - (room > 3 ? room - 3 : 0);
-        while (from < shown.size() && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80)
-            ++from;
-        shown = room > 3 ? "..." + shown.substr(from) : "";
-    }
-    return head + shown + tail;
+std::string OutcomeJson(const DocumentOutcome& outcome) {
+    auto textOrNull = [](const std::string& text) {
+        return text.empty() ? QJsonValue(QJsonValue::Null)
+                            : QJsonValue(QString::fromStdString(text));
+    };
+    QJsonObject line;
+    line["document"] = QString::fromStdString(outcome.document);
+    line["status"] = StatusName(outcome.status);
+    line["mp3"] = textOrNull(outcome.mp3);
+    line["reason"] = textOrNull(outcome.reason);
+    line["seconds"] = outcome.status == DocumentStatus::Converted
+                          ? QJsonValue(std::round(outcome.seconds * 1000) / 1000)
+                          : QJsonValue(QJsonValue::Null);
+    return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
 }
 
 int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& services,
@@ -413,150 +268,45 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         }
         if (command.paths.empty()) return kExitAllConverted;
     }
-
-    if (command.filesFrom) {
-        std::string text;
-        if (*command.filesFrom == "-") {
-            if (in != nullptr) text.assign(std::istreambuf_iterator<char>(*in), {});
-        } else {
-            std::ifstream list(*command.filesFrom, std::ios::binary);
-            if (!list) {
-                err << "quillon-convert: cannot read the list " << *command.filesFrom << ": "
-                    << std::strerror(errno) << "\n";
-                return kExitUsage;
-            }
-            text.assign(std::istreambuf_iterator<char>(list), {});
-        }
-        for (auto& path : SplitPathList(text, command.nulSeparated))
-            command.paths.push_back(std::move(path));
-    }
+    if (command.filesFrom && !readPathList(command, in, err)) return kExitUsage;
 
     CommandLineDialogs dialogs(err);
-    std::vector<std::string> rows;
-    for (const auto& path : command.paths) {
-        const std::string absolute = fs::absolute(path).lexically_normal().string();
-        if (IsFolderPath(absolute)) {
-            VectorDocumentList list;
-            ListView1_OLEDragDrop(list, {absolute}, &dialogs);
-            if (list.rows.empty())
-                err << "quillon-convert: no documents in folder " << path << "\n";
-            rows.insert(rows.end(), list.rows.begin(), list.rows.end());
-        } else {
-            rows.push_back(absolute);
-        }
-    }
-    if (rows.empty()) return kExitSomeFailed;
+    BatchRequest request;
+    request.documents = documentsOf(command.paths, dialogs, err);
+    if (request.documents.empty()) return kExitSomeFailed;
+    const auto settings = settingsFor(command, services, err);
+    if (!settings) return kExitUsage;
+    request.settings = *settings;
+    const auto list = pronunciationList(command, services, err);
+    if (!list) return kExitUsage;
+    request.settings.pronunciationList = *list;
+    request.skipExisting = command.skipExisting;
 
-    CommandLineHost host(rows, dialogs, err,
-                         command.quiet   ? CommandLineHost::Progress::Quiet
-                         : errIsTerminal ? CommandLineHost::Progress::Line
-                                         : CommandLineHost::Progress::PerDocument);
-    SettingsStore& stored = services.settings;
-    host.volume = command.volume.value_or(ReadIntSetting(stored, keys::kVolume, defaults::kVolume));
-    host.rate = command.rate.value_or(ReadIntSetting(stored, keys::kRate, defaults::kRate));
-    host.jobs = command.jobs.value_or(0);
-    if (command.voice) {
-        std::optional<int> index;
-        try {
-            index = findVoice(*command.voice, services.speech);
-        } catch (const std::exception&) {
-        }
-        if (!index) {
-            err << "quillon-convert: no voice " << *command.voice << " (see --list-voices)\n";
-            return kExitUsage;
-        }
-        host.voice = *index;
-    } else {
-        host.voice = ReadIntSetting(stored, keys::kCombo, defaults::kCombo);
-    }
-    if (command.outFolder) {
-        host.option1 = true;
-        host.option2 = false;
-        host.folder = fs::absolute(*command.outFolder).lexically_normal().string();
-    } else if (command.beside) {
-        host.option1 = false;
-        host.option2 = true;
-    } else {
-        auto flag = [&](const char* key, const char* fallback) {
-            try {
-                return ReadBoolean(stored.read(key, fallback));
-            } catch (const std::exception&) {
-                return ReadBoolean(fallback);
-            }
-        };
-        host.option1 = flag(keys::kOption1, defaults::kOption1);
-        host.option2 = flag(keys::kOption2, defaults::kOption2);
-        std::string desktop;
-        try {
-            desktop = DefaultOutputFolder();
-        } catch (const std::exception&) {
-        }
-        host.folder = stored.read(keys::kText1, desktop);
-    }
+    CommandLineProgress progress(out, err,
+                                 command.quiet   ? TerminalProgress::Mode::Quiet
+                                 : errIsTerminal ? TerminalProgress::Mode::Line
+                                                 : TerminalProgress::Mode::PerDocument,
+                                 dialogs, command);
+    Services pipeline{dialogs, services.settings, services.speech, services.word,
+                      services.processes};
+    const BatchOutcome outcome = RunBatch(request, pipeline, progress);
+    progress.Finish();
+    ClearStop();
 
-    // The pronunciation list: one named on the command line must be there.
-    {
-        std::string listPath = PronunciationListPath(services.settings).string();
-        if (command.lexicon) {
-            listPath = fs::absolute(*command.lexicon).lexically_normal().string();
-            std::error_code ec;
-            if (!fs::is_regular_file(listPath, ec)) {
-                err << "quillon-convert: cannot read the pronunciation list " << *command.lexicon
-                    << ": " << (fs::exists(listPath, ec) ? "not a file" : "no such file") << "\n";
-                return kExitUsage;
-            }
-        }
-        std::vector<LexiconProblem> problems;
-        try {
-            ReadLexiconFile(listPath, &problems);
-        } catch (const Failure& failure) {
-            err << "quillon-convert: cannot read the pronunciation list " << listPath << ": "
-                << failure.what() << "\n";
-            if (command.lexicon) return kExitUsage;
-        }
-        for (const auto& line : SplitAt(DescribeLexiconProblems(problems), '\n')) {
-            if (!line.empty()) err << "quillon-convert: " << listPath << ": " << line << "\n";
-        }
-        host.pronunciationList = listPath;
-    }
-
-    if (command.skipExisting) {
-        const std::set<size_t> skipped = upToDateDocuments(rows, host);
-        std::vector<std::string> kept;
-        for (size_t k = 0; k < rows.size(); ++k) {
-            if (!skipped.count(k)) {
-                kept.push_back(rows[k]);
-            } else if (!command.quiet) {
-                err << "quillon-convert: skipped " << rows[k] << ": its MP3 is up to date\n";
-            }
-        }
-        // Left out counts as converted.
-        if (kept.empty()) return kExitAllConverted;
-        rows = kept;
-        host.rows = std::move(kept);
-    }
-
-    Services pipeline{dialogs, stored, services.speech, services.word, services.processes};
-    PushButton1_Click(host, pipeline);
-    host.finishBar();
-
+    if (!outcome.refusal.empty()) err << oneLine(outcome.refusal) << "\n";
     int failed = 0;
-    for (int i = 1; i <= static_cast<int>(rows.size()); ++i) {
-        const auto& reasons = dialogs.reasons[i];
-        if (host.written(i)) {
-            out << host.outputs[i] << "\n";
+    for (const DocumentOutcome& d : outcome.documents) {
+        if (d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped) {
+            // Left out as up to date counts as converted.
+            if (d.status == DocumentStatus::Converted && !command.json) out << d.mp3 << "\n";
             continue;
         }
         ++failed;
-        err << "quillon-convert: no MP3 for " << rows[static_cast<size_t>(i - 1)] << ": ";
-        if (const auto found = host.failures.find(i); found != host.failures.end()) {
-            err << found->second;
-        } else if (reasons.empty()) {
-            err << (dialogs.refusal ? "the batch did not start" : "the batch was stopped");
-        } else {
-            for (size_t k = 0; k < reasons.size(); ++k) err << (k ? " | " : "") << reasons[k];
-        }
-        err << "\n";
+        err << "quillon-convert: no MP3 for " << d.document << ": "
+            << (!outcome.refusal.empty()              ? "the batch did not start"
+                : d.status == DocumentStatus::Stopped ? "the batch was stopped"
+                                                      : d.reason)
+            << "\n";
     }
     out.flush();
     return failed == 0 ? kExitAllConverted : kExitSomeFailed;

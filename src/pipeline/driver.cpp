@@ -1,13 +1,6 @@
 #include "pipeline/driver.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <map>
-#include <optional>
-#include <set>
 #include <thread>
 
 #include "app/conversion_host.h"
@@ -15,63 +8,12 @@
 #include "app/file_helpers.h"
 #include "app/services.h"
 #include "base/identity.h"
-#include "pipeline/chunking.h"
-#include "pipeline/encoders.h"
-#include "pipeline/extraction.h"
-#include "pipeline/input_check.h"
-#include "pipeline/join.h"
-#include "pipeline/mp3_check.h"
-#include "pipeline/mp3_tag.h"
-#include "pipeline/output_file.h"
 #include "pipeline/paths.h"
 #include "pipeline/pieces.h"
-#include "pipeline/progress.h"
-#include "pipeline/speak.h"
-#include "pipeline/speaker.h"
 #include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/event_pump.h"
-#include "platform/posix_process.h"
-#include "platform/speech_engine.h"
-#include "platform/word_processor.h"
+#include "platform/process.h"
 
 namespace quillon {
-
-namespace {
-
-// True when writing the output would overwrite the document itself.
-bool sameFile(const std::string& documentPath, const std::string& outputPath) {
-    std::error_code ec;
-    return std::filesystem::equivalent(documentPath, outputPath, ec) && !ec;
-}
-
-// The voice's name for the tag; none selected is the engine's first voice.
-std::string voiceUsed(ConversionHost& host, Services& services) {
-    try {
-        return services.speech.VoiceDescription(std::max(host.VoiceIndex(), 0));
-    } catch (const std::exception&) {
-        return "";
-    }
-}
-
-// A writer's failure with the system's reason when the output's disk is full.
-std::string withFullDisk(const std::string& reason, const PendingOutput& output) {
-    const std::string full = output.FullDisk();
-    return full.empty() || reason.find(full) != std::string::npos ? reason
-                                                                  : reason + " (" + full + ")";
-}
-
-}  // namespace
-
-std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
-                        int documents) {
-    if (failures.empty()) return kDone;
-    std::string text = std::string(kDone) + "\r\n\r\n" + "No MP3 file was made for " +
-                       std::to_string(failures.size()) + " of " + std::to_string(documents) +
-                       (documents == 1 ? " document:" : " documents:") + "\r\n";
-    for (const auto& [path, reason] : failures) text += "\r\n" + path + ": " + reason;
-    return text;
-}
 
 bool HasSpeakableText(int chunks) {
     for (int j = 1; j <= chunks; ++j) {
@@ -89,388 +31,88 @@ std::string SameFileMessage(const std::string& documentPath) {
            documentPath;
 }
 
-std::string OutputPathFor(const std::string& documentPath, ConversionHost& host) {
+std::string OutputPathFor(const std::string& documentPath, const BatchSettings& settings) {
     const std::string base = RemoveExtension(FileNameOf(documentPath));
     std::string output = ShortPathOf(FolderOf(documentPath)) + "/" + base + ".mp3";
-    if (host.Option1()) {
-        output = host.FolderText() + "/" + FileNameOf(output);
-    } else if (host.Option2()) {
+    if (settings.option1) {
+        output = settings.folder + "/" + FileNameOf(output);
+    } else if (settings.option2) {
         output = FolderOf(documentPath) + "/" + base + ".mp3";
     }
     return CleanPath(output);
+}
+
+std::string OutputPathFor(const std::string& documentPath, ConversionHost& host) {
+    BatchSettings settings;
+    settings.option1 = host.Option1();
+    settings.option2 = host.Option2();
+    settings.folder = host.FolderText();
+    return OutputPathFor(documentPath, settings);
 }
 
 int DefaultJobs() {
     return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
-namespace {
+BatchRequest BatchRequestFrom(ConversionHost& host) {
+    BatchRequest request;
+    const int rows = host.RowCount();
+    for (int i = 1; i <= rows; ++i) request.documents.push_back(host.RowText(i));
+    BatchSettings& s = request.settings;
+    s.voice = host.VoiceIndex();
+    s.volume = host.Volume();
+    s.rate = host.Rate();
+    s.option1 = host.Option1();
+    s.option2 = host.Option2();
+    s.folder = host.FolderText();
+    s.pronunciationList = host.PronunciationListPath();
+    s.jobs = host.Jobs();
+    return request;
+}
 
-// One document of the batch while its work is under way.
-struct Document {
-    std::string path;
-    std::string output;
-    PendingOutput pending;
-    std::string folder;  // its pieces' MP3s, inside the run's folder
-    std::string voiceName;
-    std::string reason;  // the first failure; the document gives no MP3
-    bool sameFile = false;
-    bool classNotRegistered = false;
-    bool spoken = false;                 // its speech is over, or never began
-    int pieces = 0;                      // pieces spoken so far; all of them once spoken
-    int encoding = 0;                    // pieces with the encoders
-    int appended = 0;                    // pieces at the end of the pending MP3, in order
-    std::map<int, std::string> encoded;  // MP3s waiting for an earlier piece
-    double seconds = 0;
-
-    void fail(const std::string& why) {
-        if (reason.empty()) reason = why;
+void HostProgress::DocumentStarting(int number, int, const std::string&) {
+    host_.CurrentFileNumber = number;
+    host_.DocumentStarting(number);
+}
+void HostProgress::ProgressValue(int value) {
+    host_.SetProgressValue(value);
+}
+void HostProgress::ProgressText(const std::string& text) {
+    host_.SetProgressText(text);
+}
+void HostProgress::MousePointer(int value) {
+    host_.SetMousePointer(value);
+}
+void HostProgress::DocumentFinished(size_t index, const DocumentOutcome& outcome) {
+    const int number = static_cast<int>(index) + 1;
+    switch (outcome.status) {
+        case DocumentStatus::Converted:
+            host_.DocumentDone(number, outcome.document, outcome.mp3);
+            break;
+        case DocumentStatus::Failed:
+            host_.DocumentFailed(number, outcome.document, outcome.reason);
+            host_.DocumentDone(number, outcome.document, "");
+            break;
+        case DocumentStatus::Skipped:
+        case DocumentStatus::Stopped:
+            break;
     }
-    bool finished() const {
-        return spoken && encoding == 0 && (!reason.empty() || appended == pieces);
-    }
-};
-
-// The batch's work: documents are read, cut and spoken in list order by one
-// speaker, their pieces encoded by several encoders at once and appended in
-// order; the window follows the documents one by one in list order.
-class Batch {
-  public:
-    // `refusals`: why each row's content cannot be its format, "" when it can;
-    // `noRunFolder`: why the run has no folder, failing every document.
-    Batch(ConversionHost& host, Services& services, Trap& trap, int rows, int jobs,
-          const std::string& folder, std::vector<std::string> refusals, std::string noRunFolder)
-        : host_(host),
-          services_(services),
-          trap_(trap),
-          rows_(rows),
-          jobs_(jobs),
-          refusals_(std::move(refusals)),
-          noRunFolder_(std::move(noRunFolder)),
-          speaker_(folder, jobs + 1),
-          encoders_(jobs, services.processes) {}
-
-    ~Batch() {
-        // Every child ends and every pending file goes before the run's folder does.
-        encoders_.EndAll();
-    }
-
-    // Works until document i is through, or a stop. False on a stop.
-    bool workOn(int i) {
-        using Clock = std::chrono::steady_clock;
-        auto nextTick = Clock::now() + kTick;
-        for (;;) {
-            if (StopRequested()) return false;
-            service();
-            if (StopRequested()) return false;
-            auto it = documents_.find(i);
-            if (it != documents_.end()) {
-                Document& document = it->second;
-                if (document.sameFile) {
-                    document.sameFile = false;
-                    trap_.step(
-                        154, [&] { ShowInfo(services_.dialogs, SameFileMessage(document.path)); });
-                }
-                if (document.finished()) return true;
-            }
-            if (next_ <= rows_ && next_ <= i + jobs_ && speaker_.Idle() && mayPrepare(next_, i)) {
-                prepare(next_++);
-                continue;
-            }
-            bool pollOnly = false;
-            std::vector<int> fds = encoders_.ExitNotifiers(pollOnly);
-            fds.push_back(speaker_.WakeFd());
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
-            long wait = std::max<long>(0, left.count());
-            if (pollOnly) wait = std::min<long>(wait, 5);
-            WaitAnyReadable(fds, static_cast<int>(wait));
-            if (Clock::now() >= nextTick) {
-                ProgressTick(host_, i);
-                nextTick += kTick;
-                if (nextTick < Clock::now()) nextTick = Clock::now() + kTick;
-            }
-        }
-    }
-
-    Document& document(int i) { return documents_.at(i); }
-    void forget(int i) {
-        auto it = documents_.find(i);
-        if (it == documents_.end()) return;
-        if (!it->second.folder.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(it->second.folder, ec);
-        }
-        documents_.erase(it);
-    }
-
-  private:
-    static constexpr auto kTick = std::chrono::milliseconds(100);
-
-    // Work ahead of the bar is only what can show nothing: a document whose text
-    // the word processor has readied without a word. One it must still open may
-    // have reports to show, which wait until the bar stands for it.
-    bool mayPrepare(int k, int shown) {
-        if (k == shown) return true;
-        std::string path;
-        if (Trap::guard([&] { path = host_.RowText(k); })) return false;
-        return services_.word.ReadiedAhead(path);
-    }
-
-    // Settles where document k's MP3 goes, reads and cuts its text and hands it
-    // to the speaker. The speaker is idle, so the fixed text names are free.
-    void prepare(int k) {
-        Document& d = documents_[k];
-        d.fail(noRunFolder_);
-        trap_.step(134, [&] { d.path = host_.RowText(k); });
-        auto going = [&] { return d.reason.empty() && !StopRequested(); };
-        if (going()) {
-            trap_.step(154,
-                       [&] { d.output = ClaimOutputPath(OutputPathFor(d.path, host_), claimed_); });
-            if (sameFile(d.path, d.output)) {
-                d.sameFile = true;
-                d.fail("the MP3 file would replace the document itself");
-            }
-        }
-        if (going()) d.fail(d.pending.Create(d.output));
-        if (going()) d.fail(refusals_.at(static_cast<size_t>(k)));
-        if (going()) {
-            // Text left by an earlier document must never stand in for this one's.
-            trap_.step(136, [&] { DeleteFileQuietly(TempPath("output.txt")); });
-            std::string extraction;
-            trap_.step(136, [&] { extraction = ReturnDocumentString(d.path, host_, services_); });
-            bool haveText = false;
-            trap_.step(138, [&] { haveText = PathHasDate(TempPath("output.txt")); });
-            if (!haveText) {
-                d.fail(extraction.empty() ? "the word processor produced no text" : extraction);
-            }
-        }
-        int chunks = 0;
-        if (going()) {
-            trap_.step(160,
-                       [&] { chunks = CutTextFileFSO(TempPath("output.txt"), host_, services_); });
-            if (!HasSpeakableText(chunks)) d.fail(kNoSpeakableText);
-        }
-        std::unique_ptr<SpeechVoice> voice;
-        if (going()) {
-            std::string failure;
-            voice = PreparedVoice(host_, services_, failure);
-            if (!voice) d.fail("the speech engine failed on part 1: " + failure);
-        }
-        if (going()) {
-            d.voiceName = voiceUsed(host_, services_);
-            d.folder = CurrentRunFolder() + "/" + std::to_string(k);
-            std::error_code ec;
-            std::filesystem::create_directory(d.folder, ec);
-            if (ec) d.fail("Cannot make the folder " + d.folder + ": " + ec.message());
-        }
-        if (!going()) {
-            d.spoken = true;
-            return;
-        }
-        std::vector<std::string> files;
-        for (int j = 1; j <= chunks; ++j)
-            files.push_back(TempPath("output" + ChunkNumber(j) + ".txt"));
-        speaker_.Speak(k, std::move(voice), std::move(files));
-    }
-
-    // Hands spoken pieces to the encoders and appends encoded ones in order.
-    void service() {
-        for (SpokenPiece& piece : speaker_.Take()) {
-            Document& d = documents_.at(piece.document);
-            d.pieces = piece.number;
-            if (piece.end) {
-                d.spoken = true;
-                continue;
-            }
-            const std::string part = std::to_string(piece.number);
-            if (!piece.failure.empty()) {
-                d.classNotRegistered = piece.failure == "Class not registered";
-                d.fail("the speech engine failed on part " + part + ": " + piece.failure);
-            } else if (piece.seconds <= 0) {
-                d.fail("the speech engine made no sound for part " + part);
-            }
-            if (!d.reason.empty()) {
-                if (piece.wavFd >= 0) {
-                    ::close(piece.wavFd);
-                    speaker_.Release();
-                }
-                continue;
-            }
-            d.seconds += piece.seconds;
-            ++d.encoding;
-            encoders_.Add(piece.document, piece.number, piece.wavFd,
-                          ChunkMp3Path(d.folder, piece.number),
-                          d.folder + "/lame-errors" + ChunkNumber(piece.number) + ".txt");
-        }
-        for (const EncodedPiece& piece : encoders_.Collect()) {
-            speaker_.Release();
-            Document& d = documents_.at(piece.document);
-            --d.encoding;
-            DeleteFileQuietly(d.folder + "/lame-errors" + ChunkNumber(piece.number) + ".txt");
-            if (StopRequested()) return;  // what the stop ended is not a failure
-            if (!piece.failure.empty()) d.fail(piece.failure);
-            if (!d.reason.empty()) {
-                DeleteFileQuietly(piece.mp3Path);
-                continue;
-            }
-            d.encoded[piece.number] = piece.mp3Path;
-            append(d);
-        }
-    }
-
-    // The pieces that follow the last one appended go onto the pending MP3.
-    void append(Document& d) {
-        int last = d.appended;
-        while (d.encoded.count(last + 1) != 0) ++last;
-        if (last == d.appended) return;
-        Invocation join = JoinProcess(d.appended + 1, last, d.folder);
-        join.stdoutFd = d.pending.fd();  // into the new file, never through a path
-        join.stderrPath = TempPath("join-errors.txt");
-        ProcessEnd end;
-        RunAndWaitWithProgress(join, services_.processes, nullptr, "", std::nullopt, std::nullopt,
-                               &end);
-        if (end.stopped) return;
-        const std::string joined = DescribeProcessEnd("cat", end);
-        if (!joined.empty()) d.fail(withFullDisk(joined, d.pending));
-        for (; d.appended < last; ++d.appended) {
-            const std::string path = d.encoded[d.appended + 1];
-            trap_.step(218, [&] { DeleteFileQuietly(path); });
-            d.encoded.erase(d.appended + 1);
-        }
-    }
-
-    ConversionHost& host_;
-    Services& services_;
-    Trap& trap_;
-    int rows_;
-    int jobs_;
-    std::vector<std::string> refusals_;
-    std::string noRunFolder_;
-    std::set<std::string> claimed_;  // MP3 names given in this batch
-    std::map<int, Document> documents_;
-    int next_ = 1;  // the next document to prepare
-    Speaker speaker_;
-    Encoders encoders_;
-};
-
-}  // namespace
+}
 
 void PushButton1_Click(ConversionHost& host, Services& services) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
     if (host.ConversionRunning()) return;  // 100
     trap.step(102, [&] { host.SetConversionRunning(true); });
-
-    bool refused = false;
-    trap.step(104, [&] {
-        if (host.RowCount() < 1) {
-            refused = true;
-            ShowInfo(services.dialogs, kNoFilesAdded);  // 242
-        }
-    });
-    if (!refused) {
-        trap.step(106, [&] {
-            if (!IsFolderPath(host.FolderText()) && !host.Option2()) {
-                refused = true;
-                ShowInfo(services.dialogs, kFolderMissing);  // 240
-            }
-        });
+    BatchRequest request;
+    trap.step(114, [&] { request = BatchRequestFrom(host); });
+    HostProgress progress(host);
+    const BatchOutcome outcome = RunBatch(request, services, progress);
+    if (!outcome.refusal.empty()) {
+        trap.step(outcome.refusal == kNoFilesAdded ? 242 : 240,
+                  [&] { ShowInfo(services.dialogs, outcome.refusal); });
+    } else if (!outcome.stopped) {
+        trap.step(238, [&] { ShowInfo(services.dialogs, BatchReport(outcome)); });
     }
-    if (refused) {
-        trap.step(244, [&] { host.SetConversionRunning(false); });
-        ClearStop();
-        return;
-    }
-
-    trap.step(108, [&] { host.SetMousePointer(pointer::kHourglass); });
-    // The installed encoder is used where it is; nothing is written to the temporary folder.
-    trap.step(110, [&] { FindProgram("lame"); });
-    // The batch's own folder for the fixed temporary names, removed when it returns.
-    std::optional<RunFolder> run;
-    std::string noRunFolder;
-    if (const auto failed = Trap::guard([&] { run.emplace(); })) noRunFolder = failed->what();
-
-    int rows = 0;
-    trap.step(114, [&] { rows = host.RowCount(); });
-    // The word processor starts once for the batch, not once per document.
-    std::vector<std::string> refusals(static_cast<size_t>(rows) + 1);
-    if (run) {
-        std::vector<std::string> ahead;
-        for (int i = 1; i <= rows; ++i) {
-            const std::string path = host.RowText(i);
-            refusals[static_cast<size_t>(i)] = CheckDocumentContent(path);
-            if (refusals[static_cast<size_t>(i)].empty()) ahead.push_back(path);
-        }
-        Trap::guard([&] { services.word.ReadAhead(ahead); });
-    }
-    std::vector<std::pair<std::string, std::string>> failures;
-    bool stopped = false;
-    {
-        const int jobs = host.Jobs() > 0 ? host.Jobs() : DefaultJobs();
-        Batch batch(host, services, trap, rows, jobs, run ? CurrentRunFolder() : "",
-                    std::move(refusals), noRunFolder);
-        for (int i = 1; i <= rows && !stopped; ++i) {
-            host.DocumentStarting(i);
-            trap.step(116, [&] { host.ProgressTicks = 0; });
-            trap.step(118, [&] { host.CurrentFileNumber = i; });
-            trap.step(122, [&] { host.SetMousePointer(pointer::kHourglass); });
-            trap.step(124, [&] { host.SetProgressValue(DocumentStartValue(i, host.RowCount())); });
-            trap.step(126,
-                      [&] { host.SetProgressText("Processing: " + FileNameOf(host.RowText(i))); });
-            trap.step(128, [&] { YieldEvents(); });
-            trap.step(130, [&] { ProgressTick(host, i); });
-
-            std::string documentPath;
-            trap.step(134, [&] { documentPath = host.RowText(i); });
-            if (!batch.workOn(i)) {
-                stopped = true;
-                host.DocumentDone(i, documentPath, "");
-                break;
-            }
-            Document& d = batch.document(i);
-            auto going = [&] {
-                if (StopRequested()) stopped = true;
-                return d.reason.empty() && !stopped;
-            };
-            if (d.classNotRegistered) ShowClassNotRegistered(services);
-            if (d.pieces > 0) trap.step(188, [&] { ProgressTick(host, i); });
-            if (d.pieces > 1 && going()) {
-                // The join's one line, for the record; the pieces went onto the MP3 in order.
-                trap.step(196, [&] { ProgressTick(host, i); });
-                std::string command;
-                trap.step(208, [&] { command = JoinCommandText(d.pieces, d.folder, d.output); });
-                trap.step(210, [&] { WriteTextFile(command, TempPath("JoinMP3.bat")); });
-                trap.step(214, [&] { DeleteFileQuietly(TempPath("JoinMP3.bat")); });
-            }
-            // Only a whole MP3 of the whole speech takes the document's name.
-            if (going()) d.fail(CheckMp3(d.pending.tempPath(), d.seconds, d.pieces));
-            if (going()) {
-                d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName));
-            }
-            if (going()) d.fail(d.pending.Commit());
-            d.pending.Discard();
-            const std::string reason = d.reason;
-            const std::string output = d.output;
-            batch.forget(i);
-            if (stopped) {
-                host.DocumentDone(i, documentPath, "");
-                break;
-            }
-            if (!reason.empty()) {
-                failures.emplace_back(documentPath, reason);
-                host.DocumentFailed(i, documentPath, reason);
-                host.DocumentDone(i, documentPath, "");
-            } else {
-                host.DocumentDone(i, documentPath, output);
-            }
-        }
-    }
-    run.reset();
-
-    trap.step(226, [&] { host.SetMousePointer(pointer::kDefault); });
-    trap.step(228, [&] { host.SetProgressValue(0); });
-    trap.step(230, [&] { host.SetProgressText(kProgressRestText); });
-    if (!stopped) trap.step(238, [&] { ShowInfo(services.dialogs, DoneMessage(failures, rows)); });
     trap.step(244, [&] { host.SetConversionRunning(false); });
     ClearStop();
 }

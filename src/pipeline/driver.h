@@ -4,23 +4,43 @@
 #include <utility>
 #include <vector>
 
+#include "pipeline/batch.h"
+
 namespace quillon {
 
 class ConversionHost;
 struct Services;
 
-// "Start Converting To MP3": one batch over every row of the document list, in
-// a fresh folder of its own. A document counts as converted only when every
-// program it ran succeeded and its whole MP3 was renamed into place; every other
-// document is listed with its reason after "Done.". A stop request
-// (ConversionHost::RequestStop) ends the batch after the running step.
+// "Start Converting To MP3" on this thread: the batch over every row of the
+// host's list, its progress shown on the host, then its refusal or "Done." (with
+// every document that gave no MP3 and why) in a box. A stop request
+// (ConversionHost::RequestStop) ends the batch after the running step, with no box.
 void PushButton1_Click(ConversionHost& host, Services& services);
+
+// The host's rows and settings as they stand, for a batch.
+BatchRequest BatchRequestFrom(ConversionHost& host);
+
+// Shows a batch's progress on a host: its bar, its pointer, and each document
+// started and done.
+class HostProgress : public BatchProgress {
+  public:
+    explicit HostProgress(ConversionHost& host) : host_(host) {}
+    void DocumentStarting(int number, int count, const std::string& path) override;
+    void ProgressValue(int value) override;
+    void ProgressText(const std::string& text) override;
+    void MousePointer(int value) override;
+    void DocumentFinished(size_t index, const DocumentOutcome& outcome) override;
+
+  private:
+    ConversionHost& host_;
+};
 
 // Encoders a batch runs at once unless told: one per core.
 int DefaultJobs();
 
 // The MP3 path of a document under the host's output options.
 std::string OutputPathFor(const std::string& documentPath, ConversionHost& host);
+std::string OutputPathFor(const std::string& documentPath, const BatchSettings& settings);
 
 // Texts of the batch.
 inline constexpr const char* kNoFilesAdded = "No files added.";
@@ -29,11 +49,6 @@ inline constexpr const char* kFolderMissing =
 inline constexpr const char* kDone = "Done.";
 
 inline constexpr const char* kNoSpeakableText = "no speakable text";
-
-// "Done.", and when some documents gave no MP3, the list of them with their
-// reasons, in one message.
-std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
-                        int documents);
 
 // True when the chunk files of the run hold a letter or digit to speak.
 bool HasSpeakableText(int chunks);

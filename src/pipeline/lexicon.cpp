@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "app/error_report.h"
 #include "base/codepage.h"
 #include "base/failure.h"
 
@@ -136,6 +137,13 @@ std::string DescribeLexiconProblems(const std::vector<LexiconProblem>& problems)
                            : p.reason + "\n";
     }
     return text;
+}
+
+std::vector<LexiconProblem> PronunciationListProblems(const std::string& path) {
+    std::vector<LexiconProblem> problems;
+    if (const auto failed = Trap::guard([&] { ReadLexiconFile(path, &problems); }))
+        return {{0, failed->what()}};
+    return problems;
 }
 
 std::string LexiconProblemsMessage(const std::string& path,

@@ -41,6 +41,10 @@ std::string ApplyLexicon(const std::string& line, const Lexicon& lexicon);
 // "line 3: ..." for each problem, one a line.
 std::string DescribeLexiconProblems(const std::vector<LexiconProblem>& problems);
 
+// What is wrong with the pronunciation list at `path`: its bad lines, or, as
+// line 0, why it cannot be read. Empty when it is fine or absent.
+std::vector<LexiconProblem> PronunciationListProblems(const std::string& path);
+
 // The window's message for a list with bad lines.
 std::string LexiconProblemsMessage(const std::string& path,
                                    const std::vector<LexiconProblem>& problems);

@@ -31,7 +31,10 @@ bool EventPump::waitAnyReadable(const std::vector<int>& fds, int milliseconds) {
 }
 
 void QtEventPump::yield() {
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+    // Work off the window's thread has no window events to let run.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents();
 }
 
 bool QtEventPump::waitAnyReadable(const std::vector<int>& fds, int milliseconds) {

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -10,7 +11,10 @@
 namespace quillon {
 
 namespace {
-volatile std::sig_atomic_t g_stop = 0;
+// Set from signal handlers and the window's thread, read by the batch's: a
+// lock-free atomic is safe for both.
+std::atomic<int> g_stop{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 }  // namespace
 
 void RequestStop() {

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "app/conversion_host.h"
+
 namespace quillon {
 
 namespace {
@@ -155,6 +157,54 @@ void ListView::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     if (onDrop) onDrop(event->mimeData());
+}
+
+// ---- DocumentList ----
+
+int ListView::Count() const {
+    return topLevelItemCount();
+}
+
+std::string ListView::Text(int position) const {
+    CheckRowPosition(position, Count());
+    return topLevelItem(position - 1)->text(0).toStdString();
+}
+
+void ListView::SetText(int position, const std::string& text) {
+    CheckRowPosition(position, Count());
+    topLevelItem(position - 1)->setText(0, QString::fromStdString(text));
+}
+
+void ListView::Append(const std::string& text) {
+    auto* item = new QTreeWidgetItem(this);
+    item->setText(0, QString::fromStdString(text));
+}
+
+void ListView::Remove(int position) {
+    CheckRowPosition(position, Count());
+    delete takeTopLevelItem(position - 1);
+}
+
+void ListView::Clear() {
+    clear();
+}
+
+int ListView::Selected() const {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty()) return 0;
+    return indexOfTopLevelItem(selected.front()) + 1;
+}
+
+void ListView::Select(int position) {
+    CheckRowPosition(position, Count());
+    QTreeWidgetItem* item = topLevelItem(position - 1);
+    setCurrentItem(item);
+    item->setSelected(true);
+}
+
+void ListView::ScrollTo(int position) {
+    CheckRowPosition(position, Count());
+    scrollToItem(topLevelItem(position - 1));
 }
 
 }  // namespace quillon

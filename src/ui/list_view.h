@@ -2,6 +2,9 @@
 
 #include <QTreeWidget>
 #include <functional>
+#include <string>
+
+#include "doclist/document_list.h"
 
 class QMimeData;
 
@@ -13,11 +16,21 @@ namespace quillon {
 // program has no use for.
 int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
 
-// The document list control: rows of paths in one column. Its key, mouse and
-// drop events go to the window's handlers.
-class ListView : public QTreeWidget {
+// The document list control: rows of paths in one column, 1-based as the list
+// handlers count them. Its key, mouse and drop events go to the window's handlers.
+class ListView : public QTreeWidget, public DocumentList {
   public:
     explicit ListView(QWidget* parent = nullptr);
+
+    int Count() const override;
+    std::string Text(int position) const override;
+    void SetText(int position, const std::string& text) override;
+    void Append(const std::string& text) override;
+    void Remove(int position) override;
+    void Clear() override;
+    int Selected() const override;
+    void Select(int position) override;
+    void ScrollTo(int position) override;
 
     std::function<void(int keyCode)> onKeyDown;
     std::function<void()> onDoubleClick;

@@ -9,6 +9,7 @@
 #include "app/conversion_host.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
+#include "pipeline/batch.h"
 #include "speech/output_location.h"
 
 class QComboBox;
@@ -28,17 +29,13 @@ class Slider;
 class SliderView;
 class VoiceDropDown;
 
-// The message that ends a stopped batch: "Stopped.", then the documents
-// converted and those not, as the rows stood when the batch started.
-std::string StoppedMessage(const std::vector<std::string>& rows,
-                           const std::vector<bool>& converted);
+class BatchController;
 
-// The main window Form1: every control at its fixed place, the document list,
-// and the window state the conversion reads and writes.
-class MainWindow : public QWidget,
-                   public DocumentList,
-                   public ConversionHost,
-                   public OutputLocationView {
+// The main window Form1: every control at its fixed place (laid out in
+// main_window_layout.cpp), the handlers of its events, and the window state the
+// conversion reads from and shows. The list is the document list; the batch
+// runs under a controller of its own.
+class MainWindow : public QWidget, public ConversionHost, public OutputLocationView {
     Q_OBJECT
   public:
     explicit MainWindow(Services& services, QWidget* parent = nullptr);
@@ -48,20 +45,14 @@ class MainWindow : public QWidget,
     // word processor cannot be started).
     bool StartUp();
 
-    // DocumentList on ListView1.
-    int Count() const override;
-    std::string Text(int position) const override;
-    void SetText(int position, const std::string& text) override;
-    void Append(const std::string& text) override;
-    void Remove(int position) override;
-    void Clear() override;
-    int Selected() const override;
-    void Select(int position) override;
-    void ScrollTo(int position) override;
+    // ListView1, the document list.
+    DocumentList& List();
+    // From the start button's click until the batch's report is through.
+    bool BatchUnderWay() const;
 
     // ConversionHost.
-    int RowCount() override { return Count(); }
-    std::string RowText(int position) override { return Text(position); }
+    int RowCount() override;
+    std::string RowText(int position) override;
     int VoiceIndex() override;
     int Volume() override;
     int Rate() override;
@@ -77,8 +68,6 @@ class MainWindow : public QWidget,
     void SetMousePointer(int value) override;
     bool ConversionRunning() override { return conversionRunning_; }
     void SetConversionRunning(bool running) override;
-    void DocumentDone(int documentNumber, const std::string& documentPath,
-                      const std::string& outputPath) override;
 
     // OutputLocationView.
     void SetFrame3Enabled(bool enabled) override;
@@ -91,6 +80,7 @@ class MainWindow : public QWidget,
 
   private:
     void buildControls();
+    static QIcon icon();
     void connectHandlers();
     void loadSkin();
     void loadHandCursor();
@@ -98,10 +88,6 @@ class MainWindow : public QWidget,
     void setOptionValue(QRadioButton* option, bool value);
     void hoverPointer(int value);
     void applyListCursor();
-    // The start button: starts a batch, or stops the one that runs.
-    void startOrStopBatch();
-    // Says which lines of the user's pronunciation list are left out.
-    void reportPronunciationList();
     // Runs one event handler under a last guard that reports what escapes it;
     // closing the window inside one ends the program.
     template <typename F>
@@ -125,6 +111,7 @@ class MainWindow : public QWidget,
     std::unique_ptr<VoiceDropDown> comboView_;
     std::unique_ptr<SliderView> slider1View_;
     std::unique_ptr<SliderView> slider2View_;
+    std::unique_ptr<BatchController> batch_;
 
     DragReorder drag_;
     bool conversionRunning_ = false;
@@ -136,14 +123,6 @@ class MainWindow : public QWidget,
     QCursor dragCursor_;
     int handlerDepth_ = 0;
     bool closing_ = false;
-    // The batch started by the start button: whether it runs, whether the user
-    // stopped it, its rows as they stood at the start and which gave an MP3.
-    bool startingBatch_ = false;
-    bool batchRunning_ = false;
-    bool stopClicked_ = false;
-    bool batchFinished_ = false;
-    std::vector<std::string> batchRows_;
-    std::vector<bool> batchConverted_;
 };
 
 }  // namespace quillon

@@ -27,8 +27,8 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
     ASSERT_TRUE(w.StartUp());
     ASSERT_GT(w.findChild<QComboBox*>("Combo1")->count(), 0);
     w.show();
-    w.Append(first);
-    w.Append(second);
+    w.List().Append(first);
+    w.List().Append(second);
 
     // What the window shows while the batch runs, seen from the yields.
     std::vector<std::string> barTexts;
@@ -55,6 +55,7 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
     };
 
     w.findChild<QPushButton*>("PushButton1")->click();
+    WaitForBatch(w);
     watcher.stop();
 
     EXPECT_EQ(
@@ -88,8 +89,8 @@ TEST_F(RealBatchTest, ClosingTheWindowMidBatchStopsItLeavesNoPartialMp3AndSaysNo
     MainWindow w(real);
     ASSERT_TRUE(w.StartUp());
     w.show();
-    w.Append(first);
-    w.Append(second);
+    w.List().Append(first);
+    w.List().Append(second);
 
     // Closed once the first document's new MP3 file is there: its programs are at work.
     bool closed = false;
@@ -106,6 +107,7 @@ TEST_F(RealBatchTest, ClosingTheWindowMidBatchStopsItLeavesNoPartialMp3AndSaysNo
     });
     watcher.start(0);
     w.findChild<QPushButton*>("PushButton1")->click();
+    WaitForBatch(w);
     watcher.stop();
 
     EXPECT_TRUE(closed);

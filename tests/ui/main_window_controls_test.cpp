@@ -208,8 +208,8 @@ TEST_F(WindowTest, DeleteAndDoubleClickRemoveTheSelectedRowUnlessTheWindowIsBusy
     MainWindow& w = started();
     w.show();
     auto* list = child<QTreeWidget>("ListView1");
-    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc", "/d/4.doc"}) w.Append(path);
-    w.Select(2);
+    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc", "/d/4.doc"}) w.List().Append(path);
+    w.List().Select(2);
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(w.RowCount(), 3);
     EXPECT_EQ(w.RowText(2), "/d/3.doc");
@@ -233,7 +233,7 @@ TEST_F(WindowTest, OnlyTheDeleteKeyRemovesARowNeverTheFullStopOrAnotherKey) {
     MainWindow& w = started();
     w.show();
     auto* list = child<QTreeWidget>("ListView1");
-    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc"}) w.Append(path);
+    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc"}) w.List().Append(path);
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -248,14 +248,14 @@ TEST_F(WindowTest, OnlyTheDeleteKeyRemovesARowNeverTheFullStopOrAnotherKey) {
         {Qt::Key_N, Qt::NoModifier, "N"},
     };
     for (const Case& c : keep) {
-        w.Select(3);
+        w.List().Select(3);
         QTest::keyClick(list, c.key, c.modifiers);
         EXPECT_EQ(w.RowCount(), 3) << c.name;
     }
-    w.Select(3);
+    w.List().Select(3);
     QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(w.RowCount(), 2);
-    w.Select(1);
+    w.List().Select(1);
     // With NumLock off the keypad's full stop is the Delete key.
     QTest::keyClick(list, Qt::Key_Delete, Qt::KeypadModifier);
     ASSERT_EQ(w.RowCount(), 1);
@@ -286,7 +286,7 @@ TEST_F(WindowTest, DraggingARowWithTheMouseMovesItsText) {
     MainWindow& w = started();
     w.show();
     auto* list = child<QTreeWidget>("ListView1");
-    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc"}) w.Append(path);
+    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc"}) w.List().Append(path);
     QWidget* viewport = list->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, rowCenter(list, 1));
     for (int row : {2, 3}) {
@@ -299,7 +299,7 @@ TEST_F(WindowTest, DraggingARowWithTheMouseMovesItsText) {
     EXPECT_EQ(w.RowText(1), "/d/2.doc");
     EXPECT_EQ(w.RowText(2), "/d/3.doc");
     EXPECT_EQ(w.RowText(3), "/d/1.doc");
-    EXPECT_EQ(w.Selected(), 3);
+    EXPECT_EQ(w.List().Selected(), 3);
 }
 
 }  // namespace

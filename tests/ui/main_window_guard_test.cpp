@@ -13,8 +13,8 @@ namespace {
 TEST_F(WindowTest, AFailedSettingsWriteIsReportedAndTheWindowAndItsListCarryOn) {
     MainWindow& w = started();
     w.show();
-    w.Append("/docs/a.doc");
-    w.Append("/docs/b.doc");
+    w.List().Append("/docs/a.doc");
+    w.List().Append("/docs/b.doc");
     std::filesystem::remove_all(dir.path() / "settings");
     dir.write("settings", "not a folder");
 

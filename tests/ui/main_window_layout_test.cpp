@@ -88,19 +88,19 @@ TEST_F(WindowTest, TheListHasOneColumnItsHintAndRowsThatArePathsOnly) {
     EXPECT_EQ(list->headerItem()->text(0), " Word File(s)");
     EXPECT_EQ(list->columnWidth(0), px(7000));
 
-    w.Append("/docs/a.docx");
-    w.Append("/docs/a.docx");
-    w.Append("/docs/b.odt");
+    w.List().Append("/docs/a.docx");
+    w.List().Append("/docs/a.docx");
+    w.List().Append("/docs/b.odt");
     EXPECT_EQ(w.RowCount(), 3);
     EXPECT_EQ(w.RowText(2), "/docs/a.docx");
-    w.Select(3);
-    EXPECT_EQ(w.Selected(), 3);
-    w.SetText(3, "/docs/c.txt");
-    w.Remove(1);
-    EXPECT_EQ(w.Text(2), "/docs/c.txt");
-    EXPECT_THROW(w.Text(3), Failure);
-    w.Clear();
-    EXPECT_EQ(w.Count(), 0);
+    w.List().Select(3);
+    EXPECT_EQ(w.List().Selected(), 3);
+    w.List().SetText(3, "/docs/c.txt");
+    w.List().Remove(1);
+    EXPECT_EQ(w.List().Text(2), "/docs/c.txt");
+    EXPECT_THROW(w.List().Text(3), Failure);
+    w.List().Clear();
+    EXPECT_EQ(w.List().Count(), 0);
 }
 
 TEST_F(WindowTest, TheProgressBarShowsItsTextAsWrittenAndKeepsItsRange) {

@@ -93,8 +93,8 @@ class StopTest : public RealProgramsTest {
         MainWindow w(real);
         ASSERT_TRUE(w.StartUp());
         w.show();
-        w.Append(first);
-        w.Append(second);
+        w.List().Append(first);
+        w.List().Append(second);
         auto* button = w.findChild<QPushButton*>("PushButton1");
 
         QTimer watcher;
@@ -114,6 +114,7 @@ class StopTest : public RealProgramsTest {
         });
         watcher.start(0);
         button->click();
+        WaitForBatch(w);
         watcher.stop();
 
         caption = button->text().toStdString();

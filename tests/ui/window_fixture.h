@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,13 @@
 #include "ui/main_window.h"
 
 namespace quillon::test {
+
+// Lets the window's events run until its batch is through and its report shown.
+inline void WaitForBatch(const MainWindow& window) {
+    QTimer beat;  // never waits long for an event that does not come
+    beat.start(20);
+    while (window.BatchUnderWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {

@@ -1,0 +1,79 @@
+#include "cli/progress_line.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+namespace quillon {
+
+std::string ProgressLine(int documentNumber, int documentCount, const std::string& name,
+                         int percent, std::optional<std::chrono::seconds> left, size_t width) {
+    std::string tail = "  " + std::to_string(percent) + "%";
+    if (left) {
+        const long long total = left->count();
+        char clock[32];
+        if (total >= 3600) {
+            std::snprintf(clock, sizeof clock, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                          total % 60);
+        } else {
+            std::snprintf(clock, sizeof clock, "%lld:%02lld", total / 60, total % 60);
+        }
+        tail += std::string("  ") + clock + " left";
+    }
+    const std::string head =
+        "[" + std::to_string(documentNumber) + "/" + std::to_string(documentCount) + "] ";
+    std::string shown = name;
+    const size_t room = width > head.size() + tail.size() ? width - head.size() - tail.size() : 0;
+    if (shown.size() > room) {
+        // Keep the end of the name (its extension), never cutting a UTF-8 character.
+        size_t from = shown.size() - (room > 3 ? room - 3 : 0);
+        while (from < shown.size() && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80)
+            ++from;
+        shown = room > 3 ? "..." + shown.substr(from) : "";
+    }
+    return head + shown + tail;
+}
+
+}  // namespace quillon
+
+namespace quillon {
+
+void TerminalProgress::DocumentStarting(int number, int count, const std::string& path) {
+    if (number == 1) started_ = std::chrono::steady_clock::now();
+    number_ = number;
+    count_ = count;
+    name_ = std::filesystem::path(path).filename().string();
+    if (mode_ == Mode::PerDocument) err_ << "[" << number << "/" << count << "] " << path << "\n";
+}
+
+void TerminalProgress::ProgressValue(int value) {
+    value_ = value;
+    draw();
+}
+
+// The status text moves every tick: the time left is drawn again with it.
+void TerminalProgress::ProgressText(const std::string&) {
+    draw();
+}
+
+void TerminalProgress::draw() {
+    if (mode_ != Mode::Line || number_ == 0) return;
+    std::optional<std::chrono::seconds> left;
+    const auto elapsed = std::chrono::steady_clock::now() - started_;
+    if (value_ > 0 && elapsed >= std::chrono::seconds(2)) {
+        left = std::chrono::duration_cast<std::chrono::seconds>(elapsed * (100 - value_) / value_);
+    }
+    const std::string line = ProgressLine(number_, count_, name_, value_, left, 79);
+    if (line == lastLine_) return;
+    lastLine_ = line;
+    err_ << "\r\033[K" << line << std::flush;
+    drawn_ = true;
+}
+
+void TerminalProgress::Finish() {
+    if (drawn_) err_ << "\r\033[K" << std::flush;
+    drawn_ = false;
+    number_ = 0;
+}
+
+}  // namespace quillon

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+struct Services;
+
+// The settings a batch converts with, read once when it starts.
+struct BatchSettings {
+    int voice = -1;  // -1: the engine's first voice
+    int volume = 100;
+    int rate = 0;
+    bool option1 = false;  // results into `folder`
+    bool option2 = true;   // results beside each document
+    std::string folder;
+    std::string pronunciationList;  // empty for none
+    int jobs = 0;                   // encoders at once; 0 for one per core
+};
+
+struct BatchRequest {
+    std::vector<std::string> documents;  // full paths, in list order
+    BatchSettings settings;
+    // Leaves out each document whose MP3 is already there and newer than it.
+    bool skipExisting = false;
+};
+
+enum class DocumentStatus {
+    Converted,  // its whole, checked MP3 is in place
+    Failed,     // no MP3; `reason` says why
+    Skipped,    // its MP3 was up to date; `mp3` names it
+    Stopped,    // not reached, or under way when the batch was stopped
+};
+
+// What "status" says of a document in the front end's JSON lines.
+const char* StatusName(DocumentStatus status);
+
+struct DocumentOutcome {
+    std::string document;
+    DocumentStatus status = DocumentStatus::Stopped;
+    std::string mp3;
+    std::string reason;
+    double seconds = 0;  // the converted MP3's speech, in seconds
+};
+
+struct BatchOutcome {
+    std::vector<DocumentOutcome> documents;  // one per requested document, in order
+    // Why the batch did not start ("No files added.", "Folder does not exist. ...");
+    // empty when it ran.
+    std::string refusal;
+    bool stopped = false;  // a stop request ended it
+};
+
+// What a batch tells as it goes, on the thread that runs it. Documents are
+// numbered from 1 in the order of the request; `count` of them are converted
+// (those left out as up to date are not counted).
+class BatchProgress {
+  public:
+    virtual ~BatchProgress() = default;
+    virtual void DocumentStarting(int /*number*/, int /*count*/, const std::string& /*path*/) {}
+    // The bar: its value, its text and the window's pointer while the batch runs.
+    virtual void ProgressValue(int /*value*/) {}
+    virtual void ProgressText(const std::string& /*text*/) {}
+    virtual void MousePointer(int /*value*/) {}
+    // Each document as its outcome is settled, in list order; `index` is its
+    // 0-based place in the request.
+    virtual void DocumentFinished(size_t /*index*/, const DocumentOutcome& /*outcome*/) {}
+};
+
+// Converts the documents of the request, in order, and returns one outcome per
+// document. Runs on the calling thread and never waits for a window: the
+// messages it shows go to `services.dialogs`, which must answer on this thread.
+// A stop request (RequestStop) ends it after the running step; the documents
+// not through are "stopped". No two batches run at once in one process: they
+// share the fixed file names of the run folder's owner.
+BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProgress& progress);
+
+// Why a batch of the request cannot start: "No files added." for no documents,
+// "Folder does not exist. ..." when the results go to a folder that is not
+// there; empty when it can.
+std::string BatchRefusal(const BatchRequest& request);
+
+// The end-of-batch report: "Done." with every document that gave no MP3 and
+// why, or after a stop, "Stopped." with those converted and those not.
+std::string BatchReport(const BatchOutcome& outcome);
+
+// The parts of the report, as the front ends and tests build them.
+std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
+                        int documents);
+std::string StoppedMessage(const std::vector<std::string>& rows,
+                           const std::vector<bool>& converted);
+
+// Each document's MP3 path in a batch of these documents: the second and later
+// documents of one MP3 name get " (2)", " (3)", ...
+std::vector<std::string> BatchOutputPaths(const std::vector<std::string>& documents,
+                                          const BatchSettings& settings);
+
+// The positions (0-based, ascending) of the documents whose MP3s are up to
+// date: there and newer than the document.
+std::vector<size_t> UpToDateDocuments(const std::vector<std::string>& documents,
+                                      const BatchSettings& settings);
+
+}  // namespace quillon

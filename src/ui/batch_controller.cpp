@@ -1,0 +1,192 @@
+#include "ui/batch_controller.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include "app/conversion_host.h"
+#include "app/error_report.h"
+#include "base/identity.h"
+#include "pipeline/driver.h"
+#include "pipeline/lexicon.h"
+#include "platform/process.h"
+
+namespace quillon {
+
+// The batch's boxes: handed to the window's thread to show, while the batch
+// goes on at once. It asks no questions; a Yes/No would be answered No.
+class BatchController::WorkerDialogs : public Dialogs {
+  public:
+    explicit WorkerDialogs(BatchController& owner) : owner_(owner) {}
+    MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                         const std::string& title) override {
+        Box box{text, icon, title};
+        QMetaObject::invokeMethod(
+            &owner_, [owner = &owner_, box] { owner->boxFromWorker(box); }, Qt::QueuedConnection);
+        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    }
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
+        return "";
+    }
+    std::string openFileDialog(const OpenFileRequest&) override { return ""; }
+    std::string browseForFolder(const std::string&, const std::string&) override { return ""; }
+    bool openExternal(const std::string&) override { return false; }
+
+  private:
+    BatchController& owner_;
+};
+
+// The batch's progress, passed to the window's thread in the order told.
+class BatchController::WorkerProgress : public BatchProgress {
+  public:
+    explicit WorkerProgress(BatchController& owner) : owner_(owner) {}
+    void DocumentStarting(int number, int count, const std::string& path) override {
+        post([=](BatchProgress& p) { p.DocumentStarting(number, count, path); });
+    }
+    void ProgressValue(int value) override {
+        post([=](BatchProgress& p) { p.ProgressValue(value); });
+    }
+    void ProgressText(const std::string& text) override {
+        post([=](BatchProgress& p) { p.ProgressText(text); });
+    }
+    void MousePointer(int value) override {
+        post([=](BatchProgress& p) { p.MousePointer(value); });
+    }
+
+  private:
+    void post(std::function<void(BatchProgress&)> call) {
+        QMetaObject::invokeMethod(
+            &owner_, [owner = &owner_, call = std::move(call)] { owner->progressFromWorker(call); },
+            Qt::QueuedConnection);
+    }
+    BatchController& owner_;
+};
+
+BatchController::BatchController(ConversionHost& window, Services& services,
+                                 std::function<void(const char*)> setCaption)
+    : window_(window),
+      services_(services),
+      setCaption_(std::move(setCaption)),
+      workerDialogs_(std::make_unique<WorkerDialogs>(*this)),
+      workerProgress_(std::make_unique<WorkerProgress>(*this)),
+      workerServices_(
+          std::make_unique<Services>(Services{*workerDialogs_, services.settings, services.speech,
+                                              services.word, services.processes})) {}
+
+BatchController::~BatchController() {
+    if (worker_.joinable()) {
+        RequestStop();
+        worker_.join();
+        ClearStop();
+    }
+}
+
+void BatchController::StartOrStop() {
+    if (workerRunning_) {
+        // "Stop Converting": the running program ends at once, the document in
+        // progress leaves no file, the MP3s already made stay.
+        stopClicked_ = true;
+        RequestStop();
+        return;
+    }
+    // Its report still up: the batch is through, so a click changes nothing.
+    if (underWay_) return;
+    start();
+}
+
+void BatchController::Close() {
+    closing_ = true;
+    if (workerRunning_) RequestStop();
+}
+
+void BatchController::start() {
+    Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
+    if (window_.ConversionRunning()) return;  // 100: a Test Speed runs
+    const std::string list = window_.PronunciationListPath();
+    const auto problems = PronunciationListProblems(list);
+    if (!problems.empty()) ShowInfo(services_.dialogs, LexiconProblemsMessage(list, problems));
+
+    BatchRequest request;
+    trap.step(114, [&] { request = BatchRequestFrom(window_); });
+    const std::string refusal = BatchRefusal(request);
+    if (!refusal.empty()) {
+        trap.step(refusal == kNoFilesAdded ? 242 : 240,
+                  [&] { ShowInfo(services_.dialogs, refusal); });
+        return;
+    }
+    trap.step(102, [&] { window_.SetConversionRunning(true); });
+    underWay_ = true;
+    workerRunning_ = true;
+    stopClicked_ = false;
+    closing_ = false;
+    outcome_ = {};
+    setCaption_(kStopCaption);
+    worker_ = std::thread([this, request = std::move(request)] {
+        BatchOutcome outcome = RunBatch(request, *workerServices_, *workerProgress_);
+        QMetaObject::invokeMethod(
+            this, [this, outcome = std::move(outcome)] { workerDone(outcome); },
+            Qt::QueuedConnection);
+    });
+}
+
+void BatchController::progressFromWorker(std::function<void(BatchProgress&)> call) {
+    HostProgress progress(window_);
+    call(progress);
+}
+
+void BatchController::boxFromWorker(Box box) {
+    if (closing_) return;
+    boxes_.push_back(std::move(box));
+    showBoxes();
+}
+
+void BatchController::workerDone(BatchOutcome outcome) {
+    if (worker_.joinable()) worker_.join();
+    workerRunning_ = false;
+    outcome_ = std::move(outcome);
+    // "Done." after every batch that ran through; "Stopped." when the user
+    // stopped it; nothing when the window closed.
+    if (!closing_ && (!outcome_.stopped || stopClicked_)) {
+        boxes_.push_back({BatchReport(outcome_), MsgIcon::None, ""});
+    }
+    reportDue_ = true;
+    showBoxes();
+}
+
+void BatchController::showBoxes() {
+    if (showing_) return;  // the box up now shows the rest when it closes
+    if (QApplication::activeModalWidget() != nullptr) {
+        // Another box is up (a slider's refusal, say): these wait for it.
+        QTimer::singleShot(100, this, [this] { showBoxes(); });
+        return;
+    }
+    showing_ = true;
+    while (!boxes_.empty() && !closing_) {
+        const Box box = boxes_.front();
+        boxes_.pop_front();
+        const int line = reportDue_ && boxes_.empty() ? (outcome_.stopped ? 246 : 238) : 0;
+        Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
+        trap.step(line, [&] {
+            if (box.title.empty()) {
+                ShowInfo(services_.dialogs, box.text);
+            } else {
+                services_.dialogs.messageBox(box.text, MsgButtons::Ok, box.icon, box.title);
+            }
+        });
+    }
+    boxes_.clear();
+    showing_ = false;
+    if (reportDue_) end();
+}
+
+void BatchController::end() {
+    reportDue_ = false;
+    Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
+    trap.step(244, [&] { window_.SetConversionRunning(false); });
+    ClearStop();
+    setCaption_(kStartCaption);
+    underWay_ = false;
+    if (onFinished) onFinished(outcome_);
+}
+
+}  // namespace quillon

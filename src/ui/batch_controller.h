@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QObject>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/services.h"
+#include "pipeline/batch.h"
+#include "platform/dialogs.h"
+
+namespace quillon {
+
+class ConversionHost;
+
+// The window's batch: started by the start button, it runs on a thread of its
+// own, so no box, drag or handler of the window ever holds it up, and no window
+// handler runs inside one of its steps. Its progress reaches the window in list
+// order; the boxes it shows, and the "Done." or "Stopped." report built from its
+// outcomes, come up one at a time, never over another box.
+class BatchController : public QObject {
+    Q_OBJECT
+  public:
+    // `window`: the list, settings and bar the batch works from; `setCaption`
+    // names the start button ("Start Converting To MP3" or "Stop Converting").
+    BatchController(ConversionHost& window, Services& services,
+                    std::function<void(const char*)> setCaption);
+    // Stops a batch still running and waits for its end.
+    ~BatchController() override;
+
+    // The start button: starts a batch, or asks the one under way to stop.
+    void StartOrStop();
+    // The window closes: a batch under way stops and reports nothing.
+    void Close();
+    // From the click until its report is through.
+    bool UnderWay() const { return underWay_; }
+
+    // Called when a batch is through, with its outcome.
+    std::function<void(const BatchOutcome&)> onFinished;
+
+  private:
+    class WorkerDialogs;
+    class WorkerProgress;
+    struct Box {
+        std::string text;
+        MsgIcon icon;
+        std::string title;
+    };
+
+    void start();
+    // On the window's thread, in the order the batch told them.
+    void progressFromWorker(std::function<void(BatchProgress&)> call);
+    void boxFromWorker(Box box);
+    void workerDone(BatchOutcome outcome);
+    // Shows the waiting boxes, one at a time and never over another box, then
+    // ends the batch once its report is through.
+    void showBoxes();
+    void end();
+
+    ConversionHost& window_;
+    Services& services_;
+    std::function<void(const char*)> setCaption_;
+    std::unique_ptr<WorkerDialogs> workerDialogs_;
+    std::unique_ptr<WorkerProgress> workerProgress_;
+    std::unique_ptr<Services> workerServices_;
+    std::thread worker_;
+
+    bool underWay_ = false;
+    bool workerRunning_ = false;
+    bool stopClicked_ = false;
+    bool closing_ = false;
+    bool showing_ = false;
+    bool reportDue_ = false;
+    std::deque<Box> boxes_;
+    BatchOutcome outcome_;
+};
+
+// The text of the start button.
+inline constexpr const char* kStartCaption = "Start Converting To MP3";
+inline constexpr const char* kStopCaption = "Stop Converting";
+
+}  // namespace quillon

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProgressBar>
+#include <QString>
+#include <string>
+
+class QWidget;
+
+namespace quillon {
+
+// Positions and sizes are kept in twips: 15 twips to a pixel at 96 dpi.
+int px(int twips);
+void place(QWidget* widget, int left, int top, int width, int height);
+
+inline QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A bar that draws its text exactly as written: the plain bar would read
+// "%p", "%v" and "%m" in a file name as placeholders.
+class TextProgressBar : public QProgressBar {
+  public:
+    using QProgressBar::QProgressBar;
+    QString text() const override { return text_; }
+    void setBarText(const QString& text) {
+        text_ = text;
+        update();
+    }
+
+  private:
+    QString text_;
+};
+
+}  // namespace quillon

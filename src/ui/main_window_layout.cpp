@@ -1,0 +1,189 @@
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/settings.h"
+#include "ui/layout.h"
+#include "ui/list_view.h"
+#include "ui/main_window.h"
+#include "ui/slider.h"
+
+// The window's controls at their fixed places, in twips.
+namespace quillon {
+
+int px(int twips) {
+    return qRound(twips / 15.0);
+}
+
+void place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+namespace {
+
+QFont windowFont() {
+    QFont font("Arial");
+    font.setPointSizeF(9);
+    font.setBold(true);
+    return font;
+}
+
+QFont buttonFont() {
+    QFont font("Arial");
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    return font;
+}
+
+// The program's icon: a speech bubble with a note, drawn so no file is needed.
+QIcon applicationIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(30, 90, 160));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(2, 2, 28, 22, 6, 6);
+    painter.drawPolygon(QPolygon({QPoint(8, 22), QPoint(8, 30), QPoint(16, 22)}));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(9, 13, 7, 6);
+    painter.drawRect(14, 6, 2, 10);
+    painter.drawRect(14, 6, 8, 2);
+    painter.drawEllipse(17, 11, 7, 6);
+    painter.drawRect(22, 6, 2, 8);
+    return QIcon(pixmap);
+}
+
+// A cursor picture read by Qt's ICO/CUR reader, with the file's own hot spot.
+}  // namespace
+
+void MainWindow::buildControls() {
+    setFont(windowFont());
+    setFixedSize(px(8040), px(9810));
+    setMouseTracking(true);
+
+    auto button = [&](int number, QWidget* parent, const char* caption, int l, int t, int w,
+                      int h) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+        b->setObjectName(QString("PushButton%1").arg(number));
+        b->setFont(buttonFont());
+        b->setAutoDefault(false);
+        place(b, l, t, w, h);
+        pushButton_[number] = b;
+        return b;
+    };
+    auto frame = [&](int number, QWidget* parent, const char* caption, int l, int t, int w, int h) {
+        auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
+        f->setObjectName(QString("Frame%1").arg(number));
+        place(f, l, t, w, h);
+        frame_[number] = f;
+        return f;
+    };
+    auto label = [&](const char* name, QWidget* parent, const char* caption, int l, int t, int w,
+                     int h) {
+        auto* lab = new QLabel(QString::fromUtf8(caption), parent);
+        lab->setObjectName(name);
+        place(lab, l, t, w, h);
+        return lab;
+    };
+
+    listView1_ = new ListView(this);
+    listView1_->setObjectName("ListView1");
+    place(listView1_, 120, 120, 7800, 2445);
+    listView1_->setToolTip(
+        "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
+        "of window to reveal full names.");
+    listView1_->setHeaderLabels({QString()});
+
+    button(3, this, "Add Word Files", 120, 2650, 3840, 405);
+    button(4, this, "Add All Word Files In Folder", 4080, 2650, 3840, 405);
+    button(2, this, "Clear List", 120, 3160, 3840, 405);
+    button(5, this, "Load Sample/Example Files", 4080, 3160, 3840, 405);
+
+    QGroupBox* f1 = frame(1, this, "Volume Control", 120, 3630, 7800, 1110);
+    slider1_ = new Slider(Qt::Horizontal, f1);
+    slider1_->setObjectName("Slider1");
+    place(slider1_, 240, 315, 7305, 315);
+    slider1_->setRange(ranges::kVolumeMin, ranges::kVolumeMax);
+    slider1_->setSingleStep(1);
+    slider1_->setPageStep(5);
+    slider1_->setTickPosition(QSlider::TicksBelow);
+    slider1_->setTickInterval(5);
+    lblVolume_ = label("lblVolume", f1, "", 945, 675, 5835, 330);
+    lblVolume_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label("Label3", f1, "Max.", 7080, 720, 405, 225);
+    label("Label2", f1, "Min.", 270, 720, 375, 195);
+
+    QGroupBox* f4 = frame(4, this, "Speed of Speech", 120, 4800, 7800, 1110);
+    slider2_ = new Slider(Qt::Horizontal, f4);
+    slider2_->setObjectName("Slider2");
+    place(slider2_, 240, 270, 5625, 315);
+    slider2_->setRange(ranges::kRateMin, ranges::kRateMax);
+    slider2_->setSingleStep(1);
+    slider2_->setPageStep(5);
+    slider2_->setTickPosition(QSlider::TicksBelow);
+    slider2_->setTickInterval(1);
+    button(14, f4, "Test Speed", 6120, 270, 1440, 345);
+    lblSpeed_ = label("lblSpeed", f4, "", 900, 675, 4275, 330);
+    lblSpeed_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label("Label6", f4, "Slow", 225, 720, 615, 255);
+    label("Label5", f4, "Fast", 5520, 720, 360, 225);
+    // Only completed changes count: a drag reports its value when released.
+    slider1_->setTracking(false);
+    slider2_->setTracking(false);
+
+    QGroupBox* f2 = frame(2, this, "Voice Used", 120, 5970, 7800, 810);
+    combo1_ = new QComboBox(f2);
+    combo1_->setObjectName("Combo1");
+    place(combo1_, 240, 300, 3000, 345);
+    button(8, f2, "Refresh List", 3360, 300, 1440, 345);
+    button(6, f2, "Add Voices", 4920, 300, 1320, 345);
+    button(10, f2, "Add Lang", 6360, 300, 1200, 345);
+
+    QGroupBox* f5 = frame(5, this, "Save Option", 120, 6830, 7800, 1815);
+    option1_ = new QRadioButton("Save results to this folder:", f5);
+    option1_->setObjectName("Option1");
+    place(option1_, 240, 300, 3615, 255);
+    QGroupBox* f3 = frame(3, f5, "", 480, 510, 6840, 780);
+    text1_ = new QLineEdit(f3);
+    text1_->setObjectName("Text1");
+    place(text1_, 240, 300, 5670, 345);
+    button(7, f3, "...", 6000, 300, 600, 345);
+    option2_ = new QRadioButton("Save results in folder of original file", f5);
+    option2_->setObjectName("Option2");
+    place(option2_, 240, 1410, 3615, 255);
+
+    button(1, this, "Start Converting To MP3", 120, 8760, 7800, 405);
+    progressBar1_ = new TextProgressBar(this);
+    progressBar1_->setObjectName("ProgressBar1");
+    place(progressBar1_, 120, 9280, 7320, 405);
+    progressBar1_->setRange(0, 100);
+    progressBar1_->setValue(0);
+    progressBar1_->setTextVisible(true);
+    progressBar1_->setAlignment(Qt::AlignCenter);
+    SetProgressText("Progress Bar");
+    button(9, this, "?", 7560, 9280, 360, 405);
+
+    // The pointer feedback: buttons show the custom pointer, the background,
+    // the frames and the folder box the arrow. "Test Speed" has none.
+    for (int n = 1; n <= 10; ++n) {
+        pushButton_[n]->setMouseTracking(true);
+        pushButton_[n]->installEventFilter(this);
+    }
+    for (int n = 1; n <= 5; ++n) {
+        frame_[n]->setMouseTracking(true);
+        frame_[n]->installEventFilter(this);
+    }
+    text1_->setMouseTracking(true);
+    text1_->installEventFilter(this);
+}
+
+QIcon MainWindow::icon() {
+    return applicationIcon();
+}
+
+}  // namespace quillon
