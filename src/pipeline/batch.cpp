@@ -483,9 +483,10 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
         refused = !outcome.refusal.empty();
     });
     if (refused) {
-        for (DocumentOutcome& d : outcome.documents) {
-            d.status = DocumentStatus::Failed;
-            d.reason = outcome.refusal;
+        for (size_t k = 0; k < outcome.documents.size(); ++k) {
+            outcome.documents[k].status = DocumentStatus::Failed;
+            outcome.documents[k].reason = outcome.refusal;
+            progress.DocumentFinished(k, outcome.documents[k]);
         }
         return outcome;
     }

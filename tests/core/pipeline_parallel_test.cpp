@@ -62,30 +62,6 @@ TEST(PieceReader, GivesTheCutsOfTheWholeTextAcrossBlockBordersAndLosesNothing) {
     EXPECT_GT(pieces.size(), text.size() / kPieceBytes);
 }
 
-// A word processor that reads each document as the plain text it is.
-class PlainTextWord : public WordProcessor {
-  public:
-    std::unique_ptr<WordApplication> CreateApplication() override {
-        struct Doc : WordDocument {
-            explicit Doc(std::string p) : path(std::move(p)) {}
-            void SaveAs(const std::string& out, int) override {
-                std::ofstream(out, std::ios::binary) << test::ReadBytes(path);
-            }
-            void Close() override {}
-            std::string path;
-        };
-        struct App : WordApplication {
-            std::unique_ptr<WordDocument> Open(const std::string& path) override {
-                return std::make_unique<Doc>(path);
-            }
-            void Quit() override {}
-        };
-        return std::make_unique<App>();
-    }
-    // Nothing to start and nothing to report: every text is as good as readied.
-    bool ReadiedAhead(const std::string&) override { return true; }
-};
-
 // Everything the window is told about the documents, in order.
 class TellingHost : public test::RecordingHost {
   public:
@@ -115,7 +91,7 @@ std::string sentences(int count) {
 TEST(Batch, OnTwoEncodersTheWindowFollowsTheDocumentsOneByOneInListOrder) {
     test::TempDir dir;
     test::RealServices real(dir);
-    PlainTextWord word;
+    test::PlainTextWord word;
     Services services{real.dialogs, real.settings, real.speech, word, real.processes};
     const std::vector<std::string> docs = {
         dir.write("in/long.txt", sentences(120)),  // several pieces

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/posix_process.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
+#include "platform/word_processor.h"
 #include "support/temp_dir.h"
 
 namespace quillon::test {
@@ -42,6 +45,30 @@ class RecordingHost : public ConversionState {
     std::vector<int> values;
     std::vector<std::string> texts;
     std::vector<std::string> outputs;
+};
+
+// A word processor that reads each document as the plain text it is.
+class PlainTextWord : public WordProcessor {
+  public:
+    std::unique_ptr<WordApplication> CreateApplication() override {
+        struct Doc : WordDocument {
+            explicit Doc(std::string p) : path(std::move(p)) {}
+            void SaveAs(const std::string& out, int) override {
+                std::ofstream(out, std::ios::binary) << test::ReadBytes(path);
+            }
+            void Close() override {}
+            std::string path;
+        };
+        struct App : WordApplication {
+            std::unique_ptr<WordDocument> Open(const std::string& path) override {
+                return std::make_unique<Doc>(path);
+            }
+            void Quit() override {}
+        };
+        return std::make_unique<App>();
+    }
+    // Nothing to start and nothing to report: every text is as good as readied.
+    bool ReadiedAhead(const std::string&) override { return true; }
 };
 
 // The real engines behind scripted dialogs, with TEMP inside the test's folder.

@@ -137,3 +137,70 @@ TEST_F(WindowTest, StartNamesTheBadLinesOfThePronunciationListOnceBeforeTheBatch
 
 }  // namespace
 }  // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+// Bytes of every file in a folder, hidden ones (a pending MP3) too.
+std::uintmax_t bytesIn(const std::filesystem::path& folder) {
+    std::uintmax_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::error_code ec;
+        const auto size = entry.file_size(ec);
+        if (!ec) total += size;
+    }
+    return total;
+}
+
+TEST_F(RealBatchTest, ABoxLeftUpMidBatchDoesNotHoldTheConversionUp) {
+    std::string text;
+    for (int k = 0; k < 350; ++k) text += "Sentence number " + std::to_string(k) + " is here. ";
+    first = dir.write("docs/long.txt", text + "\n");
+    std::filesystem::create_directories(dir.path() / "out");
+    settings.write("Text1", dir.str() + "/out/");
+
+    MainWindow w(real);
+    ASSERT_TRUE(w.StartUp());
+    w.show();
+    w.List().Append(first);
+
+    // The slider's refusal box stays up for three seconds, as a user who walked
+    // away would leave it; the window's events run meanwhile, as under a box.
+    std::uintmax_t atOpen = 0, atClose = 0;
+    std::string barAtOpen, barAtClose;
+    dialogs.onMessage = [&](const ScriptedDialogs::Shown& shown) {
+        // Read at once: a box shown meanwhile moves what `shown` refers to.
+        if (shown.text.rfind("You can not adjust", 0) != 0) return;
+        atOpen = bytesIn(dir.path() / "out");
+        barAtOpen = w.ProgressText();
+        QEventLoop box;
+        QTimer::singleShot(3000, &box, &QEventLoop::quit);
+        box.exec();
+        atClose = bytesIn(dir.path() / "out");
+        barAtClose = w.ProgressText();
+    };
+    bool clicked = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (clicked || w.ProgressText().rfind("Processing", 0) != 0) return;
+        clicked = true;
+        w.findChild<QSlider*>("Slider2")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    });
+    watcher.start(0);
+    w.findChild<QPushButton*>("PushButton1")->click();
+    WaitForBatch(w);
+    watcher.stop();
+
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(
+        dialogs.messages(),
+        (std::vector<std::string>{"You can not adjust because file is being saved now.", "Done."}));
+    // While the box was up the MP3 grew and the bar moved on.
+    EXPECT_GT(atClose, atOpen + 10000) << atOpen << " -> " << atClose;
+    EXPECT_NE(barAtClose, barAtOpen);
+    EXPECT_GT(ReadBytes(dir.file("out/long.mp3")).size(), atClose / 2);
+    EXPECT_EQ(w.Rate(), -3);  // the refused change was undone
+}
+
+}  // namespace
+}  // namespace quillon::test

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "support/converter_run.h"
+#include "support/temp_dir.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Each line of standard output as a JSON object; a line that is not one fails.
+std::vector<QJsonObject> jsonLines(const std::string& out) {
+    std::vector<QJsonObject> lines;
+    for (const std::string& line : SplitAt(out, '\n')) {
+        if (line.empty()) continue;
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(q(line).toUtf8(), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+        EXPECT_TRUE(document.isObject()) << line;
+        lines.push_back(document.object());
+    }
+    return lines;
+}
+
+TEST(ConverterJsonLines, GivesOneObjectPerDocumentWithItsStatusMp3ReasonAndLength) {
+    test::TempDir dir;
+    const std::string spoken = dir.write("docs/spoken.txt", "This document is spoken aloud.\n");
+    const std::string symbols = dir.write("docs/symbols.txt", " . , ;\n");
+    const std::string missing = dir.file("docs/missing.docx");
+    const test::ConverterRun run = test::RunConverter(
+        dir, {"--json", "--out", q(dir.file("out")), q(spoken), q(symbols), q(missing)});
+    fs::create_directories(dir.path() / "out");
+    const test::ConverterRun again = test::RunConverter(
+        dir, {"--json", "--out", q(dir.file("out")), q(spoken), q(symbols), q(missing)});
+
+    // The first run had no output folder: every document failed with the refusal.
+    EXPECT_EQ(run.code, 1);
+    for (const QJsonObject& line : jsonLines(run.out)) {
+        EXPECT_EQ(line["status"].toString(), "failed");
+        EXPECT_EQ(line["reason"].toString(),
+                  "Folder does not exist. Please select another folder.");
+    }
+    EXPECT_EQ(jsonLines(run.out).size(), 3u);
+
+    EXPECT_EQ(again.code, 1) << again.err;
+    const std::vector<QJsonObject> lines = jsonLines(again.out);
+    ASSERT_EQ(lines.size(), 3u) << again.out;
+    EXPECT_EQ(lines[0]["document"].toString().toStdString(), spoken);
+    EXPECT_EQ(lines[0]["status"].toString(), "converted");
+    EXPECT_EQ(lines[0]["mp3"].toString().toStdString(), dir.file("out/spoken.mp3"));
+    EXPECT_TRUE(lines[0]["reason"].isNull());
+    EXPECT_GT(lines[0]["seconds"].toDouble(), 1.0);
+    EXPECT_LT(lines[0]["seconds"].toDouble(), 10.0);
+    EXPECT_GT(fs::file_size(dir.file("out/spoken.mp3")), 1000u);
+
+    EXPECT_EQ(lines[1]["document"].toString().toStdString(), symbols);
+    EXPECT_EQ(lines[1]["status"].toString(), "failed");
+    EXPECT_EQ(lines[1]["reason"].toString(), "no speakable text");
+    EXPECT_TRUE(lines[1]["mp3"].isNull());
+    EXPECT_TRUE(lines[1]["seconds"].isNull());
+
+    EXPECT_EQ(lines[2]["document"].toString().toStdString(), missing);
+    EXPECT_EQ(lines[2]["status"].toString(), "failed");
+    EXPECT_FALSE(lines[2]["reason"].toString().isEmpty());
+    // The reasons still go to standard error, for a person reading along.
+    EXPECT_NE(again.err.find("no MP3 for " + symbols + ": no speakable text"), std::string::npos)
+        << again.err;
+}
+
+TEST(ConverterJsonLines, SaysSkippedForADocumentWhoseMp3IsUpToDate) {
+    test::TempDir dir;
+    const std::string done = dir.write("docs/done.txt", "Converted before.\n");
+    const std::string fresh = dir.write("docs/fresh.txt", "Converted now.\n");
+    const std::string doneMp3 = dir.write("out/done.mp3", "an MP3 made before");
+    fs::last_write_time(doneMp3, fs::last_write_time(done) + std::chrono::seconds(10));
+
+    const test::ConverterRun run = test::RunConverter(
+        dir, {"--json", "--skip-existing", "-q", "--out", q(dir.file("out")), q(done), q(fresh)});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<QJsonObject> lines = jsonLines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0]["document"].toString().toStdString(), done);
+    EXPECT_EQ(lines[0]["status"].toString(), "skipped");
+    EXPECT_EQ(lines[0]["mp3"].toString().toStdString(), doneMp3);
+    EXPECT_EQ(lines[0]["reason"].toString(), "its MP3 is up to date");
+    EXPECT_EQ(lines[1]["status"].toString(), "converted");
+    EXPECT_EQ(lines[1]["mp3"].toString().toStdString(), dir.file("out/fresh.mp3"));
+    EXPECT_EQ(test::ReadBytes(doneMp3), "an MP3 made before");
+}
+
+}  // namespace
+}  // namespace quillon
