@@ -1,5 +1,7 @@
+#include <QMessageBox>
 #include <QTimer>
 
+#include "ui/qt_dialogs.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {
@@ -200,6 +202,74 @@ TEST_F(RealBatchTest, ABoxLeftUpMidBatchDoesNotHoldTheConversionUp) {
     EXPECT_NE(barAtClose, barAtOpen);
     EXPECT_GT(ReadBytes(dir.file("out/long.mp3")).size(), atClose / 2);
     EXPECT_EQ(w.Rate(), -3);  // the refused change was undone
+}
+
+}  // namespace
+}  // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+// With the window's real message boxes: the batch ends while a slider's refusal
+// box is up, and its "Done." waits until that box is closed.
+TEST_F(RealBatchTest, TheBatchsReportNeverComesUpOverAnotherBox) {
+    writeTwoDocuments();
+    QtDialogs boxes;
+    Services withBoxes{boxes, settings, *realSpeech, *realWord, *realProcesses};
+    MainWindow w(withBoxes);
+    boxes.setOwner(&w);
+    ASSERT_TRUE(w.StartUp());
+    w.show();
+    w.List().Append(first);
+    w.List().Append(second);
+
+    // Each box as it comes up: its text, how many boxes were up with it, and
+    // whether the batch's MP3s were already there. The refusal is left up
+    // until the batch is through; every other box is answered at once.
+    struct Seen {
+        std::string text;
+        int boxesUp;
+        bool mp3sThere;
+    };
+    std::vector<Seen> seen;
+    QMessageBox* last = nullptr;
+    bool clicked = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!clicked && w.ProgressText().rfind("Processing", 0) == 0) {
+            clicked = true;
+            // From a timer of its own: a timer does not fire again inside its own
+            // handler, and this one must go on to close the boxes.
+            QTimer::singleShot(0, [&] {
+                w.findChild<QSlider*>("Slider2")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            });
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        if (box != last) {
+            last = box;
+            int up = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                up += qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible();
+            seen.push_back({box->text().toStdString(), up,
+                            std::filesystem::exists(dir.file("out/second.mp3"))});
+        }
+        const bool refusal = box->text().startsWith("You can not adjust");
+        if (!refusal || std::filesystem::exists(dir.file("out/second.mp3"))) box->accept();
+    });
+    watcher.start(10);
+    w.findChild<QPushButton*>("PushButton1")->click();
+    WaitForBatch(w);
+    watcher.stop();
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, "You can not adjust because file is being saved now.");
+    EXPECT_FALSE(seen[0].mp3sThere);
+    EXPECT_EQ(seen[1].text, "Done.");
+    EXPECT_TRUE(seen[1].mp3sThere);  // the batch went on under the refusal
+    for (const Seen& s : seen) EXPECT_EQ(s.boxesUp, 1) << s.text;
+    EXPECT_FALSE(w.ConversionRunning());
 }
 
 }  // namespace
