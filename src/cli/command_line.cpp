@@ -46,7 +46,7 @@ std::string oneLine(std::string text) {
 
 // Messages go to standard error and are answered at once. Those shown while a
 // document is under way are not printed: its outcome carries the reason.
-class CommandLineDialogs : public Dialogs {
+class CommandLineDialogs : public UnattendedDialogs {
   public:
     explicit CommandLineDialogs(std::ostream& err) : err_(err) {}
 
@@ -56,12 +56,6 @@ class CommandLineDialogs : public Dialogs {
         if (!inDocument) err_ << oneLine(text.substr(0, text.find("\r\r"))) << "\n";
         return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
-        return "";
-    }
-    std::string openFileDialog(const OpenFileRequest&) override { return ""; }
-    std::string browseForFolder(const std::string&, const std::string&) override { return ""; }
-    bool openExternal(const std::string&) override { return false; }
 
     bool inDocument = false;
 

@@ -42,6 +42,18 @@ class Dialogs {
     virtual bool openExternal(const std::string& target) = 0;
 };
 
+// Dialogs with nobody to ask: what they show goes where the subclass says, and
+// every question gets the empty answer.
+class UnattendedDialogs : public Dialogs {
+  public:
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
+        return "";
+    }
+    std::string openFileDialog(const OpenFileRequest&) override { return ""; }
+    std::string browseForFolder(const std::string&, const std::string&) override { return ""; }
+    bool openExternal(const std::string&) override { return false; }
+};
+
 // Shortcut for the information boxes: OK only, no icon, the application title.
 void ShowInfo(Dialogs& dialogs, const std::string& text);
 

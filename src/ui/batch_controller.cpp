@@ -15,7 +15,7 @@ namespace quillon {
 
 // The batch's boxes: handed to the window's thread to show, while the batch
 // goes on at once. It asks no questions; a Yes/No would be answered No.
-class BatchController::WorkerDialogs : public Dialogs {
+class BatchController::WorkerDialogs : public UnattendedDialogs {
   public:
     explicit WorkerDialogs(BatchController& owner) : owner_(owner) {}
     MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
@@ -25,12 +25,6 @@ class BatchController::WorkerDialogs : public Dialogs {
             &owner_, [owner = &owner_, box] { owner->boxFromWorker(box); }, Qt::QueuedConnection);
         return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
-        return "";
-    }
-    std::string openFileDialog(const OpenFileRequest&) override { return ""; }
-    std::string browseForFolder(const std::string&, const std::string&) override { return ""; }
-    bool openExternal(const std::string&) override { return false; }
 
   private:
     BatchController& owner_;
