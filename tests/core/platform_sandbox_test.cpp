@@ -295,13 +295,20 @@ TEST(WordProcessorSandbox, WithoutBubblewrapTheWordProcessorStillConvertsAndSays
     ScopedEnv env{{"TEMP", dir.file("temp")}};
     PosixProcessRunner runner;
     RunFolder run;
-    LibreOfficeWordProcessor without(runner, "soffice", kNoBubblewrap);
-    const std::string problem = without.SandboxProblem();
-    EXPECT_NE(problem.find(kNoBubblewrap), std::string::npos) << problem;
-    EXPECT_NE(problem.find("not installed"), std::string::npos) << problem;
     const std::string doc = dir.write("a.txt", "Spoken without a sandbox.\n");
-    EXPECT_TRUE(HasText(TextOf(without, doc, dir.file("a-out.txt")), "Spoken without a sandbox."));
-    EXPECT_EQ(without.SandboxProblem(), problem);  // settled once
+    // Missing, or there and failing its trial start as it does without user namespaces.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {kNoBubblewrap, "bubblewrap (" + std::string(kNoBubblewrap) + ") is not installed"},
+        {"false", "bubblewrap could not start a program"},
+    };
+    for (const auto& [sandbox, why] : cases) {
+        SCOPED_TRACE(sandbox);
+        LibreOfficeWordProcessor without(runner, "soffice", sandbox);
+        const std::string problem = without.SandboxProblem();
+        EXPECT_EQ(problem.rfind(why, 0), 0u) << problem;
+        EXPECT_TRUE(HasText(TextOf(without, doc, dir.file("a-out.txt")), "Spoken without"));
+        EXPECT_EQ(without.SandboxProblem(), problem);  // settled once
+    }
 
     if (::geteuid() != 0) GTEST_SKIP() << "bubblewrap may need user namespaces a user lacks";
     LibreOfficeWordProcessor with(runner);
