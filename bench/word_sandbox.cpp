@@ -96,12 +96,13 @@ int main() {
             without.push_back(batch("quillon-no-such-bwrap", documents, work, readAhead));
             with.push_back(batch("bwrap", documents, work, readAhead));
         }
+        const int starts = readAhead ? 1 : 10;
         std::printf(
             "word sandbox: a batch of 10 documents %s takes %.3f times as long in the "
-            "sandbox (%.2f s against %.2f s, medians of %d rounds)\n",
+            "sandbox (%.2f s against %.2f s, %+.0f ms a start, medians of %d rounds)\n",
             readAhead ? "read ahead in one start" : "with one start each",
             median(with) / median(without), median(with), median(without),
-            static_cast<int>(with.size()));
+            (median(with) - median(without)) * 1000 / starts, static_cast<int>(with.size()));
     }
 
     // lame on ten seconds of silence, ten times, directly and sandboxed.
