@@ -532,6 +532,7 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
     const fs::path run = CurrentRunFolder();
     if (run.empty()) return;
     readied_->runFolder = run.string();
+    starts_->settle();  // so SandboxProblem() is known once the batch is read ahead
     const fs::path profile = run / "word-profile";
     const fs::path finished = prepareProfile(profile);
     int number = 0;
