@@ -17,7 +17,7 @@ std::vector<std::string> SandboxArguments(const std::string& writableFolder,
                                           const std::vector<std::string>& readablePaths);
 
 // Empty when bubblewrap, found on PATH as `bwrapProgram`, runs a program in such
-// a sandbox here; otherwise why not, in a few words. Starts /bin/true once in
+// a sandbox here; otherwise why not, in a few words. Starts `true` once in
 // one, writing only in `writableFolder`.
 std::string SandboxTrial(ProcessRunner& processes, const std::string& bwrapProgram,
                          const std::string& writableFolder);
