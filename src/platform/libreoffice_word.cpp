@@ -16,6 +16,7 @@
 #include "platform/event_pump.h"
 #include "platform/posix_process.h"
 #include "platform/process.h"
+#include "platform/sandbox.h"
 
 namespace quillon {
 
@@ -94,45 +95,84 @@ std::string installedVersion() {
     return version;
 }
 
-// The word processor runs its graphics self-tests, about three seconds, at the
-// first start of each version, and records the version when it saves its
-// settings, which a conversion never does: so the run's profile says which
-// version it has seen, as a profile of everyday use would.
-void recordVersionSeen(const fs::path& profile) {
-    const std::string version = installedVersion();
-    if (version.empty()) return;
-    const fs::path settings = profile / "user" / "registrymodifications.xcu";
+struct ProfileSetting {
+    const char* path;
+    const char* name;
+    std::string value;
+};
+
+// Sets each setting in the profile's registrymodifications.xcu, replacing the
+// item the file already has for it, in the form the word processor writes.
+void fuseSettings(const fs::path& profile, const std::vector<ProfileSetting>& settings) {
+    const fs::path file = profile / "user" / "registrymodifications.xcu";
     std::string text;
     {
-        std::ifstream in(settings, std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const std::string item =
-        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
-        "oor:op=\"fuse\"><value>" +
-        version + "</value></prop></item>\n";
-    const size_t seen = text.find("oor:name=\"ooSetupLastVersion\"");
-    if (seen != std::string::npos) {
-        const size_t open = text.find("<value>", seen);
-        const size_t close = text.find("</value>", open);
-        if (open == std::string::npos || close == std::string::npos) return;
-        if (text.compare(open + 7, close - open - 7, version) == 0) return;
-        text.replace(open + 7, close - open - 7, version);
-    } else if (text.empty()) {
+    const std::string before = text;
+    if (text.empty()) {
         text =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
             "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
-            item + "</oor:items>\n";
-    } else {
-        const size_t end = text.rfind("</oor:items>");
-        if (end == std::string::npos) return;
-        text.insert(end, item);
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+            "</oor:items>\n";
     }
+    for (const auto& s : settings) {
+        const std::string key =
+            std::string("<item oor:path=\"") + s.path + "\"><prop oor:name=\"" + s.name + "\"";
+        const std::string item =
+            key + " oor:op=\"fuse\"><value>" + s.value + "</value></prop></item>";
+        const size_t at = text.find(key);
+        const size_t end = at == std::string::npos ? at : text.find("</item>", at);
+        if (end != std::string::npos) {
+            text.replace(at, end + 7 - at, item);
+            continue;
+        }
+        const size_t close = text.rfind("</oor:items>");
+        if (close == std::string::npos) return;  // not a file we can read: left as it is
+        text.insert(close, item + "\n");
+    }
+    if (text == before) return;
     std::error_code ec;
-    fs::create_directories(settings.parent_path(), ec);
-    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+    fs::create_directories(file.parent_path(), ec);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The word processor runs its graphics self-tests, about three seconds, at the
+// first start of each version, and records the version when it saves its
+// settings, which a conversion never does: so the run's profile says which
+// version it has seen, as a profile of everyday use would.
+//
+// A document is outside input, so the profile also keeps it from reaching out,
+// sandbox or not: no macros, linked images from untrusted documents blocked,
+// links never updated (Writer 0 = never; Calc 1 = never), and any other web
+// request (a web page's stylesheet) sent to a proxy on the discard port, where
+// nothing answers.
+void fuseProfileSettings(const fs::path& profile) {
+    const char* scripting = "/org.openoffice.Office.Common/Security/Scripting";
+    const char* inet = "/org.openoffice.Inet/Settings";
+    std::vector<ProfileSetting> settings = {
+        {scripting, "DisableMacrosExecution", "true"},
+        {scripting, "MacroSecurityLevel", "3"},
+        {scripting, "BlockUntrustedRefererLinks", "true"},
+        {"/org.openoffice.Office.Writer/Content/Update", "Link", "0"},
+        {"/org.openoffice.Office.Calc/Content/Update", "Link", "1"},
+        {inet, "ooInetProxyType", "1"},
+        {inet, "ooInetHTTPProxyName", "127.0.0.1"},
+        {inet, "ooInetHTTPProxyPort", "9"},
+        {inet, "ooInetHTTPSProxyName", "127.0.0.1"},
+        {inet, "ooInetHTTPSProxyPort", "9"},
+        {inet, "ooInetFTPProxyName", "127.0.0.1"},
+        {inet, "ooInetFTPProxyPort", "9"},
+        {inet, "ooInetNoProxy", ""},
+    };
+    const std::string version = installedVersion();
+    if (!version.empty()) {
+        settings.push_back({"/org.openoffice.Setup/Product", "ooSetupLastVersion", version});
+    }
+    fuseSettings(profile, settings);
 }
 
 // A first start with an empty profile is slow: the run's profile begins from a
@@ -141,7 +181,7 @@ fs::path prepareProfile(const fs::path& profile) {
     const fs::path finished = fs::path(TempFolder()) / "word-profile-template";
     std::error_code ec;
     if (!fs::exists(profile, ec)) copyProfile(finished, profile);
-    recordVersionSeen(profile);
+    fuseProfileSettings(profile);
     return finished;
 }
 
@@ -184,6 +224,91 @@ void emptyFolder(const fs::path& folder) {
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
 }
 
+// Home, caches, settings and temporary files of the word processor, all in the
+// run's folder: what it leaves there goes with the run, even when it is killed.
+// No session bus either, so nothing can fetch for it from outside the sandbox.
+std::vector<std::pair<std::string, std::string>> wordEnvironment(const fs::path& run) {
+    const fs::path home = run / "word-home";
+    const fs::path temp = run / "word-temp";
+    std::error_code ec;
+    for (const fs::path& folder : {home, home / ".cache", home / ".config",
+                                   home / ".local" / "share", home / "runtime", temp}) {
+        fs::create_directories(folder, ec);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    }
+    return {{"HOME", home.string()},
+            {"XDG_CACHE_HOME", (home / ".cache").string()},
+            {"XDG_CONFIG_HOME", (home / ".config").string()},
+            {"XDG_DATA_HOME", (home / ".local" / "share").string()},
+            {"XDG_RUNTIME_DIR", (home / "runtime").string()},
+            {"TMPDIR", temp.string()},
+            {"TMP", temp.string()},
+            {"TEMP", temp.string()},
+            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
+}
+
+std::string firstLineOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    return line.substr(0, 200);
+}
+
+}  // namespace
+
+struct LibreOfficeWordProcessor::Starts {
+    Starts(ProcessRunner& runner, std::string word, std::string sandbox)
+        : processes(runner), program(std::move(word)), sandboxProgram(std::move(sandbox)) {}
+
+    ProcessRunner& processes;
+    std::string program;
+    std::string sandboxProgram;
+    bool settled = false;
+    std::string bwrap;  // empty when the starts go without the sandbox
+    std::string problem;
+
+    // The sandbox is tried once, before the first start.
+    void settle() {
+        if (settled) return;
+        settled = true;
+        problem = SandboxTrial(processes, sandboxProgram, CurrentRunFolder());
+        if (problem.empty()) bwrap = FindProgram(sandboxProgram);
+    }
+
+    Invocation invocation(const fs::path& run, std::vector<std::string> args,
+                          const std::vector<std::string>& documents) {
+        settle();
+        Invocation invocation;
+        invocation.environment = wordEnvironment(run);
+        invocation.stderrPath = (run / "word-errors.txt").string();
+        const std::string soffice = FindProgram(program);
+        if (bwrap.empty() || soffice.empty()) {
+            invocation.program = program;
+            invocation.args = std::move(args);
+            return invocation;
+        }
+        invocation.program = bwrap;
+        invocation.args = SandboxArguments(run.string(), documents);
+        invocation.args.push_back(soffice);
+        invocation.args.insert(invocation.args.end(), args.begin(), args.end());
+        return invocation;
+    }
+
+    // True when bubblewrap itself refused a start the trial let through (it
+    // alone wrote then, and its lines begin "bwrap: "): the rest of the starts
+    // go without it, and the problem says why.
+    bool sandboxRefused(const Invocation& invocation, int exitCode) {
+        if (bwrap.empty() || invocation.program != bwrap || exitCode == 0) return false;
+        const std::string said = firstLineOf(invocation.stderrPath);
+        if (said.rfind("bwrap: ", 0) != 0) return false;
+        problem = "bubblewrap could not start it (it said: " + said + ")";
+        bwrap.clear();
+        return true;
+    }
+};
+
+namespace {
+
 class LibreOfficeDocument : public WordDocument {
   public:
     explicit LibreOfficeDocument(fs::path staged) : staged_(std::move(staged)) {}
@@ -217,8 +342,12 @@ class LibreOfficeDocument : public WordDocument {
 class LibreOfficeApplication : public WordApplication {
   public:
     LibreOfficeApplication(ProcessRunner& processes, std::string program,
+                           std::shared_ptr<LibreOfficeWordProcessor::Starts> starts,
                            std::shared_ptr<LibreOfficeWordProcessor::Readied> readied)
-        : processes_(processes), program_(std::move(program)), readied_(std::move(readied)) {}
+        : processes_(processes),
+          program_(std::move(program)),
+          starts_(std::move(starts)),
+          readied_(std::move(readied)) {}
 
     std::unique_ptr<WordDocument> Open(const std::string& documentPath) override {
         if (quit_) throw Failure(errors::kCannotCreateObject, "The word processor has been quit");
@@ -231,24 +360,27 @@ class LibreOfficeApplication : public WordApplication {
         if (auto text = takeReadied(documentPath, run, staging)) return text;
         const fs::path finished = prepareProfile(profile);
 
-        Invocation invocation;
-        invocation.program = program_;
-        invocation.args = TextConversionArguments(profile.string(), staging.string(), documentPath);
-        invocation.stderrPath = (run / "word-errors.txt").string();
-        auto process = processes_.Start(invocation);
         const auto size = fs::file_size(documentPath, ec);
         const int limit = WordTimeLimitSeconds(ec ? 0 : size);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
-        switch (waitForWord(*process, deadline)) {
-            case WordEnd::Stopped:
-                throw Failure(kWordFailed, "The word processor was stopped");
-            case WordEnd::TimedOut:
-                throw Failure(kWordFailed, "The word processor took longer than " +
-                                               std::to_string(limit) +
-                                               " seconds on the document and was ended");
-            case WordEnd::Exited:
-                break;
-        }
+        Invocation invocation;
+        std::unique_ptr<RunningProcess> process;
+        do {
+            invocation = starts_->invocation(
+                run, TextConversionArguments(profile.string(), staging.string(), documentPath),
+                {documentPath});
+            process = processes_.Start(invocation);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+            switch (waitForWord(*process, deadline)) {
+                case WordEnd::Stopped:
+                    throw Failure(kWordFailed, "The word processor was stopped");
+                case WordEnd::TimedOut:
+                    throw Failure(kWordFailed, "The word processor took longer than " +
+                                                   std::to_string(limit) +
+                                                   " seconds on the document and was ended");
+                case WordEnd::Exited:
+                    break;
+            }
+        } while (starts_->sandboxRefused(invocation, process->ExitCode()));
         ProcessEnd end;
         end.exitCode = process->ExitCode();
         end.signal = process->TermSignal();
@@ -287,6 +419,7 @@ class LibreOfficeApplication : public WordApplication {
 
     ProcessRunner& processes_;
     std::string program_;
+    std::shared_ptr<LibreOfficeWordProcessor::Starts> starts_;
     std::shared_ptr<LibreOfficeWordProcessor::Readied> readied_;
     bool quit_ = false;
 };
@@ -366,8 +499,16 @@ void SetWordTimeLimitForTesting(int seconds) {
     g_timeLimitOverride = seconds;
 }
 
-LibreOfficeWordProcessor::LibreOfficeWordProcessor(ProcessRunner& processes, std::string program)
-    : processes_(processes), program_(std::move(program)) {}
+LibreOfficeWordProcessor::LibreOfficeWordProcessor(ProcessRunner& processes, std::string program,
+                                                   std::string sandboxProgram)
+    : processes_(processes),
+      program_(program),
+      starts_(std::make_shared<Starts>(processes, std::move(program), std::move(sandboxProgram))) {}
+
+std::string LibreOfficeWordProcessor::SandboxProblem() {
+    starts_->settle();
+    return starts_->problem;
+}
 
 bool LibreOfficeWordProcessor::Readied::has(const std::string& run,
                                             const std::string& documentPath) const {
@@ -382,7 +523,7 @@ std::unique_ptr<WordApplication> LibreOfficeWordProcessor::CreateApplication() {
     if (FindProgram(program_).empty()) {
         throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
     }
-    return std::make_unique<LibreOfficeApplication>(processes_, program_, readied_);
+    return std::make_unique<LibreOfficeApplication>(processes_, program_, starts_, readied_);
 }
 
 void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documentPaths) {
@@ -391,6 +532,7 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
     const fs::path run = CurrentRunFolder();
     if (run.empty()) return;
     readied_->runFolder = run.string();
+    starts_->settle();  // so SandboxProblem() is known once the batch is read ahead
     const fs::path profile = run / "word-profile";
     const fs::path finished = prepareProfile(profile);
     int number = 0;
@@ -399,10 +541,8 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
         if (group.size() < 2) continue;
         const fs::path staging = run / ("word-ahead-" + std::to_string(++number));
         emptyFolder(staging);
-        Invocation invocation;
-        invocation.program = program_;
-        invocation.args = TextConversionArguments(profile.string(), staging.string(), group);
-        invocation.stderrPath = (run / "word-errors.txt").string();
+        const Invocation invocation = starts_->invocation(
+            run, TextConversionArguments(profile.string(), staging.string(), group), group);
         std::uintmax_t bytes = 0;
         std::error_code ec;
         for (const auto& document : group) {
@@ -422,6 +562,7 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
         // A call that did not end well may have left a text half written: its
         // documents are all tried alone.
         if (end == WordEnd::TimedOut || process->ExitCode() != 0) {
+            starts_->sandboxRefused(invocation, process->ExitCode());
             fs::remove_all(staging, ec);
             continue;
         }

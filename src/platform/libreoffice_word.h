@@ -43,12 +43,21 @@ void SetWordTimeLimitForTesting(int seconds);  // 0: the rule above
 // the staging folders live in the run's folder; the profile is kept between the
 // documents of a run because a first start is slow. Its exit status is read; a
 // stop request or the time limit ends its process group.
+//
+// Each start runs in a bubblewrap sandbox (see SandboxArguments): no network,
+// nothing writable but the run's folder, where its home, caches and temporary
+// files are too. Where bubblewrap is missing or cannot start a program it runs
+// as it is, still with those folders and a profile that blocks linked content.
 class LibreOfficeWordProcessor : public WordProcessor {
   public:
-    explicit LibreOfficeWordProcessor(ProcessRunner& processes, std::string program = "soffice");
+    // `sandboxProgram` is the bubblewrap program looked up on PATH; tests name
+    // one that is not there to have the starts without it.
+    explicit LibreOfficeWordProcessor(ProcessRunner& processes, std::string program = "soffice",
+                                      std::string sandboxProgram = "bwrap");
     std::unique_ptr<WordApplication> CreateApplication() override;
     void ReadAhead(const std::vector<std::string>& documentPaths) override;
     bool ReadiedAhead(const std::string& documentPath) override;
+    std::string SandboxProblem() override;
 
     // Texts read ahead and not yet handed over, by the document's absolute path.
     struct Readied {
@@ -58,9 +67,13 @@ class LibreOfficeWordProcessor : public WordProcessor {
         bool has(const std::string& run, const std::string& documentPath) const;
     };
 
+    // How the word processor is started, shared with the applications made.
+    struct Starts;
+
   private:
     ProcessRunner& processes_;
     std::string program_;
+    std::shared_ptr<Starts> starts_;
     std::shared_ptr<Readied> readied_ = std::make_shared<Readied>();
 };
 

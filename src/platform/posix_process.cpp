@@ -122,8 +122,8 @@ void endGroup(int) {
 // group, and when the converter dies the kernel signals the keeper, which ends
 // the group, so nothing the program started outlives the converter. The keeper
 // ends as the program did.
-[[noreturn]] void runChild(pid_t parent, const char* program, char* const* argv, int in, int out,
-                           int err, int report) {
+[[noreturn]] void runChild(pid_t parent, const char* program, char* const* argv, char* const* envp,
+                           int in, int out, int err, int report) {
     ::setpgid(0, 0);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
@@ -144,7 +144,7 @@ void endGroup(int) {
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        ::execve(program, argv, environ);
+        ::execve(program, argv, envp);
         const int e = errno;
         [[maybe_unused]] auto n = ::write(report, &e, sizeof e);
         ::_exit(127);
@@ -206,6 +206,21 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invo
     for (auto& a : argStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The converter's environment with the invocation's variables in place of its own.
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& [n, v] : invocation.environment) replaced = replaced || n == name;
+        if (!replaced) envStrings.push_back(entry);
+    }
+    for (const auto& [name, value] : invocation.environment)
+        envStrings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     // Everything the child needs is opened here: between fork and exec only
     // async-signal-safe calls are allowed.
     Fd devNull(::open("/dev/null", O_RDWR | O_CLOEXEC));
@@ -227,7 +242,8 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invo
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
-        runChild(parent, program.c_str(), argv.data(), stdinFd, stdoutFd, stderrFd, report[1]);
+        runChild(parent, program.c_str(), argv.data(), envp.data(), stdinFd, stdoutFd, stderrFd,
+                 report[1]);
     ::close(report[1]);
     if (pid < 0) {
         ::close(report[0]);

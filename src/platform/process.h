@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -14,6 +15,8 @@ struct Invocation {
     int stdoutFd = -1;       // when set (and no stdoutPath), the program writes to this open file
     std::string stderrPath;  // when set, the program's error output replaces this file
     int stdinFd = -1;        // when set, the program reads this open file or pipe
+    // Variables set for the program alone, over the converter's own of the same name.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 class RunningProcess {

@@ -35,6 +35,10 @@ class WordProcessor {
     // True when the document's text is readied, so Open hands it over with no
     // start and nothing to report.
     virtual bool ReadiedAhead(const std::string& /*documentPath*/) { return false; }
+    // Empty when the word processor runs sandboxed (no network, writing only in
+    // the run's folder); otherwise why it runs without, for the front ends to say
+    // once. Settled by the first call, which may try a start.
+    virtual std::string SandboxProblem() { return ""; }
 };
 
 }  // namespace quillon

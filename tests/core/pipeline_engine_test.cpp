@@ -268,7 +268,7 @@ TEST(ConversionGroups, OneCallPerImportFilterAndNeverTwoTextsOfOneName) {
 class CountingRunner : public ProcessRunner {
   public:
     std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
-        if (invocation.program == "soffice") ++wordStarts;
+        if (test::IsWordStart(invocation)) ++wordStarts;
         return real_.Start(invocation);
     }
     int wordStarts = 0;

@@ -391,7 +391,7 @@ class HangingWordRunner : public ProcessRunner {
         Invocation hang;
         hang.program = "sleep";
         hang.args = {"600"};
-        return real_.Start(invocation.program == "soffice" ? hang : invocation);
+        return real_.Start(test::IsWordStart(invocation) ? hang : invocation);
     }
 
   private:

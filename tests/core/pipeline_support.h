@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -19,6 +21,15 @@
 #include "support/temp_dir.h"
 
 namespace quillon::test {
+
+// True for a start of the word processor, in its sandbox or not.
+inline bool IsWordStart(const Invocation& invocation) {
+    if (invocation.program == "soffice") return true;
+    const auto& args = invocation.args;
+    const auto program = std::find(args.begin(), args.end(), "--");
+    return program != args.end() && program + 1 != args.end() &&
+           std::filesystem::path(program[1]).filename() == "soffice";
+}
 
 // The window's state as a plain record that remembers what the bar showed.
 class RecordingHost : public ConversionState {

@@ -18,7 +18,7 @@ cpack --config "$BUILD/CPackConfig.cmake" -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1
 DEB=$(ls "$WORK"/pkg/quillon-converter_*.deb)
 
 depends=$(dpkg-deb -f "$DEB" Depends)
-for needed in libqt6core6 libqt6widgets6 libespeak-ng1 espeak-ng-data lame libreoffice-writer; do
+for needed in libqt6core6 libqt6widgets6 libespeak-ng1 espeak-ng-data lame bubblewrap libreoffice-writer; do
     case "$depends" in *"$needed"*) ;; *) fail "the package does not depend on $needed" ;; esac
 done
 
