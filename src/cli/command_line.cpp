@@ -287,6 +287,9 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
     progress.Finish();
     ClearStop();
 
+    // Said even with --quiet: the documents were opened with less protection.
+    if (const std::string note = SandboxNote(outcome); !note.empty())
+        err << "quillon-convert: " << note << "\n";
     if (!outcome.refusal.empty()) err << oneLine(outcome.refusal) << "\n";
     int failed = 0;
     for (const DocumentOutcome& d : outcome.documents) {

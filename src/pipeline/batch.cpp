@@ -86,8 +86,14 @@ std::string StoppedMessage(const std::vector<std::string>& rows,
            documentLines(rows, converted, false);
 }
 
-std::string BatchReport(const BatchOutcome& outcome) {
-    if (!outcome.refusal.empty()) return outcome.refusal;
+std::string SandboxNote(const BatchOutcome& outcome) {
+    if (outcome.sandboxProblem.empty()) return "";
+    return "the word processor runs without its sandbox: " + outcome.sandboxProblem;
+}
+
+namespace {
+
+std::string reportText(const BatchOutcome& outcome) {
     if (outcome.stopped) {
         std::vector<std::string> rows;
         std::vector<bool> converted;
@@ -103,6 +109,18 @@ std::string BatchReport(const BatchOutcome& outcome) {
         if (d.status == DocumentStatus::Failed) failures.emplace_back(d.document, d.reason);
     }
     return DoneMessage(failures, static_cast<int>(outcome.documents.size()));
+}
+
+}  // namespace
+
+std::string BatchReport(const BatchOutcome& outcome) {
+    if (!outcome.refusal.empty()) return outcome.refusal;
+    std::string text = reportText(outcome);
+    if (!outcome.sandboxProblem.empty()) {
+        text +=
+            "\r\n\r\nThe word processor ran without its sandbox: " + outcome.sandboxProblem + ".";
+    }
+    return text;
 }
 
 namespace {
@@ -536,6 +554,9 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
             if (refusals[static_cast<size_t>(i)].empty()) ahead.push_back(path);
         }
         Trap::guard([&] { services.word.ReadAhead(ahead); });
+        if (!ahead.empty()) {
+            Trap::guard([&] { outcome.sandboxProblem = services.word.SandboxProblem(); });
+        }
     }
     bool stopped = false;
     {

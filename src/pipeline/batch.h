@@ -50,6 +50,9 @@ struct BatchOutcome {
     // empty when it ran.
     std::string refusal;
     bool stopped = false;  // a stop request ended it
+    // Why the word processor ran without its sandbox in this batch; empty when
+    // it ran in one, or did not run.
+    std::string sandboxProblem;
 };
 
 // What a batch tells as it goes, on the thread that runs it. Documents are
@@ -82,8 +85,12 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
 std::string BatchRefusal(const BatchRequest& request);
 
 // The end-of-batch report: "Done." with every document that gave no MP3 and
-// why, or after a stop, "Stopped." with those converted and those not.
+// why, or after a stop, "Stopped." with those converted and those not; then
+// that the word processor ran without its sandbox, when it did.
 std::string BatchReport(const BatchOutcome& outcome);
+
+// "the word processor runs without its sandbox: <why>"; empty when it did not.
+std::string SandboxNote(const BatchOutcome& outcome);
 
 // The parts of the report, as the front ends and tests build them.
 std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,

@@ -78,6 +78,27 @@ TEST(QuillonConvertOptions, ContradictionsAndAMissingListAreUsageErrors) {
     }
 }
 
+TEST(QuillonConvertSandbox, AWordProcessorWithoutItsSandboxIsSaidOnceEvenWhenQuiet) {
+    test::TempDir dir;
+    const std::string a = dir.write("in/a.txt", "First.");
+    const std::string b = dir.write("in/b.txt", "Second.");
+    for (const bool quiet : {false, true}) {
+        test::FakeServices fake;
+        fake.word.sandboxProblem = "bubblewrap (bwrap) is not installed";
+        CommandLineServices services{fake.settings, fake.speech, fake.word, fake.processes};
+        std::ostringstream out, err;
+        std::vector<std::string> args = {"--out", dir.file("in"), a, b};
+        if (quiet) args.insert(args.begin(), "-q");
+        RunCommandLine(args, services, out, err, false);
+        const std::string note =
+            "quillon-convert: the word processor runs without its sandbox: bubblewrap (bwrap) is "
+            "not installed\n";
+        const size_t at = err.str().find(note);
+        EXPECT_NE(at, std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find(note, at + 1), std::string::npos) << err.str();
+    }
+}
+
 TEST(PathList, SplitsAtLinesOrNulsAndLeavesOutEmptyEntries) {
     EXPECT_EQ(SplitPathList("a.docx\nb c.odt\n\n/x/d.rtf", false),
               (std::vector<std::string>{"a.docx", "b c.odt", "/x/d.rtf"}));

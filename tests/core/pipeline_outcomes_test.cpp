@@ -121,6 +121,10 @@ TEST(BatchReport, IsDoneWithTheFailuresOrStoppedWithWhatWasConverted) {
     outcome.documents.pop_back();
     outcome.documents.pop_back();
     EXPECT_EQ(BatchReport(outcome), "Done.");
+    outcome.sandboxProblem = "bubblewrap (bwrap) is not installed";
+    EXPECT_EQ(BatchReport(outcome),
+              "Done.\r\n\r\nThe word processor ran without its sandbox: bubblewrap (bwrap) is "
+              "not installed.");
 }
 
 }  // namespace

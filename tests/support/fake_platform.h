@@ -64,6 +64,8 @@ class FakeSpeechEngine : public SpeechEngine {
 class FakeWordProcessor : public WordProcessor {
   public:
     bool missing = false;
+    std::string sandboxProblem;  // why it runs without its sandbox
+    std::string SandboxProblem() override { return sandboxProblem; }
     std::unique_ptr<WordApplication> CreateApplication() override {
         if (missing)
             throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
