@@ -1,7 +1,6 @@
 #include "ui/batch_controller.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTimer>
 
 #include "app/conversion_host.h"
