@@ -183,8 +183,9 @@ TEST_F(RealBatchTest, ABoxLeftUpMidBatchDoesNotHoldTheConversionUp) {
     };
     bool clicked = false;
     QTimer watcher;
+    // Clicked once the speech is under way: the first pieces are in the new MP3.
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (clicked || w.ProgressText().rfind("Processing", 0) != 0) return;
+        if (clicked || bytesIn(dir.path() / "out") == 0) return;
         clicked = true;
         w.findChild<QSlider*>("Slider2")->triggerAction(QAbstractSlider::SliderPageStepAdd);
     });
