@@ -89,6 +89,12 @@ class StopTest : public RealProgramsTest {
     // one of the batch's programs (the word processor, the encoder) is at work.
     void stopWhileMaking(const std::string& document) {
         writeTwoDocuments();
+        // Long enough that each keeps its programs at work for a while: the batch
+        // runs beside the window, which sees its progress a moment later.
+        std::string sentences;
+        for (int k = 0; k < 150; ++k) sentences += "Sentence " + std::to_string(k) + " is read. ";
+        dir.write("docs/first.txt", "The first document. " + sentences + "\n");
+        dir.write("docs/second.txt", "The second document. " + sentences + "\n");
 
         MainWindow w(real);
         ASSERT_TRUE(w.StartUp());
