@@ -306,6 +306,11 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
             << "\n";
     }
     out.flush();
+    // The MP3s are made, but whoever reads the list did not get it: say so.
+    if (!out) {
+        err << "quillon-convert: the list of MP3s could not be written to standard output\n";
+        return kExitSomeFailed;
+    }
     return failed == 0 ? kExitAllConverted : kExitSomeFailed;
 }
 

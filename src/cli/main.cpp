@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "cli/command_line.h"
+#include "platform/posix_process.h"
 #include "platform/process.h"
 #include "platform/real_platform.h"
 #include "platform/settings_store.h"
@@ -27,6 +28,7 @@ void onSignal(int signal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quillon::ResetInheritedProcessState();
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

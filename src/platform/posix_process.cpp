@@ -1,6 +1,7 @@
 #include "platform/posix_process.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -111,6 +113,11 @@ class PosixProcess : public RunningProcess {
     int signal_ = 0;
 };
 
+// The limit of open files the converter was given, which its programs get back:
+// some close every descriptor up to the limit when they start.
+struct rlimit g_childFiles {};
+bool g_childFilesSet = false;
+
 // The keeper's answer to its parent's death: the whole group goes, also what the
 // program started in turn.
 void endGroup(int) {
@@ -123,7 +130,7 @@ void endGroup(int) {
 // the group, so nothing the program started outlives the converter. The keeper
 // ends as the program did.
 [[noreturn]] void runChild(pid_t parent, const char* program, char* const* argv, char* const* envp,
-                           int in, int out, int err, int report) {
+                           int in, int out, int err, int report, int highestFd) {
     ::setpgid(0, 0);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
@@ -144,6 +151,14 @@ void endGroup(int) {
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        // The program holds only what it is given: whatever else the converter
+        // has open, made close-on-exec or not, closes at the exec.
+        if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            for (int fd = 3; fd <= highestFd; ++fd) {
+                if (fd != report) ::close(fd);
+            }
+        }
+        if (g_childFilesSet) ::setrlimit(RLIMIT_NOFILE, &g_childFiles);
         ::execve(program, argv, envp);
         const int e = errno;
         [[maybe_unused]] auto n = ::write(report, &e, sizeof e);
@@ -172,6 +187,40 @@ int openOutput(const std::string& path) {
 }
 
 }  // namespace
+
+void ResetInheritedProcessState() {
+    // A closed standard stream would hand its number to the next file opened.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int opened = ::open("/dev/null", O_RDWR);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
+    // An ignored SIGCHLD (or one that asks not to wait) lets the kernel reap
+    // the children, and then no exit status can be read.
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    ::sigaction(SIGCHLD, &action, nullptr);
+    // A reader that went away must not end the converter: the write fails and says so.
+    action.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &action, nullptr);
+    sigset_t child;
+    sigemptyset(&child);
+    sigaddset(&child, SIGCHLD);
+    ::sigprocmask(SIG_UNBLOCK, &child, nullptr);
+    // Encoders, pipes and memory files at once: take all the descriptors allowed.
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        g_childFiles = files;
+        g_childFilesSet = true;
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
 
 std::string FindProgram(const std::string& name) {
     if (name.empty()) return "";
@@ -240,10 +289,14 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invo
     int report[2];  // the child writes errno here when exec fails
     if (::pipe2(report, O_CLOEXEC) != 0) throw Failure(errors::kFileNotFound, "File not found");
     const pid_t parent = ::getpid();
+    struct rlimit files {};
+    const int highestFd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                              ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - 1
+                              : 65535;
     const pid_t pid = ::fork();
     if (pid == 0)
         runChild(parent, program.c_str(), argv.data(), envp.data(), stdinFd, stdoutFd, stderrFd,
-                 report[1]);
+                 report[1], highestFd);
     ::close(report[1]);
     if (pid < 0) {
         ::close(report[0]);

@@ -12,6 +12,13 @@ namespace quillon {
 // when there is none.
 std::string FindProgram(const std::string& name);
 
+// Undoes what a launcher may leave to a program that would spoil its children's
+// ends: closed standard streams are opened on /dev/null, SIGCHLD is at its
+// default (so exit statuses can be read), SIGPIPE is ignored (a write to a
+// reader that went away fails instead of ending the program), and the limit of
+// open files is raised to the most allowed. Called first thing in main.
+void ResetInheritedProcessState();
+
 // Starts programs over an argument list, each in its own process group and
 // ended by the kernel when the converter dies: standard input from /dev/null or
 // Invocation::stdinFd,

@@ -5,6 +5,7 @@
 
 #include "app/services.h"
 #include "doclist/doclist.h"
+#include "platform/posix_process.h"
 #include "platform/process.h"
 #include "platform/real_platform.h"
 #include "platform/settings_store.h"
@@ -15,6 +16,7 @@
 #include "ui/qt_dialogs.h"
 
 int main(int argc, char** argv) {
+    quillon::ResetInheritedProcessState();
     quillon::QtDialogs dialogs;
     quillon::GuardedApplication app(argc, argv);
     app.setReport(&dialogs);
