@@ -600,6 +600,13 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
             if (going()) {
                 d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName));
             }
+            // The tag goes in front of the audio, and a write that fails half-way
+            // (a full disk) can pass unseen: the tagged file is checked again.
+            if (going()) {
+                std::string again = CheckMp3(d.pending.tempPath(), d.seconds, d.pieces);
+                if (again.empty() && !StartsWithTag(d.pending.tempPath())) again = "no tag came";
+                if (!again.empty()) d.fail(withFullDisk("cannot tag the MP3: " + again, d.pending));
+            }
             if (going()) d.fail(d.pending.Commit());
             d.pending.Discard();
             if (!stopped) {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 namespace quillon {
 
@@ -41,6 +42,12 @@ std::string TagMp3(int fd, const std::string& title, const std::string& voice) {
         return std::string("cannot tag the MP3: ") + std::strerror(errno ? errno : EIO);
     }
     return "";
+}
+
+bool StartsWithTag(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[3] = {};
+    return in.read(head, 3) && head[0] == 'I' && head[1] == 'D' && head[2] == '3';
 }
 
 }  // namespace quillon

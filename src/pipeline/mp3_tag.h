@@ -9,4 +9,7 @@ namespace quillon {
 // The descriptor stays open and its own. Empty on success, otherwise why not.
 std::string TagMp3(int fd, const std::string& title, const std::string& voice);
 
+// True when the file begins with an ID3v2 tag.
+bool StartsWithTag(const std::string& path);
+
 }  // namespace quillon

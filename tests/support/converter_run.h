@@ -40,4 +40,32 @@ inline ConverterRun RunConverter(const TempDir& dir, const QStringList& args,
             run.readAllStandardError().toStdString()};
 }
 
+// The same, started by `bash -c SCRIPT` with the converter as $0, so the script
+// can change what it inherits (signals, limits, standard streams). `pathFirst`
+// goes before PATH; `stdoutFile`, when set, takes standard output.
+inline ConverterRun RunConverterUnder(const TempDir& dir, const std::string& script,
+                                      const QStringList& args, const std::string& pathFirst = "",
+                                      const std::string& stdoutFile = "") {
+    namespace fs = std::filesystem;
+    const fs::path program =
+        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "quillon-convert";
+    QProcess run;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(dir.str()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.file("config")));
+    env.insert("TEMP", QString::fromStdString(dir.file("temp")));
+    if (!pathFirst.empty())
+        env.insert("PATH", QString::fromStdString(pathFirst) + ":" + env.value("PATH"));
+    fs::create_directories(dir.path() / "temp");
+    run.setProcessEnvironment(env);
+    if (!stdoutFile.empty()) run.setStandardOutputFile(QString::fromStdString(stdoutFile));
+    run.start("bash", QStringList{"-c", QString::fromStdString(script),
+                                  QString::fromStdString(program.string())} +
+                          args);
+    run.closeWriteChannel();
+    run.waitForFinished(-1);
+    return {run.exitCode(), run.readAllStandardOutput().toStdString(),
+            run.readAllStandardError().toStdString()};
+}
+
 }  // namespace quillon::test
