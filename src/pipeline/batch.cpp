@@ -135,9 +135,9 @@ bool upToDate(const std::string& documentPath, const std::string& mp3Path) {
     return !ec && written > changed;
 }
 
-}  // namespace
-
-std::vector<std::string> BatchOutputPaths(const std::vector<std::string>& documents,
+// Each document's MP3 path in a batch of these documents: the second and later
+// documents of one MP3 name get " (2)", " (3)", ...
+std::vector<std::string> batchOutputPaths(const std::vector<std::string>& documents,
                                           const BatchSettings& settings) {
     std::set<std::string> claimed;
     std::vector<std::string> named;
@@ -146,14 +146,15 @@ std::vector<std::string> BatchOutputPaths(const std::vector<std::string>& docume
     return named;
 }
 
-// Documents that share an MP3 name are numbered " (2)", " (3)", ... in batch
-// order, so a group sharing a name is left out whole or not at all: otherwise a
-// converted one would take the name of an MP3 left out and overwrite it.
-std::vector<size_t> UpToDateDocuments(const std::vector<std::string>& documents,
-                                      const BatchSettings& settings) {
+// The positions of the documents whose MP3s (`named`, as the batch names them)
+// are up to date. Documents that share an MP3 name are numbered " (2)", " (3)",
+// ... in batch order, so a group sharing a name is left out whole or not at
+// all: otherwise a converted one would take the name of an MP3 left out and
+// overwrite it.
+std::set<size_t> upToDateDocuments(const std::vector<std::string>& documents,
+                                   const BatchSettings& settings,
+                                   const std::vector<std::string>& named) {
     std::map<std::string, std::vector<size_t>> groups;
-    std::set<std::string> claimed;
-    const std::vector<std::string> named = BatchOutputPaths(documents, settings);
     for (size_t k = 0; k < documents.size(); ++k)
         groups[OutputPathFor(documents[k], settings)].push_back(k);
     std::set<size_t> skipped;
@@ -163,13 +164,15 @@ std::vector<size_t> UpToDateDocuments(const std::vector<std::string>& documents,
             skipped.insert(members.begin(), members.end());
     }
     // Every converted document must keep the name it has in the whole batch.
-    claimed.clear();
+    std::set<std::string> claimed;
     for (size_t k = 0; k < documents.size(); ++k) {
         if (skipped.count(k)) continue;
         if (ClaimOutputPath(OutputPathFor(documents[k], settings), claimed) != named[k]) return {};
     }
-    return {skipped.begin(), skipped.end()};
+    return skipped;
 }
+
+}  // namespace
 
 namespace {
 
@@ -512,14 +515,14 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
     // Documents whose MP3s are up to date are settled before any work.
     std::vector<size_t> kept;  // request positions of the documents to convert
     {
-        std::vector<size_t> skipped;
+        std::set<size_t> skipped;
         std::vector<std::string> named;
         if (request.skipExisting) {
-            skipped = UpToDateDocuments(request.documents, settings);
-            named = BatchOutputPaths(request.documents, settings);
+            named = batchOutputPaths(request.documents, settings);
+            skipped = upToDateDocuments(request.documents, settings, named);
         }
         for (size_t k = 0; k < request.documents.size(); ++k) {
-            if (!std::binary_search(skipped.begin(), skipped.end(), k)) {
+            if (skipped.count(k) == 0) {
                 kept.push_back(k);
                 continue;
             }
@@ -627,8 +630,8 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
 
     outcome.stopped = stopped;
     // What the stop left undone is told in list order too.
-    for (size_t k = 0; k < outcome.documents.size(); ++k) {
-        if (stopped && outcome.documents[k].status == DocumentStatus::Stopped)
+    for (size_t k = 0; stopped && k < outcome.documents.size(); ++k) {
+        if (outcome.documents[k].status == DocumentStatus::Stopped)
             progress.DocumentFinished(k, outcome.documents[k]);
     }
     trap.step(226, [&] { host.SetMousePointer(pointer::kDefault); });

@@ -98,14 +98,4 @@ std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& 
 std::string StoppedMessage(const std::vector<std::string>& rows,
                            const std::vector<bool>& converted);
 
-// Each document's MP3 path in a batch of these documents: the second and later
-// documents of one MP3 name get " (2)", " (3)", ...
-std::vector<std::string> BatchOutputPaths(const std::vector<std::string>& documents,
-                                          const BatchSettings& settings);
-
-// The positions (0-based, ascending) of the documents whose MP3s are up to
-// date: there and newer than the document.
-std::vector<size_t> UpToDateDocuments(const std::vector<std::string>& documents,
-                                      const BatchSettings& settings);
-
 }  // namespace quillon

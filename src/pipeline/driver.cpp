@@ -99,6 +99,10 @@ void HostProgress::DocumentFinished(size_t index, const DocumentOutcome& outcome
     }
 }
 
+void ShowRefusal(Trap& trap, Dialogs& dialogs, const std::string& refusal) {
+    trap.step(refusal == kNoFilesAdded ? 242 : 240, [&] { ShowInfo(dialogs, refusal); });
+}
+
 void PushButton1_Click(ConversionHost& host, Services& services) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
     if (host.ConversionRunning()) return;  // 100
@@ -108,8 +112,7 @@ void PushButton1_Click(ConversionHost& host, Services& services) {
     HostProgress progress(host);
     const BatchOutcome outcome = RunBatch(request, services, progress);
     if (!outcome.refusal.empty()) {
-        trap.step(outcome.refusal == kNoFilesAdded ? 242 : 240,
-                  [&] { ShowInfo(services.dialogs, outcome.refusal); });
+        ShowRefusal(trap, services.dialogs, outcome.refusal);
     } else if (!outcome.stopped) {
         trap.step(238, [&] { ShowInfo(services.dialogs, BatchReport(outcome)); });
     }

@@ -9,6 +9,8 @@
 namespace quillon {
 
 class ConversionHost;
+class Dialogs;
+class Trap;
 struct Services;
 
 // "Start Converting To MP3" on this thread: the batch over every row of the
@@ -16,6 +18,9 @@ struct Services;
 // every document that gave no MP3 and why) in a box. A stop request
 // (ConversionHost::RequestStop) ends the batch after the running step, with no box.
 void PushButton1_Click(ConversionHost& host, Services& services);
+
+// Shows why a batch did not start, as the step of the start button that refuses it.
+void ShowRefusal(Trap& trap, Dialogs& dialogs, const std::string& refusal);
 
 // The host's rows and settings as they stand, for a batch.
 BatchRequest BatchRequestFrom(ConversionHost& host);

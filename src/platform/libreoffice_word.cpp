@@ -341,13 +341,10 @@ class LibreOfficeDocument : public WordDocument {
 
 class LibreOfficeApplication : public WordApplication {
   public:
-    LibreOfficeApplication(ProcessRunner& processes, std::string program,
+    LibreOfficeApplication(ProcessRunner& processes,
                            std::shared_ptr<LibreOfficeWordProcessor::Starts> starts,
                            std::shared_ptr<LibreOfficeWordProcessor::Readied> readied)
-        : processes_(processes),
-          program_(std::move(program)),
-          starts_(std::move(starts)),
-          readied_(std::move(readied)) {}
+        : processes_(processes), starts_(std::move(starts)), readied_(std::move(readied)) {}
 
     std::unique_ptr<WordDocument> Open(const std::string& documentPath) override {
         if (quit_) throw Failure(errors::kCannotCreateObject, "The word processor has been quit");
@@ -385,7 +382,7 @@ class LibreOfficeApplication : public WordApplication {
         end.exitCode = process->ExitCode();
         end.signal = process->TermSignal();
         end.errorOutput = LastLineOf(invocation.stderrPath);
-        const std::string failed = DescribeProcessEnd(FileNameOfProgram(program_), end);
+        const std::string failed = DescribeProcessEnd(FileNameOfProgram(starts_->program), end);
         if (!failed.empty()) throw Failure(kWordFailed, "The word processor failed: " + failed);
 
         for (const auto& entry : fs::directory_iterator(staging, ec)) {
@@ -418,7 +415,6 @@ class LibreOfficeApplication : public WordApplication {
     }
 
     ProcessRunner& processes_;
-    std::string program_;
     std::shared_ptr<LibreOfficeWordProcessor::Starts> starts_;
     std::shared_ptr<LibreOfficeWordProcessor::Readied> readied_;
     bool quit_ = false;
@@ -502,7 +498,6 @@ void SetWordTimeLimitForTesting(int seconds) {
 LibreOfficeWordProcessor::LibreOfficeWordProcessor(ProcessRunner& processes, std::string program,
                                                    std::string sandboxProgram)
     : processes_(processes),
-      program_(program),
       starts_(std::make_shared<Starts>(processes, std::move(program), std::move(sandboxProgram))) {}
 
 std::string LibreOfficeWordProcessor::SandboxProblem() {
@@ -520,15 +515,15 @@ bool LibreOfficeWordProcessor::ReadiedAhead(const std::string& documentPath) {
 }
 
 std::unique_ptr<WordApplication> LibreOfficeWordProcessor::CreateApplication() {
-    if (FindProgram(program_).empty()) {
+    if (FindProgram(starts_->program).empty()) {
         throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
     }
-    return std::make_unique<LibreOfficeApplication>(processes_, program_, starts_, readied_);
+    return std::make_unique<LibreOfficeApplication>(processes_, starts_, readied_);
 }
 
 void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documentPaths) {
     readied_ = std::make_shared<Readied>();
-    if (FindProgram(program_).empty()) return;
+    if (FindProgram(starts_->program).empty()) return;
     const fs::path run = CurrentRunFolder();
     if (run.empty()) return;
     readied_->runFolder = run.string();

@@ -72,7 +72,6 @@ class LibreOfficeWordProcessor : public WordProcessor {
 
   private:
     ProcessRunner& processes_;
-    std::string program_;
     std::shared_ptr<Starts> starts_;
     std::shared_ptr<Readied> readied_ = std::make_shared<Readied>();
 };

@@ -62,9 +62,8 @@ BatchController::BatchController(ConversionHost& window, Services& services,
       setCaption_(std::move(setCaption)),
       workerDialogs_(std::make_unique<WorkerDialogs>(*this)),
       workerProgress_(std::make_unique<WorkerProgress>(*this)),
-      workerServices_(
-          std::make_unique<Services>(Services{*workerDialogs_, services.settings, services.speech,
-                                              services.word, services.processes})) {}
+      workerServices_{*workerDialogs_, services.settings, services.speech, services.word,
+                      services.processes} {}
 
 BatchController::~BatchController() {
     if (worker_.joinable()) {
@@ -103,8 +102,7 @@ void BatchController::start() {
     trap.step(114, [&] { request = BatchRequestFrom(window_); });
     const std::string refusal = BatchRefusal(request);
     if (!refusal.empty()) {
-        trap.step(refusal == kNoFilesAdded ? 242 : 240,
-                  [&] { ShowInfo(services_.dialogs, refusal); });
+        ShowRefusal(trap, services_.dialogs, refusal);
         return;
     }
     trap.step(102, [&] { window_.SetConversionRunning(true); });
@@ -112,10 +110,9 @@ void BatchController::start() {
     workerRunning_ = true;
     stopClicked_ = false;
     closing_ = false;
-    outcome_ = {};
     setCaption_(kStopCaption);
     worker_ = std::thread([this, request = std::move(request)] {
-        BatchOutcome outcome = RunBatch(request, *workerServices_, *workerProgress_);
+        BatchOutcome outcome = RunBatch(request, workerServices_, *workerProgress_);
         QMetaObject::invokeMethod(
             this, [this, outcome = std::move(outcome)] { workerDone(outcome); },
             Qt::QueuedConnection);
@@ -136,11 +133,11 @@ void BatchController::boxFromWorker(Box box) {
 void BatchController::workerDone(BatchOutcome outcome) {
     if (worker_.joinable()) worker_.join();
     workerRunning_ = false;
-    outcome_ = std::move(outcome);
     // "Done." after every batch that ran through; "Stopped." when the user
     // stopped it; nothing when the window closed.
-    if (!closing_ && (!outcome_.stopped || stopClicked_)) {
-        boxes_.push_back({BatchReport(outcome_), MsgIcon::None, ""});
+    if (!closing_ && (!outcome.stopped || stopClicked_)) {
+        boxes_.push_back(
+            {BatchReport(outcome), MsgIcon::None, ApplicationTitle(), outcome.stopped ? 246 : 238});
     }
     reportDue_ = true;
     showBoxes();
@@ -157,14 +154,9 @@ void BatchController::showBoxes() {
     while (!boxes_.empty() && !closing_) {
         const Box box = boxes_.front();
         boxes_.pop_front();
-        const int line = reportDue_ && boxes_.empty() ? (outcome_.stopped ? 246 : 238) : 0;
         Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
-        trap.step(line, [&] {
-            if (box.title.empty()) {
-                ShowInfo(services_.dialogs, box.text);
-            } else {
-                services_.dialogs.messageBox(box.text, MsgButtons::Ok, box.icon, box.title);
-            }
+        trap.step(box.line, [&] {
+            services_.dialogs.messageBox(box.text, MsgButtons::Ok, box.icon, box.title);
         });
     }
     boxes_.clear();
@@ -179,7 +171,6 @@ void BatchController::end() {
     ClearStop();
     setCaption_(kStartCaption);
     underWay_ = false;
-    if (onFinished) onFinished(outcome_);
 }
 
 }  // namespace quillon

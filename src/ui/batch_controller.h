@@ -37,9 +37,6 @@ class BatchController : public QObject {
     // From the click until its report is through.
     bool UnderWay() const { return underWay_; }
 
-    // Called when a batch is through, with its outcome.
-    std::function<void(const BatchOutcome&)> onFinished;
-
   private:
     class WorkerDialogs;
     class WorkerProgress;
@@ -47,6 +44,7 @@ class BatchController : public QObject {
         std::string text;
         MsgIcon icon;
         std::string title;
+        int line = 0;  // the statement the error report names if showing it fails
     };
 
     void start();
@@ -64,7 +62,7 @@ class BatchController : public QObject {
     std::function<void(const char*)> setCaption_;
     std::unique_ptr<WorkerDialogs> workerDialogs_;
     std::unique_ptr<WorkerProgress> workerProgress_;
-    std::unique_ptr<Services> workerServices_;
+    Services workerServices_;
     std::thread worker_;
 
     bool underWay_ = false;
@@ -74,7 +72,6 @@ class BatchController : public QObject {
     bool showing_ = false;
     bool reportDue_ = false;
     std::deque<Box> boxes_;
-    BatchOutcome outcome_;
 };
 
 // The text of the start button.

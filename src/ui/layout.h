@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QProgressBar>
 #include <QString>
 #include <string>
@@ -11,6 +12,9 @@ namespace quillon {
 // Positions and sizes are kept in twips: 15 twips to a pixel at 96 dpi.
 int px(int twips);
 void place(QWidget* widget, int left, int top, int width, int height);
+
+// The program's icon: a speech bubble with a note, drawn so no file is needed.
+QIcon ApplicationIcon();
 
 inline QString q(const std::string& text) {
     return QString::fromStdString(text);

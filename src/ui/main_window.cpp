@@ -91,6 +91,7 @@ class SliderAdapter : public SliderView {
     QLabel* label_;
 };
 
+// A cursor picture read by Qt's ICO/CUR reader, with the file's own hot spot.
 bool loadCursorFile(const std::string& path, QCursor& cursor) {
     if (path.empty()) return false;
     QImageReader reader(q(path));
@@ -254,7 +255,7 @@ bool MainWindow::StartUp() {
     });
     trap.step(130, [this] {
         setWindowTitle(QString::fromUtf8(kProductName));
-        setWindowIcon(icon());
+        setWindowIcon(ApplicationIcon());
         SetApplicationTitle();
     });
     bool voices = false;

@@ -80,7 +80,6 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
 
   private:
     void buildControls();
-    static QIcon icon();
     void connectHandlers();
     void loadSkin();
     void loadHandCursor();

@@ -39,8 +39,9 @@ QFont buttonFont() {
     return font;
 }
 
-// The program's icon: a speech bubble with a note, drawn so no file is needed.
-QIcon applicationIcon() {
+}  // namespace
+
+QIcon ApplicationIcon() {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -57,9 +58,6 @@ QIcon applicationIcon() {
     painter.drawRect(22, 6, 2, 8);
     return QIcon(pixmap);
 }
-
-// A cursor picture read by Qt's ICO/CUR reader, with the file's own hot spot.
-}  // namespace
 
 void MainWindow::buildControls() {
     setFont(windowFont());
@@ -91,6 +89,21 @@ void MainWindow::buildControls() {
         return lab;
     };
 
+    auto slider = [&](const char* name, QWidget* parent, int l, int t, int w, int h, int low,
+                      int high, int tickInterval) {
+        auto* s = new Slider(Qt::Horizontal, parent);
+        s->setObjectName(name);
+        place(s, l, t, w, h);
+        s->setRange(low, high);
+        s->setSingleStep(1);
+        s->setPageStep(5);
+        s->setTickPosition(QSlider::TicksBelow);
+        s->setTickInterval(tickInterval);
+        // Only completed changes count: a drag reports its value when released.
+        s->setTracking(false);
+        return s;
+    };
+
     listView1_ = new ListView(this);
     listView1_->setObjectName("ListView1");
     place(listView1_, 120, 120, 7800, 2445);
@@ -105,36 +118,20 @@ void MainWindow::buildControls() {
     button(5, this, "Load Sample/Example Files", 4080, 3160, 3840, 405);
 
     QGroupBox* f1 = frame(1, this, "Volume Control", 120, 3630, 7800, 1110);
-    slider1_ = new Slider(Qt::Horizontal, f1);
-    slider1_->setObjectName("Slider1");
-    place(slider1_, 240, 315, 7305, 315);
-    slider1_->setRange(ranges::kVolumeMin, ranges::kVolumeMax);
-    slider1_->setSingleStep(1);
-    slider1_->setPageStep(5);
-    slider1_->setTickPosition(QSlider::TicksBelow);
-    slider1_->setTickInterval(5);
+    slider1_ =
+        slider("Slider1", f1, 240, 315, 7305, 315, ranges::kVolumeMin, ranges::kVolumeMax, 5);
     lblVolume_ = label("lblVolume", f1, "", 945, 675, 5835, 330);
     lblVolume_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label("Label3", f1, "Max.", 7080, 720, 405, 225);
     label("Label2", f1, "Min.", 270, 720, 375, 195);
 
     QGroupBox* f4 = frame(4, this, "Speed of Speech", 120, 4800, 7800, 1110);
-    slider2_ = new Slider(Qt::Horizontal, f4);
-    slider2_->setObjectName("Slider2");
-    place(slider2_, 240, 270, 5625, 315);
-    slider2_->setRange(ranges::kRateMin, ranges::kRateMax);
-    slider2_->setSingleStep(1);
-    slider2_->setPageStep(5);
-    slider2_->setTickPosition(QSlider::TicksBelow);
-    slider2_->setTickInterval(1);
+    slider2_ = slider("Slider2", f4, 240, 270, 5625, 315, ranges::kRateMin, ranges::kRateMax, 1);
     button(14, f4, "Test Speed", 6120, 270, 1440, 345);
     lblSpeed_ = label("lblSpeed", f4, "", 900, 675, 4275, 330);
     lblSpeed_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label("Label6", f4, "Slow", 225, 720, 615, 255);
     label("Label5", f4, "Fast", 5520, 720, 360, 225);
-    // Only completed changes count: a drag reports its value when released.
-    slider1_->setTracking(false);
-    slider2_->setTracking(false);
 
     QGroupBox* f2 = frame(2, this, "Voice Used", 120, 5970, 7800, 810);
     combo1_ = new QComboBox(f2);
@@ -180,10 +177,6 @@ void MainWindow::buildControls() {
     }
     text1_->setMouseTracking(true);
     text1_->installEventFilter(this);
-}
-
-QIcon MainWindow::icon() {
-    return applicationIcon();
 }
 
 }  // namespace quillon

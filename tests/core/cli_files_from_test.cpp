@@ -12,9 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using test::q;
 
 TEST(ConverterGivenAListFile, ConvertsEveryListedDocumentAndShowsOneLinePerDocument) {
     test::TempDir dir;

@@ -17,9 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using test::q;
 
 // Each line of standard output as a JSON object; a line that is not one fails.
 std::vector<QJsonObject> jsonLines(const std::string& out) {

@@ -13,9 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using test::q;
 
 // Makes the document look changed after its MP3 was written, without waiting.
 void touchAfter(const std::string& document, const std::string& mp3) {

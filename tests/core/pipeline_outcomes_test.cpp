@@ -35,11 +35,17 @@ BatchSettings beside() {
     return settings;
 }
 
-TEST(BatchEngine, ReturnsConvertedFailedSkippedAndStoppedOutcomesInListOrder) {
+// The real speech engine and encoder, behind a word processor that reads each
+// document as the plain text it is; TEMP inside the test's folder.
+class BatchEngine : public ::testing::Test {
+  protected:
     test::TempDir dir;
-    test::RealServices real(dir);
+    test::RealServices real{dir};
     test::PlainTextWord word;
     Services services{real.dialogs, real.settings, real.speech, word, real.processes};
+};
+
+TEST_F(BatchEngine, ReturnsConvertedFailedSkippedAndStoppedOutcomesInListOrder) {
     BatchRequest request;
     request.documents = {
         dir.write("in/kept.txt", "Made before."), dir.write("in/spoken.txt", "This one is spoken."),
@@ -84,11 +90,7 @@ TEST(BatchEngine, ReturnsConvertedFailedSkippedAndStoppedOutcomesInListOrder) {
               StoppedMessage(request.documents, {true, true, false, false, false}));
 }
 
-TEST(BatchEngine, RefusesAnEmptyListOrAMissingFolderBeforeAnyWork) {
-    test::TempDir dir;
-    test::RealServices real(dir);
-    test::PlainTextWord word;
-    Services services{real.dialogs, real.settings, real.speech, word, real.processes};
+TEST_F(BatchEngine, RefusesAnEmptyListOrAMissingFolderBeforeAnyWork) {
     BatchRequest request;
     RecordingProgress progress;
     EXPECT_EQ(RunBatch(request, services, progress).refusal, "No files added.");

@@ -20,9 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using test::q;
 
 TEST(ChildDescriptors, AProgramHoldsOnlyItsStandardStreamsWhateverTheConverterHasOpen) {
     test::TempDir dir;

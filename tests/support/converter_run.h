@@ -11,6 +11,10 @@
 
 namespace quillon::test {
 
+inline QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
 // What one run of the built quillon-convert gave.
 struct ConverterRun {
     int code;
