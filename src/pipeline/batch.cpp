@@ -27,7 +27,7 @@
 #include "pipeline/pieces.h"
 #include "pipeline/progress.h"
 #include "pipeline/speak.h"
-#include "pipeline/speaker.h"
+#include "pipeline/speech_workers.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
@@ -238,35 +238,54 @@ struct Document {
     std::string path;
     std::string output;
     PendingOutput pending;
-    std::string folder;  // its pieces' MP3s, inside the run's folder
+    std::string folder;  // its chunks and its pieces' MP3s, inside the run's folder
     std::string voiceName;
+    SpeechRequest speech;
     std::string reason;  // the first failure; the document gives no MP3
     bool sameFile = false;
     bool classNotRegistered = false;
-    bool spoken = false;                 // its speech is over, or never began
-    int pieces = 0;                      // pieces spoken so far; all of them once spoken
-    int encoding = 0;                    // pieces with the encoders
-    int appended = 0;                    // pieces at the end of the pending MP3, in order
-    std::map<int, std::string> encoded;  // MP3s waiting for an earlier piece
+    std::vector<std::string> chunks;       // its chunk files, read piece by piece
+    size_t chunk = 0;                      // the chunk being read
+    std::unique_ptr<PieceReader> reader;   // that chunk's reader
+    bool read = false;                     // every piece has gone to the speech, or none will
+    int speaking = 0;                      // pieces with the speech workers
+    int pieces = 0;                        // pieces read so far; all of them once read
+    int encoding = 0;                      // pieces with the encoders
+    int appended = 0;                      // pieces at the end of the pending MP3, in order
+    std::map<int, std::string> encoded;    // MP3s waiting for an earlier piece
     double seconds = 0;
 
     void fail(const std::string& why) {
         if (reason.empty()) reason = why;
     }
+    bool spoken() const { return (read || !reason.empty()) && speaking == 0; }
     bool finished() const {
-        return spoken && encoding == 0 && (!reason.empty() || appended == pieces);
+        return spoken() && encoding == 0 && (!reason.empty() || appended == pieces);
+    }
+    // The next piece's text to speak, or false when the document has no more.
+    bool nextPiece(std::string& text) {
+        while (reason.empty() && chunk < chunks.size()) {
+            if (!reader) reader = std::make_unique<PieceReader>(chunks[chunk]);
+            while (reader->next(text)) {
+                if (HasSpeakableCharacters(text)) return true;  // blanks and stops alone say nothing
+            }
+            reader.reset();
+            ++chunk;
+        }
+        read = true;
+        return false;
     }
 };
 
-// The batch's work: documents are read, cut and spoken in list order by one
-// speaker, their pieces encoded by several encoders at once and appended in
-// order; progress follows the documents one by one in list order.
+// The batch's work: documents are read and cut in list order, their pieces
+// spoken by several speech workers and encoded by several encoders at once, and
+// appended in order; progress follows the documents one by one in list order.
 class Batch {
   public:
     // `refusals`: why each row's content cannot be its format, "" when it can;
     // `noRunFolder`: why the run has no folder, failing every document.
     Batch(ConversionHost& host, Services& services, Trap& trap, int rows, int jobs,
-          const std::string& folder, std::vector<std::string> refusals, std::string noRunFolder)
+          std::vector<std::string> refusals, std::string noRunFolder)
         : host_(host),
           services_(services),
           trap_(trap),
@@ -274,11 +293,12 @@ class Batch {
           jobs_(jobs),
           refusals_(std::move(refusals)),
           noRunFolder_(std::move(noRunFolder)),
-          speaker_(folder, jobs + 1),
+          speech_(services.processes),
           encoders_(jobs, services.processes) {}
 
     ~Batch() {
         // Every child ends and every pending file goes before the run's folder does.
+        speech_.EndAll();
         encoders_.EndAll();
     }
 
@@ -300,13 +320,14 @@ class Batch {
                 }
                 if (document.finished()) return true;
             }
-            if (next_ <= rows_ && next_ <= i + jobs_ && speaker_.Idle() && mayPrepare(next_, i)) {
+            // The next document is read once the speech has every piece before it.
+            if (next_ <= rows_ && next_ <= i + jobs_ && allRead() && mayPrepare(next_, i)) {
                 prepare(next_++);
                 continue;
             }
             bool pollOnly = false;
             std::vector<int> fds = encoders_.ExitNotifiers(pollOnly);
-            fds.push_back(speaker_.WakeFd());
+            for (int fd : speech_.ExitNotifiers(pollOnly)) fds.push_back(fd);
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
             long wait = std::max<long>(0, left.count());
@@ -344,8 +365,15 @@ class Batch {
         return services_.word.ReadiedAhead(path);
     }
 
-    // Settles where document k's MP3 goes, reads and cuts its text and hands it
-    // to the speaker. The speaker is idle, so the fixed text names are free.
+    // True when no document has a piece left that the speech has not been given.
+    bool allRead() const {
+        return std::all_of(documents_.begin(), documents_.end(),
+                           [](const auto& entry) { return entry.second.spoken() || entry.second.read; });
+    }
+
+    // Settles where document k's MP3 goes, reads and cuts its text and moves its
+    // chunks into a folder of its own, so the fixed text names are free for the
+    // next document while this one is still being spoken.
     void prepare(int k) {
         Document& d = documents_[k];
         d.fail(noRunFolder_);
@@ -378,11 +406,11 @@ class Batch {
                        [&] { chunks = CutTextFileFSO(TempPath("output.txt"), host_, services_); });
             if (!HasSpeakableText(chunks)) d.fail(kNoSpeakableText);
         }
-        std::unique_ptr<SpeechVoice> voice;
         if (going()) {
             std::string failure;
-            voice = PreparedVoice(host_, services_, failure);
-            if (!voice) d.fail("the speech engine failed on part 1: " + failure);
+            std::optional<SpeechRequest> speech = PreparedSpeech(host_, services_, failure);
+            if (speech) d.speech = *speech;
+            else d.fail("the speech engine failed on part 1: " + failure);
         }
         if (going()) {
             d.voiceName = voiceUsed(host_, services_);
@@ -391,37 +419,54 @@ class Batch {
             fs::create_directory(d.folder, ec);
             if (ec) d.fail("Cannot make the folder " + d.folder + ": " + ec.message());
         }
-        if (!going()) {
-            d.spoken = true;
-            return;
+        for (int j = 1; going() && j <= chunks; ++j) {
+            const std::string name = "output" + ChunkNumber(j) + ".txt";
+            std::error_code ec;
+            fs::rename(TempPath(name), d.folder + "/" + name, ec);
+            if (ec) d.fail("Cannot move " + TempPath(name) + ": " + ec.message());
+            d.chunks.push_back(d.folder + "/" + name);
         }
-        std::vector<std::string> files;
-        for (int j = 1; j <= chunks; ++j)
-            files.push_back(TempPath("output" + ChunkNumber(j) + ".txt"));
-        speaker_.Speak(k, std::move(voice), std::move(files));
+        if (!going()) d.read = true;
+    }
+
+    // Gives the speech workers the next pieces in list order, as long as there
+    // are free workers and room in memory for what they speak.
+    void feed() {
+        for (auto& [k, d] : documents_) {
+            while (!d.read && d.reason.empty() && speech_.Running() < jobs_ &&
+                   speech_.Running() + encoders_.Held() < 2 * jobs_) {
+                std::string text;
+                if (!d.nextPiece(text)) break;
+                if (StopRequested()) return;
+                ++d.pieces;
+                ++d.speaking;
+                speech_.Start(k, d.pieces, text, d.speech,
+                              d.folder + "/speech-errors" + ChunkNumber(d.pieces) + ".txt");
+            }
+            if (!d.read && d.reason.empty()) return;  // later documents wait their turn
+        }
     }
 
     // Hands spoken pieces to the encoders and appends encoded ones in order.
     void service() {
-        for (SpokenPiece& piece : speaker_.Take()) {
+        for (SpokenPiece& piece : speech_.Collect()) {
             Document& d = documents_.at(piece.document);
-            d.pieces = piece.number;
-            if (piece.end) {
-                d.spoken = true;
+            --d.speaking;
+            const std::string part = std::to_string(piece.number);
+            if (StopRequested()) {
+                if (piece.wavFd >= 0) ::close(piece.wavFd);
                 continue;
             }
-            const std::string part = std::to_string(piece.number);
             if (!piece.failure.empty()) {
-                d.classNotRegistered = piece.failure == "Class not registered";
-                d.fail("the speech engine failed on part " + part + ": " + piece.failure);
+                d.classNotRegistered = piece.classNotRegistered;
+                d.fail(piece.failure);
             } else if (piece.seconds <= 0) {
                 d.fail("the speech engine made no sound for part " + part);
             }
             if (!d.reason.empty()) {
-                if (piece.wavFd >= 0) {
-                    ::close(piece.wavFd);
-                    speaker_.Release();
-                }
+                if (piece.wavFd >= 0) ::close(piece.wavFd);
+                // What else of it is being spoken is of no use now.
+                d.speaking -= speech_.EndDocument(piece.document);
                 continue;
             }
             d.seconds += piece.seconds;
@@ -431,7 +476,6 @@ class Batch {
                           d.folder + "/lame-errors" + ChunkNumber(piece.number) + ".txt");
         }
         for (const EncodedPiece& piece : encoders_.Collect()) {
-            speaker_.Release();
             Document& d = documents_.at(piece.document);
             --d.encoding;
             DeleteFileQuietly(d.folder + "/lame-errors" + ChunkNumber(piece.number) + ".txt");
@@ -444,6 +488,7 @@ class Batch {
             d.encoded[piece.number] = piece.mp3Path;
             append(d);
         }
+        feed();
     }
 
     // The pieces that follow the last one appended go onto the pending MP3.
@@ -477,7 +522,7 @@ class Batch {
     std::set<std::string> claimed_;  // MP3 names given in this batch
     std::map<int, Document> documents_;
     int next_ = 1;  // the next document to prepare
-    Speaker speaker_;
+    SpeechWorkers speech_;
     Encoders encoders_;
 };
 
@@ -564,8 +609,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
     bool stopped = false;
     {
         const int jobs = settings.jobs > 0 ? settings.jobs : DefaultJobs();
-        Batch batch(host, services, trap, rows, jobs, run ? CurrentRunFolder() : "",
-                    std::move(refusals), noRunFolder);
+        Batch batch(host, services, trap, rows, jobs, std::move(refusals), noRunFolder);
         for (int i = 1; i <= rows && !stopped; ++i) {
             const size_t index = kept[static_cast<size_t>(i - 1)];
             DocumentOutcome& outcomeOf = outcome.documents[index];

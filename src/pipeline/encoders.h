@@ -36,6 +36,8 @@ class Encoders {
     // encoder gives no descriptor, so the wait must be short.
     std::vector<int> ExitNotifiers(bool& pollOnly) const;
     bool Empty() const { return queued_.empty() && running_.empty(); }
+    // Pieces queued or being encoded: speech held in memory.
+    int Held() const { return static_cast<int>(queued_.size() + running_.size()); }
     // Ends every running encoder and forgets the queued pieces.
     void EndAll();
 

@@ -48,7 +48,7 @@ std::string PendingOutput::Create(const std::string& finalPath) {
     ::fchmod(fd, fileMode());
     fd_ = fd;
     tempPath_ = std::filesystem::absolute(pattern).lexically_normal().string();
-    NoteUnfinishedFile(tempPath_);
+    NoteUnfinishedFile(tempPath_, true);
     return "";
 }
 
@@ -65,8 +65,8 @@ std::string PendingOutput::Commit() {
         Discard();
         return "cannot write " + finalPath_ + ": " + failed;
     }
+    NoteUnfinishedFile(tempPath_, false);
     tempPath_.clear();
-    NoteUnfinishedFile("");
     return "";
 }
 
@@ -82,7 +82,7 @@ void PendingOutput::Discard() {
     fd_ = -1;
     if (!tempPath_.empty()) {
         ::unlink(tempPath_.c_str());
-        NoteUnfinishedFile("");
+        NoteUnfinishedFile(tempPath_, false);
     }
     tempPath_.clear();
 }

@@ -1,14 +1,20 @@
 #include "pipeline/speak.h"
 
-#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "app/conversion_host.h"
 #include "app/error_report.h"
 #include "app/services.h"
+#include "base/failure.h"
 #include "base/identity.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
+#include "pipeline/speech_workers.h"
 #include "platform/speech_engine.h"
 
 namespace quillon {
@@ -22,18 +28,19 @@ void showClassNotRegistered(Trap& trap, Services& services) {
     });
 }
 
-// Makes the voice and gives it the host's voice, volume and rate, each a
-// numbered step of the caller's procedure.
-std::unique_ptr<SpeechVoice> setUpVoice(Trap& trap, ConversionHost& host, Services& services) {
-    std::unique_ptr<SpeechVoice> voice;
-    trap.step(100, [&] { voice = services.speech.CreateVoice(); });
-    if (!voice) return nullptr;
+// The host's voice, volume and rate for a worker, each a numbered step of the
+// caller's procedure. A voice that cannot be named leaves the engine's first.
+std::optional<SpeechRequest> setUpSpeech(Trap& trap, ConversionHost& host, Services& services) {
+    bool reachable = false;
+    trap.step(100, [&] { reachable = services.speech.VoiceCount() >= 0; });
+    if (!reachable) return std::nullopt;
+    SpeechRequest request;
     int index = -1;
     trap.step(104, [&] { index = host.VoiceIndex(); });
-    if (index != -1) trap.step(106, [&] { voice->SelectVoice(index); });
-    trap.step(108, [&] { voice->SetVolume(host.Volume()); });
-    trap.step(110, [&] { voice->SetRate(host.Rate()); });
-    return voice;
+    if (index != -1) trap.step(106, [&] { request.voiceKey = services.speech.VoiceKey(index); });
+    trap.step(108, [&] { request.volume = host.Volume(); });
+    trap.step(110, [&] { request.rate = host.Rate(); });
+    return request;
 }
 
 }  // namespace
@@ -41,35 +48,43 @@ std::unique_ptr<SpeechVoice> setUpVoice(Trap& trap, ConversionHost& host, Servic
 std::string SaveToWAV(const std::string& source, const std::string& wavPath, ConversionHost& host,
                       Services& services) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.SaveToWAV");
-    std::unique_ptr<SpeechVoice> voice = setUpVoice(trap, host, services);
-    std::optional<Failure> spoken;
-    if (voice) {
+    std::optional<SpeechRequest> request = setUpSpeech(trap, host, services);
+    std::string spoken;
+    int wav = -1;
+    if (request && !wavPath.empty()) {
+        trap.step(120, [&] {
+            // Replaced whole, as a new WAV is; never written through a link.
+            wav = ::open(wavPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                         0666);
+            if (wav < 0) throw Failure(errors::kPathNotFound, "Path not found: " + wavPath);
+        });
+        YieldEvents();
+    }
+    if (request && (wavPath.empty() || wav >= 0)) {
+        std::string text = source;
         if (!wavPath.empty()) {
-            trap.step(120, [&] { voice->OpenWavStream(wavPath); });
-            YieldEvents();
-            // A failed speak goes to the speak handler, never to the report.
-            spoken = Trap::guard([&] { voice->SpeakFile(source); });
-            if (!spoken) trap.step(128, [&] { voice->CloseStream(); });
-        } else {
-            spoken = Trap::guard([&] { voice->SpeakText(source); });
+            std::ifstream in(source, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!in.is_open()) spoken = "The file " + source + " could not be read";
         }
-        if (!spoken) trap.step(138, [&] { voice.reset(); });
+        request->play = wavPath.empty();
+        if (spoken.empty()) spoken = SpeakAndWait(*request, text, wav, services.processes);
     }
-    if (spoken && std::string(spoken->what()) == "Class not registered") {
-        showClassNotRegistered(trap, services);
-    }
+    if (request && !wavPath.empty() && wav < 0) spoken = "The output stream is not open";
+    if (wav >= 0) ::close(wav);
+    if (spoken == kClassNotRegistered) showClassNotRegistered(trap, services);
     // Only the speaking itself decides: a voice that could not be chosen still
-    // leaves the default voice speaking, and a stream that could not be opened
-    // leaves no WAV, which the caller sees.
-    return spoken ? std::string(spoken->what()) : "";
+    // leaves the first voice speaking, and a WAV that could not be made leaves
+    // no WAV, which the caller sees.
+    return spoken;
 }
 
-std::unique_ptr<SpeechVoice> PreparedVoice(ConversionHost& host, Services& services,
-                                           std::string& failure) {
+std::optional<SpeechRequest> PreparedSpeech(ConversionHost& host, Services& services,
+                                            std::string& failure) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.SaveToWAV");
-    std::unique_ptr<SpeechVoice> voice = setUpVoice(trap, host, services);
-    if (!voice) failure = trap.firstFailure().empty() ? "no voice" : trap.firstFailure();
-    return voice;
+    std::optional<SpeechRequest> request = setUpSpeech(trap, host, services);
+    if (!request) failure = trap.firstFailure().empty() ? "no voice" : trap.firstFailure();
+    return request;
 }
 
 void ShowClassNotRegistered(Services& services) {

@@ -90,6 +90,14 @@ std::string CombinedEngine::VoiceDescription(int index) {
     return first_->VoiceDescription(index);
 }
 
+std::string CombinedEngine::VoiceKey(int index) {
+    const int firstCount = first_->VoiceCount();
+    if (index >= firstCount && index < firstCount + secondCount()) {
+        return second_->VoiceKey(index - firstCount);
+    }
+    return first_->VoiceKey(index);
+}
+
 std::unique_ptr<SpeechVoice> CombinedEngine::CreateVoice() {
     return std::make_unique<CombinedVoice>(*first_, *second_, secondCount());
 }

@@ -15,6 +15,7 @@ class CombinedEngine : public SpeechEngine {
     void RereadVoices() override;
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
+    std::string VoiceKey(int index) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
     bool AudioOutputAvailable() override;
 

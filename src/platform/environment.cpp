@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "base/failure.h"
@@ -24,17 +27,24 @@ std::string g_runFolder;
 
 constexpr const char* kRunPrefix = "run-";
 constexpr const char* kRunLock = "run.lock";
+// The run's half-made files, one path after another, each ended by a NUL (a
+// path may hold a newline).
 constexpr const char* kUnfinished = "unfinished-file";
 
-// The half-made file a dead run named: removed when it is still a plain file
-// of ours, never through a link.
+std::mutex g_unfinishedLock;
+std::set<std::string> g_unfinished;
+
+// The half-made files a dead run named: removed when still plain files of
+// ours, never through a link.
 void removeUnfinished(const std::string& folder) {
-    std::ifstream in(folder + "/" + kUnfinished);
+    std::ifstream in(folder + "/" + kUnfinished, std::ios::binary);
     std::string path;
-    if (!std::getline(in, path) || path.empty() || path[0] != '/') return;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) {
-        ::unlink(path.c_str());
+    while (std::getline(in, path, '\0')) {
+        if (path.empty() || path[0] != '/') continue;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) {
+            ::unlink(path.c_str());
+        }
     }
 }
 
@@ -167,6 +177,10 @@ RunFolder::RunFolder() : previous_(g_runFolder) {
 }
 
 RunFolder::~RunFolder() {
+    {
+        std::lock_guard lock(g_unfinishedLock);
+        g_unfinished.clear();
+    }
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
     ::close(lockFd_);
@@ -177,9 +191,22 @@ std::string CurrentRunFolder() {
     return g_runFolder.empty() ? TempFolder() : g_runFolder;
 }
 
-void NoteUnfinishedFile(const std::string& path) {
-    if (g_runFolder.empty()) return;
-    std::ofstream(g_runFolder + "/" + kUnfinished, std::ios::trunc) << path;
+void NoteUnfinishedFile(const std::string& path, bool unfinished) {
+    std::lock_guard lock(g_unfinishedLock);
+    if (g_runFolder.empty() || path.empty()) return;
+    if (unfinished) {
+        g_unfinished.insert(path);
+    } else if (g_unfinished.erase(path) == 0) {
+        return;
+    }
+    // Written aside and renamed over the list, so a run killed mid-write still
+    // leaves a whole list behind.
+    const std::string list = g_runFolder + "/" + kUnfinished;
+    {
+        std::ofstream out(list + ".new", std::ios::binary | std::ios::trunc);
+        for (const std::string& file : g_unfinished) out << file << '\0';
+    }
+    std::rename((list + ".new").c_str(), list.c_str());
 }
 
 std::string AppFolder() {

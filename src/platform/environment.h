@@ -36,10 +36,11 @@ class RunFolder {
 // The folder of the run in progress; TempFolder() when no run lives.
 std::string CurrentRunFolder();
 
-// Names a file outside the run's folder that is only half made, such as an MP3
-// under its temporary name: should the run die, the sweep that removes its
-// folder removes that file too. Empty clears it. Without a run, nothing.
-void NoteUnfinishedFile(const std::string& path);
+// Notes a file outside the run's folder that is only half made, such as an MP3
+// under its temporary name (`unfinished`), or that it is done with: should the
+// run die, the sweep that removes its folder removes every file still noted.
+// Without a run, nothing.
+void NoteUnfinishedFile(const std::string& path, bool unfinished);
 
 // The folder that holds the files which belong beside the program (Samples,
 // x/o.cjs, HAND-M.CUR, drag.ico), without a trailing "/": the program's own

@@ -283,6 +283,15 @@ std::string EspeakEngine::VoiceDescription(int index) {
     return voices[static_cast<size_t>(index)].name;
 }
 
+std::string EspeakEngine::VoiceKey(int index) {
+    EngineLock lock(g_engineLock);
+    const auto& voices = orderedVoices();
+    if (index < 0 || index >= static_cast<int>(voices.size())) {
+        throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
+    }
+    return "espeak-ng:" + voices[static_cast<size_t>(index)].identifier;
+}
+
 std::unique_ptr<SpeechVoice> EspeakEngine::CreateVoice() {
     EngineLock lock(g_engineLock);
     ensureEngine(0);

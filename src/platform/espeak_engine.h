@@ -38,6 +38,7 @@ class EspeakEngine : public SpeechEngine {
     void RereadVoices() override;
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
+    std::string VoiceKey(int index) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
     bool AudioOutputAvailable() override;
 };

@@ -31,15 +31,16 @@ constexpr int kOutputRate = 22050;
 constexpr size_t kSpeakPiece = 4 * 1024;
 
 struct FliteVoiceKind {
+    const char* key;
     const char* description;
     cst_voice* (*registration)(const char*);
 };
 
 const FliteVoiceKind kVoices[] = {
-    {"English (US) slt \u2014 Flite", register_cmu_us_slt},
-    {"English (US) rms \u2014 Flite", register_cmu_us_rms},
-    {"English (Scotland) awb \u2014 Flite", register_cmu_us_awb},
-    {"English (US) kal16 \u2014 Flite", register_cmu_us_kal16},
+    {"flite:cmu_us_slt", "English (US) slt \u2014 Flite", register_cmu_us_slt},
+    {"flite:cmu_us_rms", "English (US) rms \u2014 Flite", register_cmu_us_rms},
+    {"flite:cmu_us_awb", "English (Scotland) awb \u2014 Flite", register_cmu_us_awb},
+    {"flite:cmu_us_kal16", "English (US) kal16 \u2014 Flite", register_cmu_us_kal16},
 };
 constexpr int kVoiceCount = static_cast<int>(sizeof kVoices / sizeof kVoices[0]);
 
@@ -268,6 +269,11 @@ std::string FliteEngine::VoiceDescription(int index) {
         throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
     }
     return kVoices[index].description;
+}
+
+std::string FliteEngine::VoiceKey(int index) {
+    VoiceDescription(index);  // throws for a voice that is not there
+    return kVoices[index].key;
 }
 
 std::unique_ptr<SpeechVoice> FliteEngine::CreateVoice() {

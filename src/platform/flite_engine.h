@@ -38,6 +38,7 @@ class FliteEngine : public SpeechEngine {
   public:
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
+    std::string VoiceKey(int index) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
 };
 

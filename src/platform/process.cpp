@@ -1,7 +1,5 @@
 #include "platform/process.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -9,25 +7,6 @@
 #include "platform/event_pump.h"
 
 namespace quillon {
-
-namespace {
-// Set from signal handlers and the window's thread, read by the batch's: a
-// lock-free atomic is safe for both.
-std::atomic<int> g_stop{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-}  // namespace
-
-void RequestStop() {
-    g_stop = 1;
-}
-
-bool StopRequested() {
-    return g_stop != 0;
-}
-
-void ClearStop() {
-    g_stop = 0;
-}
 
 bool RunningProcess::WaitFinished(int milliseconds) {
     // Without an exit notification: one poll, then the wait.

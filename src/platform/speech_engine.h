@@ -36,6 +36,10 @@ class SpeechEngine {
     virtual int VoiceCount() = 0;
     // The display name of the voice at a position. Throws when it cannot be read.
     virtual std::string VoiceDescription(int index) = 0;
+    // What names the voice at a position to a speech worker: unlike the
+    // position, it stays the voice's while voices are installed or removed.
+    // Throws when there is no such voice.
+    virtual std::string VoiceKey(int index) { return VoiceDescription(index); }
     // Throws Failure 429 when the engine cannot be reached.
     virtual std::unique_ptr<SpeechVoice> CreateVoice() = 0;
     // False when speech cannot be played: no audio device to play it on.

@@ -58,6 +58,12 @@ void Slider2_Change(SliderView& slider, ConversionHost& host, Services& services
     sliderChange(slider, host, services, "Slider2_Change", keys::kRate, defaults::kRate, RateLabel);
 }
 
+std::string TestSpeedFailure(const std::string& reason) {
+    std::string text = "The test sentence could not be spoken: " + reason;
+    if (text.back() != '.' && text.back() != '"') text += '.';
+    return text;
+}
+
 void PushButton14_Click(ConversionHost& host, Services& services) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton14_Click");
     bool running = false;
@@ -71,11 +77,13 @@ void PushButton14_Click(ConversionHost& host, Services& services) {
         std::optional<RunFolder> run;
         Trap::guard([&] { run.emplace(); });
         trap.step(108, [&] {
-            // Without an audio device the engine would speak to nowhere and say nothing.
-            if (services.speech.AudioOutputAvailable()) {
-                SaveToWAV(texts::kTestSentence, "", host, services);
-            } else {
+            // A worker speaks, so an engine that fails or crashes leaves the window
+            // as it was, with one box that says what happened.
+            const std::string failed = SaveToWAV(texts::kTestSentence, "", host, services);
+            if (failed == kNoAudioOutput) {
                 ShowInfo(services.dialogs, texts::kNoAudioDevice);
+            } else if (!failed.empty() && failed != kClassNotRegistered) {
+                ShowInfo(services.dialogs, TestSpeedFailure(failed));
             }
         });
     }

@@ -41,6 +41,9 @@ void Slider1_Change(SliderView& slider, ConversionHost& host, Services& services
 // The same for the rate slider.
 void Slider2_Change(SliderView& slider, ConversionHost& host, Services& services);
 
+// What Test Speed shows when the speech failed for `reason`.
+std::string TestSpeedFailure(const std::string& reason);
+
 // "Test Speed": speaks the test sentence with the current voice, volume and rate.
 void PushButton14_Click(ConversionHost& host, Services& services);
 

@@ -3,12 +3,15 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "pipeline/driver.h"
 #include "pipeline/mp3_check.h"
 #include "pipeline/speak.h"
-#include "pipeline/speaker.h"
+#include "pipeline/speech_workers.h"
 #include "pipeline_support.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
@@ -85,28 +88,42 @@ TEST(ChildExit, AShortWaitOnARunningChildReturnsFalseAndLeavesItRunning) {
 namespace quillon {
 namespace {
 
-// The pieces a speaker gives for one document, up to its end, releasing each
-// as it comes; the WAVs are read whole before their descriptors are closed.
+// A text espeak-ng 1.51 aborts on ("*** buffer overflow detected ***"): plain
+// letters and apostrophes, which the cleaning keeps.
+std::string crashingText() {
+    std::string text;
+    for (int k = 0; k < 220; ++k) text += "s'";
+    return text;
+}
+
+// The pieces the workers give until `count` have ended, in piece order, each
+// WAV read whole before its descriptor is closed.
 struct HeardPieces {
     std::vector<SpokenPiece> pieces;
     std::vector<std::string> wavs;
-    int end = -1;
 };
 
-HeardPieces hearAll(Speaker& speaker) {
-    HeardPieces heard;
-    while (heard.end < 0) {
-        WaitReadable(speaker.WakeFd(), kLongWaitMs);
-        for (SpokenPiece& piece : speaker.Take()) {
-            if (piece.end) {
-                heard.end = piece.number;
-                continue;
+HeardPieces hearAll(SpeechWorkers& workers, size_t count) {
+    std::vector<std::pair<SpokenPiece, std::string>> got;
+    while (got.size() < count) {
+        bool pollOnly = false;
+        WaitAnyReadable(workers.ExitNotifiers(pollOnly), pollOnly ? 5 : 200);
+        for (SpokenPiece& piece : workers.Collect()) {
+            std::string wav;
+            if (piece.wavFd >= 0) {
+                wav = test::ReadBytes("/proc/self/fd/" + std::to_string(piece.wavFd));
+                ::close(piece.wavFd);
+                piece.wavFd = -1;
             }
-            heard.wavs.push_back(test::ReadBytes("/proc/self/fd/" + std::to_string(piece.wavFd)));
-            ::close(piece.wavFd);
-            speaker.Release();
-            heard.pieces.push_back(std::move(piece));
+            got.emplace_back(std::move(piece), std::move(wav));
         }
+    }
+    std::sort(got.begin(), got.end(),
+              [](const auto& a, const auto& b) { return a.first.number < b.first.number; });
+    HeardPieces heard;
+    for (auto& [piece, wav] : got) {
+        heard.pieces.push_back(std::move(piece));
+        heard.wavs.push_back(std::move(wav));
     }
     return heard;
 }
@@ -119,29 +136,26 @@ size_t wavDataBytes(const std::string& wav) {
     return data;
 }
 
-std::unique_ptr<SpeechVoice> firstVoice(test::RealServices& real) {
+SpeechRequest firstVoice(test::RealServices& real) {
     test::RecordingHost host;
     std::string failure;
-    return PreparedVoice(host, real.services, failure);
+    return PreparedSpeech(host, real.services, failure).value();
 }
 
-TEST(Speaker, SpeaksEachPieceInOrderIntoAWholeWavInMemoryAndWritesNoWavFile) {
+TEST(SpeechWorkers, SpeakSeveralPiecesAtOnceEachIntoAWholeWavInMemoryAndLeaveNoFile) {
     test::TempDir dir;
     test::RealServices real(dir);
     RunFolder run;
-    // Over one piece's length, then a short chunk, then one with nothing to say.
-    const std::string first = dir.write("output001.txt", numberedSentences(100));
-    ASSERT_GT(first.size(), 0u);
-    const std::string second = dir.write("output002.txt", "a short last chunk. ");
-    const std::string third = dir.write("output003.txt", " . , ; ");
-    Speaker speaker(CurrentRunFolder(), 4);
-    speaker.Speak(
-        7, firstVoice(real),
-        {dir.file("output001.txt"), dir.file("output002.txt"), dir.file("output003.txt")});
-    const HeardPieces heard = hearAll(speaker);
-
+    SpeechWorkers workers(real.processes);
+    const std::vector<std::string> texts = {numberedSentences(40), "a short piece. ",
+                                            numberedSentences(5)};
+    for (size_t k = 0; k < texts.size(); ++k) {
+        workers.Start(7, static_cast<int>(k) + 1, texts[k], firstVoice(real),
+                      CurrentRunFolder() + "/errors" + std::to_string(k));
+    }
+    EXPECT_EQ(workers.Running(), 3);
+    const HeardPieces heard = hearAll(workers, texts.size());
     ASSERT_EQ(heard.pieces.size(), 3u);
-    EXPECT_EQ(heard.end, 3);
     for (size_t k = 0; k < heard.pieces.size(); ++k) {
         const SpokenPiece& piece = heard.pieces[k];
         const std::string& wav = heard.wavs[k];
@@ -155,90 +169,127 @@ TEST(Speaker, SpeaksEachPieceInOrderIntoAWholeWavInMemoryAndWritesNoWavFile) {
         EXPECT_NEAR(piece.seconds, static_cast<double>(wav.size() - 44) / (2 * 22050), 1e-9);
         EXPECT_GT(piece.seconds, 0.5);
     }
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(CurrentRunFolder())) {
-        EXPECT_NE(entry.path().extension(), ".wav") << entry.path();
-    }
-    EXPECT_TRUE(speaker.Idle());
+    EXPECT_GT(heard.pieces[0].seconds, heard.pieces[2].seconds * 4);
+    EXPECT_EQ(workers.Running(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(CurrentRunFolder() + "/") ||
+                std::filesystem::directory_iterator(CurrentRunFolder())->path().filename() ==
+                    "run.lock");
 }
 
-TEST(Speaker, WaitsWhileItsPiecesFillTheBufferAndGoesOnWhenOneIsReleased) {
+TEST(SpeechWorkers, AnEngineThatCrashesOnAPieceFailsThatPieceAloneAndSaysWhy) {
     test::TempDir dir;
     test::RealServices real(dir);
     RunFolder run;
-    dir.write("output001.txt", numberedSentences(250));  // several pieces
-    Speaker speaker(CurrentRunFolder(), 1);
-    speaker.Speak(1, firstVoice(real), {dir.file("output001.txt")});
-    std::vector<SpokenPiece> got;
-    while (got.empty()) {
-        WaitReadable(speaker.WakeFd(), kLongWaitMs);
-        got = speaker.Take();
+    SpeechWorkers workers(real.processes);
+    const std::vector<std::string> texts = {"before the crash. ", crashingText(),
+                                            "after the crash. "};
+    for (size_t k = 0; k < texts.size(); ++k) {
+        workers.Start(1, static_cast<int>(k) + 1, texts[k], firstVoice(real),
+                      CurrentRunFolder() + "/errors" + std::to_string(k));
     }
-    ASSERT_EQ(got.size(), 1u);
-    // Nothing more comes while the one piece is held.
-    EXPECT_FALSE(WaitReadable(speaker.WakeFd(), 1500));
-    EXPECT_TRUE(speaker.Take().empty());
-    ::close(got[0].wavFd);
-    speaker.Release();
-    const HeardPieces rest = hearAll(speaker);
-    EXPECT_GE(rest.pieces.size(), 2u);
-    EXPECT_EQ(rest.pieces.front().number, 2);
+    const HeardPieces heard = hearAll(workers, texts.size());
+    EXPECT_EQ(heard.pieces[1].failure,
+              "the speech engine crashed (signal 6, Aborted) while speaking part 2: "
+              "\"s's's's's's's's's's's's's's's's's's's's'\u2026\"");
+    EXPECT_TRUE(heard.wavs[1].empty());
+    for (size_t k : {0u, 2u}) {
+        EXPECT_EQ(heard.pieces[k].failure, "") << k;
+        EXPECT_GT(heard.pieces[k].seconds, 0.5) << k;
+    }
 }
 
-// Reads the engine's voice list at every yield of the window's events.
-class VoiceReadingPump : public EventPump {
-  public:
-    explicit VoiceReadingPump(SpeechEngine& engine) : engine_(engine) {}
-    void yield() override {
-        engine_.RereadVoices();
-        if (engine_.VoiceCount() > 0) ++reads;
-    }
-    int reads = 0;
-
-  private:
-    SpeechEngine& engine_;
-};
-
-TEST(Speaker, TheVoiceListReadWhileTheSpeechRunsLeavesTheSpeechAsItIsAlone) {
+TEST(SpeechWorkers, AHungEngineIsEndedAtItsTimeLimitAndNothingOfItStaysRunning) {
     test::TempDir dir;
     test::RealServices real(dir);
     RunFolder run;
-    dir.write("output001.txt", numberedSentences(150));
-    auto speakAll = [&](EventPump* pump) {
-        Speaker speaker(CurrentRunFolder(), 8);
-        speaker.Speak(1, firstVoice(real), {dir.file("output001.txt")});
-        if (pump == nullptr) return hearAll(speaker);
-        SetEventPump(pump);
-        HeardPieces heard;
-        while (heard.end < 0) {
-            pump->yield();
-            WaitReadable(speaker.WakeFd(), 20);
-            for (SpokenPiece& piece : speaker.Take()) {
-                if (piece.end) {
-                    heard.end = piece.number;
-                    continue;
-                }
-                heard.wavs.push_back(
-                    test::ReadBytes("/proc/self/fd/" + std::to_string(piece.wavFd)));
-                ::close(piece.wavFd);
-                speaker.Release();
-            }
-        }
-        SetEventPump(nullptr);
-        return heard;
+    test::ScriptedWorker worker(dir, "echo $$ > '" + dir.file("pid") + "'; exec sleep 600");
+    SetSpeechTimeLimitForTesting(1);
+    SpeechWorkers workers(real.processes);
+    workers.Start(1, 4, "words that never come", firstVoice(real), dir.file("errors"));
+    const HeardPieces heard = hearAll(workers, 1);
+    SetSpeechTimeLimitForTesting(0);
+    EXPECT_EQ(heard.pieces[0].failure,
+              "the speech engine took longer than 1 seconds on part 4 and was ended: \"words "
+              "that never come\"");
+    // Gone, or dead and waiting for whoever reaps orphans; a kill takes a moment.
+    const std::string stat = "/proc/" + test::ReadBytes(dir.file("pid")).substr(0, 12);
+    auto alive = [&] {
+        std::string text = test::ReadBytes(stat.substr(0, stat.find('\n')) + "/stat");
+        const auto close = text.rfind(')');
+        return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
     };
-    const HeardPieces alone = speakAll(nullptr);
-    VoiceReadingPump pump(real.speech);
-    const HeardPieces read = speakAll(&pump);
-    EXPECT_GT(pump.reads, 0);
-    // The engine's timing carries a little from one call to the next, so a second
-    // speech of a text is only nearly as long as the first; a cut one is far shorter.
-    ASSERT_EQ(read.wavs.size(), alone.wavs.size());
-    for (size_t k = 0; k < alone.wavs.size(); ++k) {
-        EXPECT_NEAR(static_cast<double>(read.wavs[k].size()),
-                    static_cast<double>(alone.wavs[k].size()), alone.wavs[k].size() * 0.01)
-            << k;
-        EXPECT_EQ(wavDataBytes(read.wavs[k]), read.wavs[k].size() - 44) << k;
-    }
+    for (int k = 0; k < 100 && alive(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(alive());
+}
+
+TEST(SpeechWorkers, APieceSoundsTheSameWhateverWasSpokenBeforeItOrBesideIt) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    RunFolder run;
+    const std::string text = numberedSentences(12);
+    auto speak = [&](const std::vector<std::string>& before) {
+        SpeechWorkers workers(real.processes);
+        for (size_t k = 0; k < before.size(); ++k) {
+            workers.Start(1, static_cast<int>(k) + 1, before[k], firstVoice(real),
+                          dir.file("e" + std::to_string(k)));
+            // The window reads the voice list while the speech runs.
+            real.speech.RereadVoices();
+        }
+        workers.Start(1, static_cast<int>(before.size()) + 1, text, firstVoice(real),
+                      dir.file("e"));
+        return hearAll(workers, before.size() + 1).wavs.back();
+    };
+    const std::string alone = speak({});
+    ASSERT_GT(alone.size(), 44u);
+    EXPECT_EQ(speak({"Quite another text, spoken first.", numberedSentences(30)}), alone);
+    EXPECT_EQ(speak({crashingText()}), alone);
+}
+
+TEST(SpeechWorkers, AWorkerThatCannotStartFailsItsPieceWithTheReason) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    const std::string real_worker = SpeechWorkerProgram();
+    SetSpeechWorkerForTesting(dir.file("no-such-worker"));
+    SpeechWorkers workers(real.processes);
+    workers.Start(2, 1, "text", firstVoice(real), dir.file("e"));
+    const HeardPieces heard = hearAll(workers, 1);
+    SetSpeechWorkerForTesting(real_worker);
+    EXPECT_EQ(heard.pieces[0].failure,
+              "the speech engine could not be started: quillon-speak: File not found");
+}
+
+TEST(SpeechWorkers, EachWayAWorkerEndsGivesItsOwnReason) {
+    struct Case {
+        ProcessEnd end;
+        std::string reason;
+    };
+    auto ended = [](int code, int signal, std::string output = "") {
+        ProcessEnd end;
+        end.exitCode = code;
+        end.signal = signal;
+        end.errorOutput = std::move(output);
+        return end;
+    };
+    ProcessEnd late;
+    late.timedOut = true;
+    late.timeLimitSeconds = 60;
+    const std::string text = "first line\nsecond line and a good deal more text after it";
+    const std::vector<Case> cases = {
+        {ended(0, 0), ""},
+        {ended(1, 0, "Speech engine error 1"),
+         "the speech engine failed on part 3: Speech engine error 1"},
+        {ended(2, 0), "the speech engine failed on part 3: quillon-speak exited with status 2"},
+        {ended(139, SIGSEGV),
+         "the speech engine crashed (signal 11, Segmentation fault) while speaking part 3: "
+         "\"first line second line and a good deal\u2026\""},
+        {ended(137, SIGKILL),
+         "the speech engine was ended (signal 9, Killed) while speaking part 3: \"first line "
+         "second line and a good deal\u2026\""},
+        {late, "the speech engine took longer than 60 seconds on part 3 and was ended: \"first "
+               "line second line and a good deal\u2026\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpeechFailure(c.end, 3, text), c.reason);
 }
 
 }  // namespace

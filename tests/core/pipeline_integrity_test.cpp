@@ -418,27 +418,6 @@ TEST(Batch, AWordProcessorPastItsTimeLimitIsEndedAndTheReasonSaysSo) {
     EXPECT_EQ(NamesIn(dir.file("in")), (std::vector<std::string>{"a.doc"}));
 }
 
-// An engine whose every speech fails as a real engine's error would.
-class FailingSpeech : public SpeechEngine {
-  public:
-    int VoiceCount() override { return 1; }
-    std::string VoiceDescription(int) override { return "voice"; }
-    std::unique_ptr<SpeechVoice> CreateVoice() override {
-        struct Voice : SpeechVoice {
-            void SelectVoice(int) override {}
-            void SetVolume(int) override {}
-            void SetRate(int) override {}
-            void OpenWavStream(const std::string&) override {}
-            void SpeakFile(const std::string&) override {
-                throw Failure(errors::kInvalidArgument, "Speech engine error 1");
-            }
-            void SpeakText(const std::string&) override {}
-            void CloseStream() override {}
-        };
-        return std::make_unique<Voice>();
-    }
-};
-
 TEST(Batch, EveryFailureNamesItsCause) {
     test::TempDir dir;
     test::RealServices real(dir);
@@ -462,10 +441,12 @@ TEST(Batch, EveryFailureNamesItsCause) {
     EXPECT_EQ(noEncoder, DoneMessage({{doc, "lame could not be started: File not found"}}, 1));
 
     // A speech engine that fails.
-    FailingSpeech failing;
-    Services badSpeech{real.dialogs, real.settings, failing, word, real.processes};
-    EXPECT_EQ(runOne(badSpeech),
-              DoneMessage({{doc, "the speech engine failed on part 1: Speech engine error 1"}}, 1));
+    {
+        test::ScriptedWorker failing(dir, "echo 'Speech engine error 1' >&2; exit 1");
+        EXPECT_EQ(
+            runOne(plain),
+            DoneMessage({{doc, "the speech engine failed on part 1: Speech engine error 1"}}, 1));
+    }
 
     // A temporary folder that is not there.
     ::setenv("TEMP", dir.file("no-temp").c_str(), 1);

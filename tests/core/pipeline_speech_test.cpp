@@ -144,45 +144,18 @@ TEST(SaveToWAV, DirectModeWritesNothingAndNeverShowsAMessage) {
                 !std::filesystem::exists(dir.file("This is a test")));
 }
 
-// A voice whose speaking fails with a chosen description.
-class FailingSpeech : public SpeechEngine {
-  public:
-    explicit FailingSpeech(std::string description) : description_(std::move(description)) {}
-    int VoiceCount() override { return 1; }
-    std::string VoiceDescription(int) override { return "v"; }
-    std::unique_ptr<SpeechVoice> CreateVoice() override {
-        class Voice : public SpeechVoice {
-          public:
-            explicit Voice(std::string d) : d_(std::move(d)) {}
-            void SelectVoice(int) override {}
-            void SetVolume(int) override {}
-            void SetRate(int) override {}
-            void OpenWavStream(const std::string&) override {}
-            void SpeakFile(const std::string&) override { throw Failure(-2147221164, d_); }
-            void SpeakText(const std::string&) override { throw Failure(-2147221164, d_); }
-            void CloseStream() override {}
-
-          private:
-            std::string d_;
-        };
-        return std::make_unique<Voice>(description_);
-    }
-
-  private:
-    std::string description_;
-};
-
 TEST(SaveToWAV, OnlyTheExactClassNotRegisteredFailureIsShownInBothModes) {
     const std::vector<std::pair<std::string, size_t>> cases = {
         {"Class not registered", 1}, {"class not registered", 0}, {"Klasse nicht registriert", 0}};
     for (const auto& [description, shown] : cases) {
-        for (const std::string wav : {"", "/nonexistent/x.wav"}) {
+        for (const bool direct : {true, false}) {
             test::TempDir dir;
             test::RealServices real(dir);
-            FailingSpeech speech(description);
-            Services services{real.dialogs, real.settings, speech, real.word, real.processes};
+            test::ScriptedWorker worker(dir, "echo '" + description + "' >&2; exit 1");
             test::RecordingHost host;
-            SaveToWAV("x", wav, host, services);
+            const std::string wav = direct ? "" : dir.file("x.wav");
+            EXPECT_EQ(SaveToWAV(direct ? "x" : dir.write("x.txt", "x"), wav, host, real.services),
+                      description);
             ASSERT_EQ(real.dialogs.messages().size(), shown) << description;
             if (shown == 1) {
                 EXPECT_EQ(real.dialogs.messages()[0],

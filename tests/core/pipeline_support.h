@@ -17,6 +17,7 @@
 #include "platform/posix_process.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
+#include "platform/speech_worker.h"
 #include "platform/word_processor.h"
 #include "support/temp_dir.h"
 
@@ -80,6 +81,25 @@ class PlainTextWord : public WordProcessor {
     }
     // Nothing to start and nothing to report: every text is as good as readied.
     bool ReadiedAhead(const std::string&) override { return true; }
+};
+
+// A speech worker of the test's own in place of the real one while it lives: a
+// bash script in the test's folder, with $REAL naming the real worker.
+class ScriptedWorker {
+  public:
+    ScriptedWorker(const TempDir& dir, const std::string& body)
+        : real_(SpeechWorkerProgram()), path_(dir.file("scripted-speak")) {
+        std::ofstream(path_) << "#!/bin/bash\nREAL='" << real_ << "'\n" << body << "\n";
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+        SetSpeechWorkerForTesting(path_);
+    }
+    ~ScriptedWorker() { SetSpeechWorkerForTesting(real_); }
+    ScriptedWorker(const ScriptedWorker&) = delete;
+    ScriptedWorker& operator=(const ScriptedWorker&) = delete;
+
+  private:
+    std::string real_;
+    std::string path_;
 };
 
 // The real engines behind scripted dialogs, with TEMP inside the test's folder.

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+
 #include "app/error_report.h"
 #include "app/services.h"
 #include "pipeline/speak.h"
 #include "platform/event_pump.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
+#include "platform/speech_worker.h"
 #include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace quillon {
 namespace {
@@ -47,6 +52,7 @@ const SliderCase kSliders[] = {
 };
 
 struct SpeechControlsTest : ::testing::Test, test::FakeServices {
+    SpeechControlsTest() { speech.voices = {"English"}; }
     test::FakeHost host;
 };
 
@@ -139,34 +145,65 @@ TEST_F(SpeechControlsTest, TestSpeedHoldsTheBusyStateWhileItSpeaksAndClearsItAft
     PushButton14_Click(host, services);
     SetEventPump(nullptr);
     EXPECT_GE(pump.yields, 1);
-    EXPECT_EQ(speech.spoken, std::vector<std::string>{"This is a test"});
+    // One worker plays the test sentence.
+    ASSERT_EQ(processes.started.size(), 1u);
+    EXPECT_EQ(processes.started[0].input, "This is a test");
+    const auto& args = processes.started[0].invocation.args;
+    EXPECT_NE(std::find(args.begin(), args.end(), "--play"), args.end());
     EXPECT_TRUE(pump.runningDuringYield);
     EXPECT_EQ(pump.pointerDuringYield, pointer::kHourglass);
     EXPECT_FALSE(host.running);
     EXPECT_EQ(host.pointerValue, pointer::kDefault);
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
-TEST_F(SpeechControlsTest, TestSpeedAndAConversionGiveTheEngineTheSameRate) {
+TEST_F(SpeechControlsTest, TestSpeedAndAConversionGiveTheEngineTheSameVoiceRateAndVolume) {
+    test::TempDir dir;
+    const std::string text = dir.write("output001.txt", "Some words to say.");
+    speech.voices = {"English", "German"};
+    host.voice = 1;
+    host.volume = 70;
     for (const int rate : {-10, -7, 0, 9, 10}) {
-        speech.rates.clear();
+        processes.started.clear();
         host.rate = rate;
         PushButton14_Click(host, services);
-        SaveToWAV("output001.txt", "output001.wav", host, services);
-        EXPECT_EQ(speech.rates, (std::vector<int>{rate, rate}));
+        SaveToWAV(text, dir.file("output001.wav"), host, services);
+        ASSERT_EQ(processes.started.size(), 2u);
+        for (size_t n : {0u, 1u}) {
+            EXPECT_EQ(processes.argument(n, "--rate"), std::to_string(rate));
+            EXPECT_EQ(processes.argument(n, "--volume"), "70");
+            EXPECT_EQ(processes.argument(n, "--voice"), "German");
+        }
+        EXPECT_EQ(processes.started[1].input, "Some words to say.");
     }
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(SpeechControlsTest, TestSpeedWithoutAnAudioDeviceSaysSoOnceAndFreesTheWindow) {
-    speech.noAudio = true;
+    processes.exitCode = kWorkerNoAudio;
     PushButton14_Click(host, services);
     EXPECT_EQ(dialogs.messages(),
               std::vector<std::string>{
                   "No audio device was found, so the test sentence cannot be played."});
     EXPECT_EQ(dialogs.shown()[0].icon, MsgIcon::None);
-    EXPECT_TRUE(speech.spoken.empty());
     EXPECT_FALSE(host.running);
     EXPECT_EQ(host.pointerValue, pointer::kDefault);
+}
+
+TEST_F(SpeechControlsTest, TestSpeedWhoseSpeechCrashesSaysSoOnceAndFreesTheWindow) {
+    processes.signal = SIGABRT;
+    PushButton14_Click(host, services);
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{
+                  "The test sentence could not be spoken: the speech engine crashed (signal 6, "
+                  "Aborted) while speaking the text: \"This is a test\""});
+    EXPECT_FALSE(host.running);
+    EXPECT_EQ(host.pointerValue, pointer::kDefault);
+    // The next test speaks again.
+    processes.signal = 0;
+    PushButton14_Click(host, services);
+    EXPECT_EQ(processes.started.size(), 2u);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 TEST_F(SpeechControlsTest, TestSpeedDuringAConversionDoesNothing) {
@@ -179,7 +216,7 @@ TEST_F(SpeechControlsTest, TestSpeedDuringAConversionDoesNothing) {
     EXPECT_EQ(pump.yields, 0);
     EXPECT_TRUE(host.running);
     EXPECT_EQ(host.pointerValue, pointer::kHourglass);
-    EXPECT_TRUE(speech.spoken.empty());
+    EXPECT_TRUE(processes.started.empty());
     EXPECT_TRUE(dialogs.shown().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/services.h"
+#include "platform/posix_process.h"
 #include "platform/real_platform.h"
 #include "platform/speech_engine.h"
 #include "speech/speech_controls.h"
@@ -21,7 +22,8 @@ TEST(SpeechEngineAudio, TestSpeedWithTheRealEngineAndNoAudioDeviceSaysSoOnce) {
     EXPECT_FALSE(engine->AudioOutputAvailable());
 
     test::FakeServices fakes;
-    Services services{fakes.dialogs, fakes.settings, *engine, fakes.word, fakes.processes};
+    PosixProcessRunner processes;  // the real worker plays
+    Services services{fakes.dialogs, fakes.settings, *engine, fakes.word, processes};
     test::FakeHost host;
     PushButton14_Click(host, services);
     EXPECT_EQ(fakes.dialogs.messages(), std::vector<std::string>{texts::kNoAudioDevice});

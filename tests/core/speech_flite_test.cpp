@@ -18,6 +18,7 @@
 #include "platform/combined_engine.h"
 #include "platform/espeak_engine.h"
 #include "platform/flite_engine.h"
+#include "platform/posix_process.h"
 #include "platform/real_platform.h"
 #include "speech/speech_controls.h"
 #include "support/converter_run.h"
@@ -226,7 +227,8 @@ TEST(FliteVoices, TestSpeedWithAFliteVoiceAndNoAudioDeviceSaysSoOnce) {
 
     std::unique_ptr<SpeechEngine> engine = MakeSpeechEngine();
     test::FakeServices fakes;
-    Services services{fakes.dialogs, fakes.settings, *engine, fakes.word, fakes.processes};
+    PosixProcessRunner processes;  // the real worker plays
+    Services services{fakes.dialogs, fakes.settings, *engine, fakes.word, processes};
     test::FakeHost host;
     host.voice = engine->VoiceCount() - 1;
     PushButton14_Click(host, services);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,6 +91,52 @@ class NoProcessRunner : public ProcessRunner {
     }
 };
 
+// Starts nothing: records each program it is asked for, with what its standard
+// input holds, and has it end at once as told.
+class FakeProcessRunner : public ProcessRunner {
+  public:
+    struct Started {
+        Invocation invocation;
+        std::string input;
+    };
+    std::vector<Started> started;
+    int exitCode = 0;
+    int signal = 0;  // ends by this signal instead
+
+    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
+        std::string input;
+        if (invocation.stdinFd >= 0) {
+            std::ifstream in("/proc/self/fd/" + std::to_string(invocation.stdinFd),
+                             std::ios::binary);
+            input.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        started.push_back({invocation, input});
+        return std::make_unique<Ended>(signal != 0 ? 128 + signal : exitCode, signal);
+    }
+
+    // The value given after `option` in the n-th start's arguments; "" when absent.
+    std::string argument(size_t n, const std::string& option) const {
+        const auto& args = started.at(n).invocation.args;
+        for (size_t k = 0; k + 1 < args.size(); ++k) {
+            if (args[k] == option) return args[k + 1];
+        }
+        return "";
+    }
+
+  private:
+    class Ended : public RunningProcess {
+      public:
+        Ended(int code, int signal) : code_(code), signal_(signal) {}
+        bool Finished() override { return true; }
+        int ExitCode() override { return code_; }
+        int TermSignal() override { return signal_; }
+
+      private:
+        int code_;
+        int signal_;
+    };
+};
+
 // Window state for handlers that only read and set a few values.
 class FakeHost : public ConversionState {
   public:
@@ -105,7 +153,7 @@ struct FakeServices {
     MemorySettingsStore settings;
     FakeSpeechEngine speech;
     FakeWordProcessor word;
-    NoProcessRunner processes;
+    FakeProcessRunner processes;
     Services services{dialogs, settings, speech, word, processes};
 };
 

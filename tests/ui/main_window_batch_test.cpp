@@ -1,6 +1,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "pipeline/batch.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_fixture.h"
 
@@ -82,6 +86,40 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
     EXPECT_EQ(w.ProgressValue(), 0);
     EXPECT_FALSE(w.ConversionRunning());
     EXPECT_EQ(w.MousePointer(), pointer::kDefault);
+}
+
+TEST_F(RealBatchTest, ADocumentThatCrashesTheSpeechEngineFailsAloneAndTheWindowStays) {
+    writeTwoDocuments();
+    // Letters and apostrophes that make espeak-ng 1.51 abort.
+    std::string crash;
+    for (int k = 0; k < 220; ++k) crash += "s'";
+    const std::string middle = dir.write("docs/middle.txt", crash + "\n");
+
+    MainWindow w(real);
+    ASSERT_TRUE(w.StartUp());
+    w.show();
+    w.List().Append(first);
+    w.List().Append(middle);
+    w.List().Append(second);
+    w.findChild<QPushButton*>("PushButton1")->click();
+    WaitForBatch(w);
+
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().back(),
+              DoneMessage({{middle,
+                            "the speech engine crashed (signal 6, Aborted) while speaking part 1: "
+                            "\"s's's's's's's's's's's's's's's's's's's's'\u2026\""}},
+                          3));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "out"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"first.mp3", "second.mp3"}));
+    for (const char* name : {"out/first.mp3", "out/second.mp3"})
+        EXPECT_TRUE(IsMp3(ReadBytes(dir.file(name)))) << name;
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.List().Count(), 3);
+    EXPECT_FALSE(w.ConversionRunning());
 }
 
 TEST_F(RealBatchTest, ClosingTheWindowMidBatchStopsItLeavesNoPartialMp3AndSaysNothing) {
