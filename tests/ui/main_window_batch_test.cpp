@@ -193,8 +193,10 @@ std::uintmax_t bytesIn(const std::filesystem::path& folder) {
 }
 
 TEST_F(RealBatchTest, ABoxLeftUpMidBatchDoesNotHoldTheConversionUp) {
+    // Many pieces: only a few are spoken ahead of the MP3, so most of it is still
+    // to come when its first bytes are there.
     std::string text;
-    for (int k = 0; k < 350; ++k) text += "Sentence number " + std::to_string(k) + " is here. ";
+    for (int k = 0; k < 600; ++k) text += "Sentence number " + std::to_string(k) + " is here. ";
     first = dir.write("docs/long.txt", text + "\n");
     std::filesystem::create_directories(dir.path() / "out");
     settings.write("Text1", dir.str() + "/out/");
