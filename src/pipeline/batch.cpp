@@ -26,6 +26,7 @@
 #include "pipeline/paths.h"
 #include "pipeline/pieces.h"
 #include "pipeline/progress.h"
+#include "pipeline/sentence_marks.h"
 #include "pipeline/speak.h"
 #include "pipeline/speech_workers.h"
 #include "platform/dialogs.h"
@@ -440,7 +441,7 @@ class Batch {
                 if (StopRequested()) return;
                 ++d.pieces;
                 ++d.speaking;
-                speech_.Start(k, d.pieces, text, d.speech,
+                speech_.Start(k, d.pieces, MarkSentences(text), d.speech,
                               d.folder + "/speech-errors" + ChunkNumber(d.pieces) + ".txt");
             }
             if (!d.read && d.reason.empty()) return;  // later documents wait their turn

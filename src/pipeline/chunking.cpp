@@ -245,15 +245,15 @@ class Cutter {
         buffer_.clear();
     }
 
-    // A line break becomes one space, so the last word of a paragraph and the
-    // first of the next stay apart.
+    // A line break stays one line break: the last word of a paragraph and the
+    // first of the next stay apart, and the speech knows where a paragraph ends.
     void endLine(bool lineBreak) {
         inLine_ = false;
         decoder_.finish([this](char32_t cp) { put(cp); });
         flushLine();
         filter_.endLine();
         if (lineBreak) {
-            buffer_.push_back(' ');
+            buffer_.push_back('\n');
             ++size_;
         }
         write();

@@ -12,6 +12,7 @@ size_t PieceLength(std::string_view text, size_t limit) {
     if (text.size() <= limit) return text.size();
     size_t blank = 0;
     for (size_t k = limit; k >= 2; --k) {
+        if (text[k - 1] == '\n') return k;  // a paragraph's end
         if (text[k - 1] != ' ') continue;
         const char before = text[k - 2];
         if (before == '.' || before == '?' || before == '!') return k;

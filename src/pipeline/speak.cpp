@@ -14,6 +14,7 @@
 #include "base/identity.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
+#include "pipeline/sentence_marks.h"
 #include "pipeline/speech_workers.h"
 #include "platform/speech_engine.h"
 
@@ -68,7 +69,8 @@ std::string SaveToWAV(const std::string& source, const std::string& wavPath, Con
             if (!in.is_open()) spoken = "The file " + source + " could not be read";
         }
         request->play = wavPath.empty();
-        if (spoken.empty()) spoken = SpeakAndWait(*request, text, wav, services.processes);
+        if (spoken.empty())
+            spoken = SpeakAndWait(*request, MarkSentences(text), wav, services.processes);
     }
     if (request && !wavPath.empty() && wav < 0) spoken = "The output stream is not open";
     if (wav >= 0) ::close(wav);

@@ -11,7 +11,7 @@ namespace quillon {
 namespace {
 
 // The rule written out plainly: whole lines, the entity removed, lower case,
-// then each character judged by its neighbours; a line break adds one space.
+// then each character judged by its neighbours; a line break stays one.
 std::vector<std::string> referenceChunks(std::string input, int rate) {
     if (input.rfind("\xef\xbb\xbf", 0) == 0) input.erase(0, 3);
     std::vector<std::pair<std::string, bool>> lines;  // text, ended by a line break
@@ -83,7 +83,7 @@ TEST(CutTextFileFSO, CutsAtTheLineLimit) {
     for (int k = 0; k < 1298; ++k) lines1298 += "ab\n";
     auto chunks = cut(dir, lines1299, 0, real);
     ASSERT_EQ(chunks.size(), 2u);
-    EXPECT_EQ(chunks[0].size(), 3u * 1299);  // "ab" and the line break's space
+    EXPECT_EQ(chunks[0].size(), 3u * 1299);  // "ab" and the line break
     EXPECT_EQ(chunks[1], "");
     EXPECT_EQ(cut(dir, lines1298, 5, real).size(), 1u);
     std::string fifty;
@@ -99,9 +99,9 @@ TEST(CutTextFileFSO, CleansEachLineForSpeechInEveryScript) {
     test::TempDir dir;
     test::RealServices real(dir);
     const std::vector<std::pair<std::string, std::string>> cases = {
-        // a line break is one space, the last line's end none
-        {"Hello, World\nIt's 5:30 - done\n", "hello, world it's 5 30   done "},
-        {"end of one\r\nstart of two", "end of one start of two"},
+        // a line break is one line break, the last line's end none
+        {"Hello, World\nIt's 5:30 - done\n", "hello, world\nit's 5 30   done\n"},
+        {"end of one\r\nstart of two", "end of one\nstart of two"},
         // accents, sharp s, Greek, Cyrillic, CJK, digits of other scripts
         {"Café ÉTÉ", "café été"},
         {"Straße ẞ", "straße ß"},
@@ -118,7 +118,7 @@ TEST(CutTextFileFSO, CleansEachLineForSpeechInEveryScript) {
         {"a-b – c—d", "a b   c d"},
         {"tab\there: (x) [y] {z} /\\ @#$%", "tab here   x   y   z         "},
         // the entity, exact and case-sensitive, before anything else
-        {"a&#xa0;b\r\n", "ab "},
+        {"a&#xa0;b\r\n", "ab\n"},
         {"a&#XA0;b", "a  xa0;b"},
         {"&#x&#xa0;a0;", "  xa0;"},  // removal does not look again at what it joined,
         {"it&#xa0;'s", "it's"},
@@ -145,8 +145,8 @@ TEST(CutTextFileFSO, CountsTheSizeLimitInCharactersNotBytes) {
     for (int k = 0; k < 51199; ++k) greek += "\xce\xb1";
     auto chunks = cut(dir, greek + "\n\xce\xb2\n", -10, real);
     ASSERT_EQ(chunks.size(), 2u);
-    EXPECT_EQ(chunks[0], greek + " ");
-    EXPECT_EQ(chunks[1], "\xce\xb2 ");
+    EXPECT_EQ(chunks[0], greek + "\n");
+    EXPECT_EQ(chunks[1], "\xce\xb2\n");
     // One character fewer stays below the limit, twice as many bytes or not.
     EXPECT_EQ(cut(dir, greek.substr(2) + "\n", -10, real).size(), 1u);
 }
@@ -209,8 +209,8 @@ TEST(CutTextFileFSO, ALineLongerThanTheSizeLimitStaysWholeInOneChunk) {
     const std::string longLine(60 * 1024, 'a');
     const auto chunks = cut(dir, longLine + "\nb\n", -10, real);
     ASSERT_EQ(chunks.size(), 2u);
-    EXPECT_EQ(chunks[0], longLine + " ");
-    EXPECT_EQ(chunks[1], "b ");
+    EXPECT_EQ(chunks[0], longLine + "\n");
+    EXPECT_EQ(chunks[1], "b\n");
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(CutTextFileFSO, AppliesThePronunciationListBeforeTheFilterOnEveryLine) {
     const std::string path = dir.write("output.txt", "Dr Who writes C#.\nc# again, dr\n");
     ASSERT_EQ(CutTextFileFSO(path, host, real.services), 1);
     EXPECT_EQ(test::ReadBytes(dir.file("output001.txt")),
-              "doctor who writes see sharp. see sharp again, doctor ");
+              "doctor who writes see sharp.\nsee sharp again, doctor\n");
 }
 
 TEST(CutTextFileFSO, KeepsTheTextAsItIsWithoutAPronunciationList) {
@@ -99,7 +99,7 @@ TEST(CutTextFileFSO, KeepsTheTextAsItIsWithoutAPronunciationList) {
     host.pronunciationList = dir.file("missing.txt");
     const std::string path = dir.write("output.txt", "Dr Who writes C#.\n");
     ASSERT_EQ(CutTextFileFSO(path, host, real.services), 1);
-    EXPECT_EQ(test::ReadBytes(dir.file("output001.txt")), "dr who writes c . ");
+    EXPECT_EQ(test::ReadBytes(dir.file("output001.txt")), "dr who writes c .\n");
 }
 
 TEST(ConverterWithAPronunciationList, NamesABadLineAndConvertsWithTheRest) {

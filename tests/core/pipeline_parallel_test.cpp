@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PieceLength, CutsAfterTheLastSentenceEndWithinTheLimitElseAtABlankElseAtACharacter) {
+TEST(PieceLength, CutsAfterTheLastSentenceOrParagraphEndWithinTheLimitElseAtABlankElseAtACharacter) {
     struct Case {
         std::string text;
         size_t limit;
@@ -27,6 +27,8 @@ TEST(PieceLength, CutsAfterTheLastSentenceEndWithinTheLimitElseAtABlankElseAtACh
         {"Stop! Go on now", 9, 6},
         {"pi is 3.14 ok then", 9, 6},  // a point inside a number ends nothing
         {"aaa bbb ccc ddd", 9, 8},
+        {"a heading\nand its text", 14, 10},  // a paragraph's end, mark or not
+        {"one\ntwo. three four", 12, 9},      // the last end within the limit wins
         {"abcdefghij", 4, 4},
         {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 3, 2},  // never inside a character
         {"", 10, 0},

@@ -37,7 +37,7 @@ inline std::string PlainCleanLine(const std::string& line, bool lineBreak, long&
         }
         if (!keep) cleaned[i] = U' ';
     }
-    if (lineBreak) cleaned += U' ';
+    if (lineBreak) cleaned += U'\n';
     characters += static_cast<long>(cleaned.size());
     return QString::fromStdU32String(cleaned).toStdString();
 }
