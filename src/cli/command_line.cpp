@@ -21,6 +21,7 @@
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "pipeline/lexicon.h"
+#include "pipeline/speak.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/settings_store.h"
@@ -82,6 +83,8 @@ class CommandLineProgress : public TerminalProgress {
             err_ << "quillon-convert: skipped " << outcome.document << ": " << outcome.reason
                  << "\n";
         }
+        if (!outcome.note.empty())
+            err_ << "quillon-convert: " << outcome.document << ": " << outcome.note << "\n";
         if (command_.json) out_ << OutcomeJson(outcome) << "\n" << std::flush;
     }
 
@@ -91,13 +94,16 @@ class CommandLineProgress : public TerminalProgress {
     const CommandLine& command_;
 };
 
-// A voice by its position or by its name (any case).
+// A voice by its position or by its name (any case); "auto" is the entry
+// after the voices that picks each document's own language's voice.
 std::optional<int> findVoice(const std::string& wanted, SpeechEngine& speech) {
     const int count = speech.VoiceCount();
     if (const auto number = WholeNumber(wanted)) {
-        if (*number >= -1 && *number < count) return *number;
+        if (*number >= -1 && *number <= count) return *number;
         return std::nullopt;
     }
+    if (LowerAscii(wanted) == "auto" || LowerAscii(wanted) == LowerAscii(kAutomaticVoice))
+        return count;
     for (int i = 0; i < count; ++i) {
         if (LowerAscii(speech.VoiceDescription(i)) == LowerAscii(wanted)) return i;
     }
@@ -230,6 +236,7 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
     line["status"] = StatusName(outcome.status);
     line["mp3"] = textOrNull(outcome.mp3);
     line["reason"] = textOrNull(outcome.reason);
+    line["note"] = textOrNull(outcome.note);
     line["seconds"] = outcome.status == DocumentStatus::Converted
                           ? QJsonValue(std::round(outcome.seconds * 1000) / 1000)
                           : QJsonValue(QJsonValue::Null);
@@ -256,6 +263,7 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
             const int count = services.speech.VoiceCount();
             for (int i = 0; i < count; ++i)
                 out << i << "\t" << services.speech.VoiceDescription(i) << "\n";
+            out << count << "\t" << kAutomaticVoice << "\n";
         } catch (const std::exception& e) {
             err << "quillon-convert: the speech engine cannot be reached: " << e.what() << "\n";
             return kExitSomeFailed;

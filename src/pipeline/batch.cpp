@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "pipeline/speech_workers.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
+#include "platform/language.h"
 #include "platform/event_pump.h"
 #include "platform/posix_process.h"
 #include "platform/speech_engine.h"
@@ -117,6 +119,11 @@ std::string reportText(const BatchOutcome& outcome) {
 std::string BatchReport(const BatchOutcome& outcome) {
     if (!outcome.refusal.empty()) return outcome.refusal;
     std::string text = reportText(outcome);
+    std::string notes;
+    for (const DocumentOutcome& d : outcome.documents) {
+        if (!d.note.empty()) notes += "\r\n" + d.document + ": " + d.note;
+    }
+    if (!notes.empty()) text += "\r\n\r\nNot spoken in a voice of their own language:" + notes;
     if (!outcome.sandboxProblem.empty()) {
         text +=
             "\r\n\r\nThe word processor ran without its sandbox: " + outcome.sandboxProblem + ".";
@@ -192,6 +199,33 @@ std::string voiceUsed(ConversionHost& host, Services& services) {
     }
 }
 
+// A document's own language's voice, for the automatic entry: its key and
+// name, and what to say when the language has none and the first voice speaks.
+struct LanguageVoice {
+    std::string key;
+    std::string name;
+    std::string note;
+};
+
+LanguageVoice voiceForLanguageOf(const std::string& textPath, SpeechEngine& speech) {
+    std::string text(64 * 1024, '\0');
+    std::ifstream in(textPath, std::ios::binary);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    const std::string language = DetectTextLanguage(text);
+    int index = language.empty() ? -1 : speech.VoiceForLanguage(language);
+    LanguageVoice voice;
+    if (index < 0) index = 0;
+    voice.key = speech.VoiceKey(index);
+    voice.name = speech.VoiceDescription(index);
+    if (language.empty()) {
+        voice.note = "its language could not be told; spoken by " + voice.name;
+    } else if (speech.VoiceForLanguage(language) < 0) {
+        voice.note = "no voice speaks its language (" + language + "); spoken by " + voice.name;
+    }
+    return voice;
+}
+
 // A writer's failure with the system's reason when the output's disk is full.
 std::string withFullDisk(const std::string& reason, const PendingOutput& output) {
     const std::string full = output.FullDisk();
@@ -241,6 +275,7 @@ struct Document {
     PendingOutput pending;
     std::string folder;  // its chunks and its pieces' MP3s, inside the run's folder
     std::string voiceName;
+    std::string note;  // said of it though it converts
     SpeechRequest speech;
     std::string reason;  // the first failure; the document gives no MP3
     bool sameFile = false;
@@ -295,7 +330,9 @@ class Batch {
           refusals_(std::move(refusals)),
           noRunFolder_(std::move(noRunFolder)),
           speech_(services.processes),
-          encoders_(jobs, services.processes) {}
+          encoders_(jobs, services.processes) {
+        Trap::guard([&] { automatic_ = IsAutomaticVoice(host.VoiceIndex(), services.speech); });
+    }
 
     ~Batch() {
         // Every child ends and every pending file goes before the run's folder does.
@@ -401,6 +438,14 @@ class Batch {
                 d.fail(extraction.empty() ? "the word processor produced no text" : extraction);
             }
         }
+        std::optional<LanguageVoice> ownLanguage;
+        if (going() && automatic_) {
+            // Read before the cut, which removes the text.
+            if (const auto failed = Trap::guard([&] {
+                    ownLanguage = voiceForLanguageOf(TempPath("output.txt"), services_.speech);
+                }))
+                d.fail("the speech engine failed on part 1: " + std::string(failed->what()));
+        }
         int chunks = 0;
         if (going()) {
             trap_.step(160,
@@ -415,6 +460,11 @@ class Batch {
         }
         if (going()) {
             d.voiceName = voiceUsed(host_, services_);
+            if (ownLanguage) {
+                d.speech.voiceKey = ownLanguage->key;
+                d.voiceName = ownLanguage->name;
+                d.note = ownLanguage->note;
+            }
             d.folder = CurrentRunFolder() + "/" + std::to_string(k);
             std::error_code ec;
             fs::create_directory(d.folder, ec);
@@ -523,6 +573,7 @@ class Batch {
     std::set<std::string> claimed_;  // MP3 names given in this batch
     std::map<int, Document> documents_;
     int next_ = 1;  // the next document to prepare
+    bool automatic_ = false;  // each document in its own language's voice
     SpeechWorkers speech_;
     Encoders encoders_;
 };
@@ -662,6 +713,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
                     outcomeOf.status = DocumentStatus::Converted;
                     outcomeOf.mp3 = d.output;
                     outcomeOf.seconds = d.seconds;
+                    outcomeOf.note = d.note;
                 } else {
                     outcomeOf.status = DocumentStatus::Failed;
                     outcomeOf.reason = d.reason;

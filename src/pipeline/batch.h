@@ -42,6 +42,9 @@ struct DocumentOutcome {
     std::string mp3;
     std::string reason;
     double seconds = 0;  // the converted MP3's speech, in seconds
+    // Said of the document though it was converted: spoken by the first voice,
+    // as its language has none.
+    std::string note;
 };
 
 struct BatchOutcome {

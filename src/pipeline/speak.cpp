@@ -38,13 +38,22 @@ std::optional<SpeechRequest> setUpSpeech(Trap& trap, ConversionHost& host, Servi
     SpeechRequest request;
     int index = -1;
     trap.step(104, [&] { index = host.VoiceIndex(); });
-    if (index != -1) trap.step(106, [&] { request.voiceKey = services.speech.VoiceKey(index); });
+    if (index != -1) {
+        trap.step(106, [&] {
+            if (IsAutomaticVoice(index, services.speech)) index = 0;
+            request.voiceKey = services.speech.VoiceKey(index);
+        });
+    }
     trap.step(108, [&] { request.volume = host.Volume(); });
     trap.step(110, [&] { request.rate = host.Rate(); });
     return request;
 }
 
 }  // namespace
+
+bool IsAutomaticVoice(int index, SpeechEngine& speech) {
+    return index >= 0 && index == speech.VoiceCount();
+}
 
 std::string SaveToWAV(const std::string& source, const std::string& wavPath, ConversionHost& host,
                       Services& services) {

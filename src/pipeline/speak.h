@@ -8,7 +8,14 @@
 namespace quillon {
 
 class ConversionHost;
+class SpeechEngine;
 struct Services;
+
+// The voice list's last entry, after every voice of the engines (so a stored
+// choice keeps its voice): each document is spoken by a voice of its own language.
+inline constexpr const char* kAutomaticVoice = "Automatic (by document language)";
+// True when the voice at `index` is that entry.
+bool IsAutomaticVoice(int index, SpeechEngine& speech);
 
 // What SaveToWAV returns when there is nothing to play the speech on.
 inline constexpr const char* kNoAudioOutput = "no audio device to play the speech on";
@@ -23,7 +30,8 @@ std::string SaveToWAV(const std::string& source, const std::string& wavPath, Con
                       Services& services);
 
 // What a speech worker is given for the host's voice, volume and rate. Nothing
-// when the engine cannot be reached; `failure` then says why.
+// when the engine cannot be reached; `failure` then says why. The automatic
+// entry gives the first voice, the one for the user's language.
 std::optional<SpeechRequest> PreparedSpeech(ConversionHost& host, Services& services,
                                             std::string& failure);
 

@@ -98,6 +98,14 @@ std::string CombinedEngine::VoiceKey(int index) {
     return first_->VoiceKey(index);
 }
 
+// The first engine's voices first: the second only speaks a language the first lacks.
+int CombinedEngine::VoiceForLanguage(const std::string& languageTag) {
+    const int first = first_->VoiceForLanguage(languageTag);
+    if (first >= 0 || secondCount() == 0) return first;
+    const int second = second_->VoiceForLanguage(languageTag);
+    return second >= 0 ? first_->VoiceCount() + second : -1;
+}
+
 std::unique_ptr<SpeechVoice> CombinedEngine::CreateVoice() {
     return std::make_unique<CombinedVoice>(*first_, *second_, secondCount());
 }

@@ -16,6 +16,7 @@ class CombinedEngine : public SpeechEngine {
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
     std::string VoiceKey(int index) override;
+    int VoiceForLanguage(const std::string& languageTag) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
     bool AudioOutputAvailable() override;
 

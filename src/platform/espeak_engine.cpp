@@ -223,10 +223,8 @@ std::string UserLanguageTag() {
     return "en";
 }
 
-std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
-                                               const std::string& languageTag) {
+int BestVoiceForLanguage(const std::vector<VoiceEntry>& voices, const std::string& languageTag) {
     const std::string tag = LowerAscii(languageTag);
-    const std::string mainLanguage = tag.substr(0, tag.find('-'));
     auto best = [&](const std::string& wanted) -> int {
         int found = -1;
         int bestPriority = 1 << 30;
@@ -240,9 +238,15 @@ std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
         }
         return found;
     };
-    int first = best(tag);
-    if (first < 0) first = best(mainLanguage);
-    if (first < 0) first = best("en");
+    if (tag.empty()) return -1;
+    const int exact = best(tag);
+    return exact >= 0 ? exact : best(tag.substr(0, tag.find('-')));
+}
+
+std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
+                                               const std::string& languageTag) {
+    int first = BestVoiceForLanguage(voices, languageTag);
+    if (first < 0) first = BestVoiceForLanguage(voices, "en");
     if (first > 0) {
         VoiceEntry chosen = std::move(voices[static_cast<size_t>(first)]);
         voices.erase(voices.begin() + first);
@@ -290,6 +294,11 @@ std::string EspeakEngine::VoiceKey(int index) {
         throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
     }
     return "espeak-ng:" + voices[static_cast<size_t>(index)].identifier;
+}
+
+int EspeakEngine::VoiceForLanguage(const std::string& languageTag) {
+    EngineLock lock(g_engineLock);
+    return BestVoiceForLanguage(orderedVoices(), languageTag);
 }
 
 std::unique_ptr<SpeechVoice> EspeakEngine::CreateVoice() {

@@ -20,6 +20,10 @@ struct VoiceEntry {
 // a lower-case tag such as "en-us" or "de"; "en" when none names a language.
 std::string UserLanguageTag();
 
+// The position of the best voice for a language: the exact tag, else its main
+// language ("pt" for "pt-br"), each by the engine's priority; -1 when none.
+int BestVoiceForLanguage(const std::vector<VoiceEntry>& voices, const std::string& languageTag);
+
 // The engine's voices with the best voice for the language first (exact tag,
 // then its main language, then English), all others in the engine's order.
 std::vector<VoiceEntry> OrderVoicesForLanguage(std::vector<VoiceEntry> voices,
@@ -39,6 +43,7 @@ class EspeakEngine : public SpeechEngine {
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
     std::string VoiceKey(int index) override;
+    int VoiceForLanguage(const std::string& languageTag) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
     bool AudioOutputAvailable() override;
 };

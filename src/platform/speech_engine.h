@@ -40,6 +40,9 @@ class SpeechEngine {
     // position, it stays the voice's while voices are installed or removed.
     // Throws when there is no such voice.
     virtual std::string VoiceKey(int index) { return VoiceDescription(index); }
+    // The position of the engine's best voice for a language tag ("fr",
+    // "pt-br"); -1 when it has none.
+    virtual int VoiceForLanguage(const std::string& /*languageTag*/) { return -1; }
     // Throws Failure 429 when the engine cannot be reached.
     virtual std::unique_ptr<SpeechVoice> CreateVoice() = 0;
     // False when speech cannot be played: no audio device to play it on.

@@ -4,6 +4,7 @@
 #include "app/services.h"
 #include "app/settings.h"
 #include "base/identity.h"
+#include "pipeline/speak.h"
 #include "platform/dialogs.h"
 #include "platform/speech_engine.h"
 
@@ -37,6 +38,8 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
             // A voice whose name cannot be read gets no entry.
             trap.step(3, [&] { combo.AddItem(services.speech.VoiceDescription(i)); });
         }
+        // Last, so a stored choice of a voice keeps its voice.
+        if (count > 0) trap.step(3, [&] { combo.AddItem(kAutomaticVoice); });
         trap.step(4,
                   [&] { combo.SetListIndex(storedChoice(services.settings, combo.ListCount())); });
     }

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
-#include <taglib/textidentificationframe.h>
 
 #include <thread>
 
@@ -11,6 +8,7 @@
 #include "pipeline/paths.h"
 #include "pipeline/speak.h"
 #include "pipeline_support.h"
+#include "support/id3_fields.h"
 
 namespace quillon {
 namespace {
@@ -166,24 +164,6 @@ std::string AudioAfterId3v2(const std::string& mp3) {
     return mp3.substr(std::min(mp3.size(), 10 + size + (footer ? 10 : 0)));
 }
 
-struct Id3Fields {
-    std::string title;
-    std::string voice;
-};
-
-Id3Fields ReadId3(const std::string& path) {
-    TagLib::MPEG::File file(path.c_str(), false);
-    Id3Fields fields;
-    if (TagLib::ID3v2::Tag* tag = file.ID3v2Tag()) {
-        fields.title = tag->title().to8Bit(true);
-        if (auto* frame = TagLib::ID3v2::UserTextIdentificationFrame::find(tag, "Voice")) {
-            const auto texts = frame->fieldList();
-            if (texts.size() > 1) fields.voice = texts[1].to8Bit(true);
-        }
-    }
-    return fields;
-}
-
 TEST(Batch, ADocumentOfSeveralChunksIsItsChunkMp3sEndToEndAndLeavesNothingBehind) {
     test::TempDir dir;
     std::string text;
@@ -207,7 +187,7 @@ TEST(Batch, ADocumentOfSeveralChunksIsItsChunkMp3sEndToEndAndLeavesNothingBehind
     const std::string mp3 = test::ReadBytes(dir.file("docs/long.mp3"));
     // Behind the tag, the audio frames are the chunks' MP3s end to end.
     EXPECT_TRUE(AudioAfterId3v2(mp3) == joined);
-    const Id3Fields tag = ReadId3(dir.file("docs/long.mp3"));
+    const test::Id3Fields tag = test::ReadId3(dir.file("docs/long.mp3"));
     EXPECT_EQ(tag.title, "long");
     EXPECT_EQ(tag.voice, real.speech.VoiceDescription(0));
     EXPECT_GT(DecodedSamples(dir, dir.file("docs/long.mp3")), 0);
@@ -303,8 +283,8 @@ TEST(QuillonConvert, ConvertsTwoDocumentsIntoAFolderAndPrintsTheirPaths) {
     EXPECT_EQ(test::ReadBytes(dir.file("stdout.txt")),
               dir.file("out") + "/a.mp3\n" + dir.file("out") + "/b.mp3\n");
     EXPECT_TRUE(IsMpeg22kMono(test::ReadBytes(dir.file("out/a.mp3"))));
-    EXPECT_EQ(ReadId3(dir.file("out/a.mp3")).title, "a");
-    EXPECT_FALSE(ReadId3(dir.file("out/b.mp3")).voice.empty());
+    EXPECT_EQ(test::ReadId3(dir.file("out/a.mp3")).title, "a");
+    EXPECT_FALSE(test::ReadId3(dir.file("out/b.mp3")).voice.empty());
     EXPECT_FALSE(fs::exists(dir.file("config/Tarnwell")));  // the front end never writes settings
 }
 

@@ -57,7 +57,7 @@ TEST(SpeechWorkerBatch, ADocumentThatCrashesTheSpeechEngineFailsAloneAndTheOther
     EXPECT_EQ(run.out, dir.file("out/a.mp3") + "\n" + dir.file("out/c.mp3") + "\n");
     EXPECT_NE(run.err.find("no MP3 for " + crash +
                            ": the speech engine crashed (signal 6, Aborted) while speaking part "
-                           "1: \"s's's's's's's's's's's's's's's's's's's's'\u2026\"\n"),
+                           "1: \"S's's's's's's's's's's's's's's's's's's's'\u2026\"\n"),
               std::string::npos)
         << run.err;
     // No half-made file of the crashed one stays beside the two whole MP3s.
@@ -88,7 +88,7 @@ TEST(SpeechWorkerBatch, AHungSpeechEngineFailsItsDocumentAtTheTimeLimitAndTheBat
     test::RealServices real(dir);
     test::PlainTextWord word;
     Services services{real.dialogs, real.settings, real.speech, word, real.processes};
-    test::ScriptedWorker worker(dir, "if grep -q zzhangzz; then exec sleep 600; fi\n"
+    test::ScriptedWorker worker(dir, "if grep -qi zzhangzz; then exec sleep 600; fi\n"
                                      "exec \"$REAL\" \"$@\"");
     SetSpeechTimeLimitForTesting(1);
     test::RecordingHost host;
@@ -103,7 +103,7 @@ TEST(SpeechWorkerBatch, AHungSpeechEngineFailsItsDocumentAtTheTimeLimitAndTheBat
     ASSERT_FALSE(real.dialogs.messages().empty());
     EXPECT_EQ(real.dialogs.messages().back(),
               DoneMessage({{hung, "the speech engine took longer than 1 seconds on part 1 and was "
-                                  "ended: \"zzhangzz never ends\""}},
+                                  "ended: \"Zzhangzz never ends.\""}},
                           3));
     EXPECT_EQ(namesIn(dir.file("out")), (std::vector<std::string>{"a.mp3", "c.mp3"}));
 }

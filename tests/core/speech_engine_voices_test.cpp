@@ -73,8 +73,8 @@ TEST(SpeechEngineVoices, RefreshListShowsAVoiceInstalledWhileTheWindowIsOpen) {
     EXPECT_TRUE(combo.has("Quillon Added"));
     ASSERT_EQ(fakes.dialogs.messages().size(), 1u);
     EXPECT_EQ(fakes.dialogs.messages()[0].rfind("Done.\r\r", 0), 0u);
-    // Speech takes its voice from the list as last read.
-    EXPECT_EQ(engine->VoiceCount(), combo.ListCount());
+    // Speech takes its voice from the list as last read; the automatic entry follows.
+    EXPECT_EQ(engine->VoiceCount() + 1, combo.ListCount());
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ TEST_F(VoiceListTest, FillListsTheEnginesVoicesInOrderAndSelectsTheStoredChoice)
         {{}, nullptr, -1},                    // no voices: empty, nothing selected
         {{"English", "German"}, nullptr, 0},  // first run: the first voice
         {{"English", "German", "French"}, "2", 2},
-        {{"English", "German"}, "2", -1},       // voices were removed
+        {{"English", "German"}, "3", -1},       // voices were removed
+        {{"English", "German"}, "2", 2},        // the automatic entry after the voices
         {{"English", "German"}, "-1", -1},      // the engine's default voice
         {{"English", "German"}, "1 voice", 1},  // the number at the start
     };
@@ -51,7 +52,9 @@ TEST_F(VoiceListTest, FillListsTheEnginesVoicesInOrderAndSelectsTheStoredChoice)
         box.items = {"old"};
         Services s{dialogs, store, speech, word, processes};
         EXPECT_TRUE(FillVoiceList(box, false, s));
-        EXPECT_EQ(box.items, c.voices);
+        std::vector<std::string> entries = c.voices;
+        if (!entries.empty()) entries.push_back("Automatic (by document language)");
+        EXPECT_EQ(box.items, entries);
         EXPECT_EQ(box.index, c.selected) << (c.stored ? c.stored : "(none)");
         EXPECT_EQ(store.read("Combo", "unchanged"), c.stored ? c.stored : "unchanged");
     }
@@ -62,7 +65,8 @@ TEST_F(VoiceListTest, AnUnreadableVoiceGetsNoEntryAndTheFillReportsFailure) {
     speech.voices = {"English", "German", "French"};
     speech.unreadable = {1};
     EXPECT_FALSE(FillVoiceList(combo, false, services));
-    EXPECT_EQ(combo.items, (std::vector<std::string>{"English", "French"}));
+    EXPECT_EQ(combo.items, (std::vector<std::string>{"English", "French",
+                                                     "Automatic (by document language)"}));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0],
               "No voices found within the espeak-ng speech engine's voice packages.");

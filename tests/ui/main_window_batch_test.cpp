@@ -108,7 +108,7 @@ TEST_F(RealBatchTest, ADocumentThatCrashesTheSpeechEngineFailsAloneAndTheWindowS
     EXPECT_EQ(dialogs.messages().back(),
               DoneMessage({{middle,
                             "the speech engine crashed (signal 6, Aborted) while speaking part 1: "
-                            "\"s's's's's's's's's's's's's's's's's's's's'\u2026\""}},
+                            "\"S's's's's's's's's's's's's's's's's's's's'\u2026\""}},
                           3));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "out"))

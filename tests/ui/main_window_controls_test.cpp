@@ -68,9 +68,11 @@ TEST_F(WindowTest, TheVoiceDropDownListsTheEnginesVoicesAndStoresThePick) {
     settings.write("Combo", "1");
     MainWindow& w = started();
     auto* combo = child<QComboBox>("Combo1");
-    ASSERT_EQ(combo->count(), 3);
+    // The engine's voices, then the one that picks each document's language.
+    ASSERT_EQ(combo->count(), 4);
     EXPECT_EQ(combo->itemText(0), "English (Great Britain)");
     EXPECT_EQ(combo->itemText(2), "French");
+    EXPECT_EQ(combo->itemText(3), "Automatic (by document language)");
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(w.VoiceIndex(), 1);
     EXPECT_EQ(stored("Combo"), "1");
@@ -79,7 +81,8 @@ TEST_F(WindowTest, TheVoiceDropDownListsTheEnginesVoicesAndStoresThePick) {
 
     speech.voices.push_back("Italian");
     child<QPushButton>("PushButton8")->click();
-    EXPECT_EQ(combo->count(), 4);
+    EXPECT_EQ(combo->count(), 5);
+    EXPECT_EQ(combo->itemText(4), "Automatic (by document language)");
     EXPECT_EQ(combo->currentIndex(), 2);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].rfind("Done.\r\r", 0), 0u);
@@ -90,9 +93,10 @@ TEST_F(WindowTest, AStoredVoiceThatNamesNoEntrySelectsNothingAndStartUpGoesOn) {
         const char* stored;
         int selected;
     };
-    // Three voices are installed.
-    const Case cases[] = {{"-2", -1}, {"-1", -1}, {"3", -1},      {"99", -1}, {"1e99", -1},
-                          {"2", 2},   {"0", 0},   {"letters", 0}, {"1.5", 2}, {"-2147483649", -1}};
+    // Three voices are installed; the fourth entry is the automatic one.
+    const Case cases[] = {{"-2", -1}, {"-1", -1},      {"4", -1},  {"99", -1},
+                          {"1e99", -1}, {"2", 2},      {"3", 3},   {"0", 0},
+                          {"letters", 0}, {"1.5", 2}, {"-2147483649", -1}};
     for (const Case& c : cases) {
         settings.write("Combo", c.stored);
         dialogs.clear();
