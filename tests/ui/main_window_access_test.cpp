@@ -86,5 +86,23 @@ TEST_F(WindowTest, TheProgressBarIsNamedByItsStatusTextAsItChanges) {
     EXPECT_EQ(bar->text(QAccessible::Name).toStdString(), status);
 }
 
+TEST_F(WindowTest, TabGoesFromTheListDownTheWindowRowByRowAndBackToTheList) {
+    MainWindow& w = started();
+    w.show();
+    ASSERT_NE(w.focusWidget(), nullptr);
+    EXPECT_EQ(w.focusWidget()->objectName(), "ListView1");
+    const char* const order[] = {
+        "PushButton3",  "PushButton4", "PushButton2", "PushButton5",  "Slider1",
+        "Slider2",      "PushButton14", "Combo1",     "PushButton8",  "PushButton6",
+        "PushButton10", "Option1",     "Text1",       "PushButton7",  "Option2",
+        "PushButton1",  "PushButton9", "ListView1",
+    };
+    for (const char* name : order) {
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(w.focusWidget(), nullptr);
+        EXPECT_EQ(w.focusWidget()->objectName(), name);
+    }
+}
+
 }  // namespace
 }  // namespace quillon::test
