@@ -142,7 +142,8 @@ void BatchController::workerDone(BatchOutcome outcome) {
     if (!closing_ && (!outcome.stopped || stopClicked_)) {
         int converted = 0;
         for (const DocumentOutcome& d : outcome.documents) {
-            converted += d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped;
+            converted +=
+                d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped;
         }
         const ReportBox report =
             ReportForDisplay(BatchReport(outcome), converted,

@@ -90,10 +90,10 @@ void MainWindow::makeAccessible() {
 
     // Top to bottom, left to right, from the list to the "?" button.
     QWidget* const order[] = {
-        listView1_,      pushButton_[3], pushButton_[4],  pushButton_[2], pushButton_[5],
-        slider1_,        slider2_,       pushButton_[14], combo1_,        pushButton_[8],
-        pushButton_[6],  pushButton_[10], option1_,       text1_,         pushButton_[7],
-        option2_,        pushButton_[1], pushButton_[9],
+        listView1_,     pushButton_[3],  pushButton_[4],  pushButton_[2], pushButton_[5],
+        slider1_,       slider2_,        pushButton_[14], combo1_,        pushButton_[8],
+        pushButton_[6], pushButton_[10], option1_,        text1_,         pushButton_[7],
+        option2_,       pushButton_[1],  pushButton_[9],
     };
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     listView1_->setFocus();

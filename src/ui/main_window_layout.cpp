@@ -268,7 +268,8 @@ void MainWindow::fitToScreen() {
     // frame's.
     const QSize outer = size.grownBy(frame);
     QPoint at = pos();
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    at.setX(
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
     at.setY(
         std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
     if (at != pos()) move(at);

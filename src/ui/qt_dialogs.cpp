@@ -90,7 +90,8 @@ void QtDialogs::messageWithDetails(const std::string& text, const std::string& d
         const QScreen* screen = owner_ != nullptr ? owner_->screen() : box.screen();
         const int lines = list->fontMetrics().lineSpacing() * 12;
         const int third = screen != nullptr ? screen->availableGeometry().height() / 3 : lines;
-        list->setFixedHeight(std::max(list->fontMetrics().lineSpacing() * 3, std::min(lines, third)));
+        list->setFixedHeight(
+            std::max(list->fontMetrics().lineSpacing() * 3, std::min(lines, third)));
     }
     box.exec();
 }

@@ -48,7 +48,8 @@ TEST_F(WindowTest, EveryControlHasANameAndEveryButtonAndOptionAnAltLetterOfItsOw
             QAccessibleActionInterface::pressAction());
         ASSERT_FALSE(keys.isEmpty()) << NameOf(node);
         const QString key = keys.front();
-        EXPECT_TRUE(key.startsWith("Alt+") && key.size() == 5) << NameOf(node) << ": " << key.toStdString();
+        EXPECT_TRUE(key.startsWith("Alt+") && key.size() == 5)
+            << NameOf(node) << ": " << key.toStdString();
         EXPECT_FALSE(letters.contains(key)) << NameOf(node) << " shares " << key.toStdString();
         letters.insert(key);
     }
@@ -62,9 +63,13 @@ TEST_F(WindowTest, ControlsWhoseCaptionSaysTooLittleAreNamedAndDescribed) {
         const char* name;  // null: any name
     };
     const Case cases[] = {
-        {"ListView1", "Documents to convert"}, {"Text1", "Output folder"},
-        {"PushButton7", "Choose the output folder"}, {"PushButton9", "Help"},
-        {"Slider1", nullptr}, {"Slider2", nullptr}, {"Combo1", nullptr},
+        {"ListView1", "Documents to convert"},
+        {"Text1", "Output folder"},
+        {"PushButton7", "Choose the output folder"},
+        {"PushButton9", "Help"},
+        {"Slider1", nullptr},
+        {"Slider2", nullptr},
+        {"Combo1", nullptr},
     };
     for (const Case& c : cases) {
         QAccessibleInterface* node =
@@ -92,10 +97,9 @@ TEST_F(WindowTest, TabGoesFromTheListDownTheWindowRowByRowAndBackToTheList) {
     ASSERT_NE(w.focusWidget(), nullptr);
     EXPECT_EQ(w.focusWidget()->objectName(), "ListView1");
     const char* const order[] = {
-        "PushButton3",  "PushButton4", "PushButton2", "PushButton5",  "Slider1",
-        "Slider2",      "PushButton14", "Combo1",     "PushButton8",  "PushButton6",
-        "PushButton10", "Option1",     "Text1",       "PushButton7",  "Option2",
-        "PushButton1",  "PushButton9", "ListView1",
+        "PushButton3",  "PushButton4", "PushButton2", "PushButton5", "Slider1",      "Slider2",
+        "PushButton14", "Combo1",      "PushButton8", "PushButton6", "PushButton10", "Option1",
+        "Text1",        "PushButton7", "Option2",     "PushButton1", "PushButton9",  "ListView1",
     };
     for (const char* name : order) {
         QTest::keyClick(w.focusWidget(), Qt::Key_Tab);

@@ -22,11 +22,11 @@ bool OnScreen(const TempDir& dir, int width, int height, const char* scale) {
     const QByteArray running = qgetenv("QUILLON_TEST_SCREEN");
     if (!running.isEmpty()) return running == wanted;
 
-    const std::string config = dir.write(
-        "screen-" + wanted.toStdString() + ".json",
-        "{\"screens\": [{\"name\": \"Test\", \"x\": 0, \"y\": 0, \"width\": " +
-            std::to_string(width) + ", \"height\": " + std::to_string(height) +
-            ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+    const std::string config =
+        dir.write("screen-" + wanted.toStdString() + ".json",
+                  "{\"screens\": [{\"name\": \"Test\", \"x\": 0, \"y\": 0, \"width\": " +
+                      std::to_string(width) + ", \"height\": " + std::to_string(height) +
+                      ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUILLON_TEST_SCREEN", QString::fromLatin1(wanted));
