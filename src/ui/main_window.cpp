@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -454,8 +455,13 @@ void MainWindow::SetProgressValue(int value) {
 void MainWindow::SetProgressText(const std::string& text) {
     progressText_ = text;
     static_cast<TextProgressBar*>(progressBar1_)->setBarText(q(text));
-    // Screen readers hear the bar by its status text, not by its number alone.
-    progressBar1_->setAccessibleName(q(text));
+    // Screen readers hear the bar by its status text, not by its number alone,
+    // and are told when it changes (Qt 6.4 does not tell them itself).
+    if (progressBar1_->accessibleName() != q(text)) {
+        progressBar1_->setAccessibleName(q(text));
+        QAccessibleEvent renamed(progressBar1_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 // ---- OutputLocationView ----

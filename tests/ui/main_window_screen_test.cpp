@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -105,6 +106,7 @@ TEST_F(WindowTest, AReportOfFortyFailuresFitsTheScreenWithItsListInADetailsPart)
         QRect shown;
         QString text, details;
         bool detailsOpen = false;
+        QAccessible::Role role = QAccessible::NoRole;
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -114,6 +116,7 @@ TEST_F(WindowTest, AReportOfFortyFailuresFitsTheScreenWithItsListInADetailsPart)
             details = box->detailedText();
             auto* list = box->findChild<QTextEdit*>();
             detailsOpen = list != nullptr && list->isVisible();
+            role = QAccessible::queryAccessibleInterface(box)->role();
             box->accept();
         });
         watcher.start(10);
@@ -128,6 +131,7 @@ TEST_F(WindowTest, AReportOfFortyFailuresFitsTheScreenWithItsListInADetailsPart)
         EXPECT_TRUE(text.contains("0 of 40 documents were converted")) << text.toStdString();
         EXPECT_EQ(details.count(".docx: "), 40);
         EXPECT_TRUE(detailsOpen);
+        EXPECT_EQ(role, QAccessible::AlertMessage);  // read out as an alert
     }
 }
 
