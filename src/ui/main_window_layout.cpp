@@ -222,7 +222,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 
 void MainWindow::followScreen() {
     QWindow* handle = windowHandle();
-    if (handle == nullptr || screenArea_) return;
+    if (handle == nullptr || followingScreen_) return;
+    followingScreen_ = true;
     auto watch = [this](QScreen* screen) {
         disconnect(screenArea_);
         if (screen != nullptr)

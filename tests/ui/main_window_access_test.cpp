@@ -108,5 +108,43 @@ TEST_F(WindowTest, TabGoesFromTheListDownTheWindowRowByRowAndBackToTheList) {
     }
 }
 
+// Each letter as a keyboard user presses it, on the window as it is up: an
+// option or a frame's control takes the focus, a button is pressed.
+TEST_F(WindowTest, AltAndALetterPressesItsButtonOrReachesItsControl) {
+    MainWindow& w = started();
+    w.show();
+    w.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &w);
+    struct Case {
+        Qt::Key key;
+        const char* focused;  // the control that has the focus afterwards
+        const char* shown;    // or: the kind of box the button brings up
+    };
+    const Case cases[] = {
+        {Qt::Key_M, "Slider1", nullptr}, {Qt::Key_P, "Slider2", nullptr},
+        {Qt::Key_U, "Combo1", nullptr},  {Qt::Key_I, "Option2", nullptr},
+        {Qt::Key_O, "Option1", nullptr}, {Qt::Key_B, nullptr, "folder"},
+        {Qt::Key_H, nullptr, "message"}, {Qt::Key_C, nullptr, nullptr},
+    };
+    w.List().Append("/docs/a.doc");
+    for (const Case& c : cases) {
+        dialogs.clear();
+        QTest::keyClick(&w, c.key, Qt::AltModifier);
+        if (c.focused != nullptr) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focused);
+            continue;
+        }
+        // The press shows for a moment before the click.
+        QTimer beat;
+        beat.start(20);
+        while (c.shown != nullptr ? dialogs.shown().empty() : w.RowCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (c.shown != nullptr) EXPECT_EQ(dialogs.shown()[0].kind, c.shown);
+    }
+    EXPECT_TRUE(w.Option1());
+}
+
 }  // namespace
 }  // namespace quillon::test
