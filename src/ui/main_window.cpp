@@ -142,7 +142,11 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     connectHandlers();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The controls go before the window: focus moving among them then is not
+    // followed.
+    disconnect(focusFollow_);
+}
 
 void MainWindow::connectHandlers() {
     connect(pushButton_[1], &QPushButton::clicked, this,

@@ -109,6 +109,7 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
 
     QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
+    QMetaObject::Connection focusFollow_;
     bool followingScreen_ = false;
     QMetaObject::Connection screenArea_;
     QMargins frameUsed_;

@@ -82,7 +82,6 @@ void MainWindow::makeAccessible() {
              "Convert every document in the list to an MP3 file; while it runs, stop it");
     describe(progressBar1_, nullptr, "How far the conversion has come");
     describe(pushButton_[9], "Help", "Advice on using the computer while documents convert");
-    progressBar1_->setAccessibleName(progressBar1_->text());
 
     // The two buttons whose captions hold no letter.
     pushButton_[7]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_B));
@@ -99,7 +98,7 @@ void MainWindow::makeAccessible() {
     listView1_->setFocus();
 
     // A control reached by Tab or by its letter is scrolled into sight.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusFollow_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != nullptr && client_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now);
     });
 }

@@ -85,6 +85,11 @@ TEST_F(WindowTest, TheWindowIsWhollyOnTheScreenAtEveryScaleAndScrollsToEachContr
         }
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         EXPECT_TRUE(inSight(child<QWidget>("ProgressBar1")));
+        // A control reached by its letter comes into sight too.
+        w.activateWindow();
+        QCoreApplication::processEvents();
+        QTest::keyClick(&w, Qt::Key_M, Qt::AltModifier);
+        EXPECT_TRUE(inSight(child<QWidget>("Slider1")));
     }
 }
 
