@@ -68,7 +68,7 @@ QIcon ApplicationIcon() {
 void MainWindow::buildControls() {
     setFont(windowFont());
     setMouseTracking(true);
-    // The controls sit at their places on a client area of the design's size.
+    // The controls sit at their fixed places on a client area of the layout's size.
     // The window shows it whole where the screen has room, and scrolls it where
     // the screen is smaller (fitToScreen), so no control is ever off the screen.
     client_ = new QWidget;
@@ -251,12 +251,12 @@ void MainWindow::fitToScreen() {
     const QRect area = where->availableGeometry();
     const QSize room = area.size().shrunkBy(frame);
 
-    // The layout whole, with a scroll bar beside or below it where the room is
-    // short in the other direction.
+    // The whole layout, and room for a scroll bar across each way it does not
+    // fit: a bar below takes height, a bar beside takes width.
     const QSize layout = client_->size();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
     QSize size = layout;
-    bool vertical = size.height() > room.height();
+    const bool vertical = size.height() > room.height();
     if (vertical) size.rwidth() += bar;
     if (size.width() > room.width()) {
         size.rheight() += bar;

@@ -66,7 +66,7 @@ TEST_F(WindowTest, TheWindowIsWhollyOnTheScreenAtEveryScaleAndScrollsToEachContr
             << w.frameGeometry().width() << "x" << w.frameGeometry().height();
         const QSize layout = child<QWidget>("ClientArea")->size();
         if (layout.height() < free.height() - 40) {
-            EXPECT_EQ(w.size(), layout);  // room for it all: as designed, no scroll bar
+            EXPECT_EQ(w.size(), layout);  // room for it all: the whole layout, no scroll bar
         }
 
         // Every control, reached with Tab, is in sight, as much of it as the
