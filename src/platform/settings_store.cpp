@@ -4,7 +4,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -153,7 +155,7 @@ std::string IniSettingsStore::read(const std::string& key, const std::string& de
 void IniSettingsStore::write(const std::string& key, const std::string& value) {
     if (file_.empty()) {
         throw Failure(errors::kPermissionDenied,
-                      "Cannot store settings: there is no configuration folder (neither "
+                      "there is no configuration folder to keep them in (neither "
                       "XDG_CONFIG_HOME nor HOME is set, and the user has no home folder)");
     }
     Sections sections = loadFile(file_);
@@ -167,33 +169,39 @@ void IniSettingsStore::write(const std::string& key, const std::string& value) {
     }
     const std::string text = out.str();
 
+    // The reasons read as the user's words for it: what cannot be written, and why.
+    auto refused = [this](const std::string& why) {
+        return Failure(errors::kPermissionDenied,
+                       "the settings file " + file_.string() + " cannot be written (" + why + ")");
+    };
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
+    if (ec) throw refused(ec.message());
     // Write beside the file and rename over it, so a crash never leaves half a
     // file. The temporary file gets a new name and is created exclusively (mode
     // 0600), so nothing planted under a name can be written through.
     std::string temp = file_.string() + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw Failure(errors::kPermissionDenied, "Cannot write settings: " + file_.string());
+    if (fd < 0) throw refused(std::strerror(errno));
     const char* data = text.data();
     size_t left = text.size();
-    bool ok = true;
+    int error = 0;
     while (left > 0) {
         const ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
+            error = errno;
             break;
         }
         data += n;
         left -= static_cast<size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
     ::close(fd);
-    if (!ok || std::rename(temp.c_str(), file_.c_str()) != 0) {
+    if (error == 0 && std::rename(temp.c_str(), file_.c_str()) != 0) error = errno;
+    if (error != 0) {
         ::unlink(temp.c_str());
-        throw Failure(errors::kPermissionDenied, "Cannot write settings: " + file_.string());
+        throw refused(std::strerror(error));
     }
     // The rename itself on disk too.
     const int folder = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

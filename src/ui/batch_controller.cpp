@@ -9,6 +9,8 @@
 #include "pipeline/driver.h"
 #include "pipeline/lexicon.h"
 #include "platform/process.h"
+#include "ui/qt_dialogs.h"
+#include "ui/report_box.h"
 
 namespace quillon {
 
@@ -19,7 +21,7 @@ class BatchController::WorkerDialogs : public UnattendedDialogs {
     explicit WorkerDialogs(BatchController& owner) : owner_(owner) {}
     MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& title) override {
-        Box box{text, icon, title};
+        Box box{text, icon, title, 0, ""};
         QMetaObject::invokeMethod(
             &owner_, [owner = &owner_, box] { owner->boxFromWorker(box); }, Qt::QueuedConnection);
         return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
@@ -111,6 +113,8 @@ void BatchController::start() {
     stopClicked_ = false;
     closing_ = false;
     setCaption_(kStopCaption);
+    resultsPlace_ = request.settings.option1 ? "in " + request.settings.folder
+                                             : std::string("beside their documents");
     worker_ = std::thread([this, request = std::move(request)] {
         BatchOutcome outcome = RunBatch(request, workerServices_, *workerProgress_);
         QMetaObject::invokeMethod(
@@ -136,8 +140,16 @@ void BatchController::workerDone(BatchOutcome outcome) {
     // "Done." after every batch that ran through; "Stopped." when the user
     // stopped it; nothing when the window closed.
     if (!closing_ && (!outcome.stopped || stopClicked_)) {
-        boxes_.push_back(
-            {BatchReport(outcome), MsgIcon::None, ApplicationTitle(), outcome.stopped ? 246 : 238});
+        int converted = 0;
+        for (const DocumentOutcome& d : outcome.documents) {
+            converted +=
+                d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped;
+        }
+        const ReportBox report =
+            ReportForDisplay(BatchReport(outcome), converted,
+                             static_cast<int>(outcome.documents.size()), resultsPlace_);
+        boxes_.push_back({report.text, MsgIcon::None, ApplicationTitle(),
+                          outcome.stopped ? 246 : 238, report.details});
     }
     reportDue_ = true;
     showBoxes();
@@ -156,7 +168,11 @@ void BatchController::showBoxes() {
         boxes_.pop_front();
         Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
         trap.step(box.line, [&] {
-            services_.dialogs.messageBox(box.text, MsgButtons::Ok, box.icon, box.title);
+            if (box.details.empty()) {
+                services_.dialogs.messageBox(box.text, MsgButtons::Ok, box.icon, box.title);
+            } else {
+                ShowWithDetails(services_.dialogs, box.text, box.details, box.title);
+            }
         });
     }
     boxes_.clear();

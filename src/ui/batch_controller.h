@@ -44,7 +44,8 @@ class BatchController : public QObject {
         std::string text;
         MsgIcon icon;
         std::string title;
-        int line = 0;  // the statement the error report names if showing it fails
+        int line = 0;         // the statement the error report names if showing it fails
+        std::string details;  // the report's long list, shown scrollable below its text
     };
 
     void start();
@@ -72,6 +73,7 @@ class BatchController : public QObject {
     bool showing_ = false;
     bool reportDue_ = false;
     std::deque<Box> boxes_;
+    std::string resultsPlace_;  // where the batch's MP3s go, as its report says it
 };
 
 // The text of the start button.

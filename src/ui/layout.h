@@ -13,6 +13,10 @@ namespace quillon {
 int px(int twips);
 void place(QWidget* widget, int left, int top, int width, int height);
 
+// The caption with its Alt+letter marked ("&Clear List"); the caption itself
+// when it has none.
+QString WithMnemonic(const char* caption);
+
 // The program's icon: a speech bubble with a note, drawn so no file is needed.
 QIcon ApplicationIcon();
 

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -125,18 +126,27 @@ void MainWindow::handle(const char* name, F&& handler) {
     if (--handlerDepth_ == 0 && closing_) QCoreApplication::quit();
 }
 
-MainWindow::MainWindow(Services& services, QWidget* parent) : QWidget(parent), services_(services) {
+MainWindow::MainWindow(Services& services, QWidget* parent)
+    : QWidget(parent),
+      settings_(services.settings, services.dialogs),
+      services_{services.dialogs, settings_, services.speech, services.word, services.processes} {
     setObjectName("Form1");
     buildControls();
+    makeAccessible();
     comboView_ = std::make_unique<ComboView>(combo1_);
     slider1View_ = std::make_unique<SliderAdapter>(slider1_, lblVolume_);
     slider2View_ = std::make_unique<SliderAdapter>(slider2_, lblSpeed_);
-    batch_ = std::make_unique<BatchController>(
-        *this, services_, [this](const char* caption) { pushButton_[1]->setText(caption); });
+    batch_ = std::make_unique<BatchController>(*this, services_, [this](const char* caption) {
+        pushButton_[1]->setText(WithMnemonic(caption));
+    });
     connectHandlers();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The controls go before the window: focus moving among them then is not
+    // followed.
+    disconnect(focusFollow_);
+}
 
 void MainWindow::connectHandlers() {
     connect(pushButton_[1], &QPushButton::clicked, this,
@@ -436,7 +446,7 @@ std::string MainWindow::FolderText() {
     return text1_->text().toStdString();
 }
 std::string MainWindow::PronunciationListPath() {
-    return quillon::PronunciationListPath(services_.settings).string();
+    return quillon::PronunciationListPath(settings_.stored()).string();
 }
 int MainWindow::ProgressValue() {
     return progressBar1_->value();
@@ -449,6 +459,13 @@ void MainWindow::SetProgressValue(int value) {
 void MainWindow::SetProgressText(const std::string& text) {
     progressText_ = text;
     static_cast<TextProgressBar*>(progressBar1_)->setBarText(q(text));
+    // Screen readers hear the bar by its status text, not by its number alone,
+    // and are told when it changes (Qt 6.4 does not tell them itself).
+    if (progressBar1_->accessibleName() != q(text)) {
+        progressBar1_->setAccessibleName(q(text));
+        QAccessibleEvent renamed(progressBar1_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 // ---- OutputLocationView ----

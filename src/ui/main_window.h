@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/conversion_host.h"
+#include "app/services.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "pipeline/batch.h"
 #include "speech/output_location.h"
+#include "ui/settings_guard.h"
 
 class QComboBox;
 class QGroupBox;
@@ -19,11 +21,11 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSlider;
 
 namespace quillon {
 
-struct Services;
 class ListView;
 class Slider;
 class SliderView;
@@ -77,9 +79,17 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void buildControls();
+    // Names, descriptions, shortcuts and the Tab order (main_window_access.cpp).
+    void makeAccessible();
+    // Sizes the window to its layout, or to the screen's free area when that is
+    // smaller (the layout then scrolls), and keeps it on the screen.
+    void fitToScreen();
+    void followScreen();
     void connectHandlers();
     void loadSkin();
     void loadHandCursor();
@@ -92,7 +102,17 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
     template <typename F>
     void handle(const char* name, F&& handler);
 
-    Services& services_;
+    // Every setting goes through the guard, so a store that cannot be written
+    // is told once and the window goes on.
+    SessionSettingsStore settings_;
+    Services services_;
+
+    QScrollArea* scroll_ = nullptr;
+    QWidget* client_ = nullptr;
+    QMetaObject::Connection focusFollow_;
+    bool followingScreen_ = false;
+    QMetaObject::Connection screenArea_;
+    QMargins frameUsed_;
 
     ListView* listView1_ = nullptr;
     QPushButton* pushButton_[15] = {};

@@ -5,6 +5,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/settings.h"
 #include "ui/layout.h"
@@ -61,12 +67,27 @@ QIcon ApplicationIcon() {
 
 void MainWindow::buildControls() {
     setFont(windowFont());
-    setFixedSize(px(8040), px(9810));
     setMouseTracking(true);
+    // The controls sit at their fixed places on a client area of the layout's size.
+    // The window shows it whole where the screen has room, and scrolls it where
+    // the screen is smaller (fitToScreen), so no control is ever off the screen.
+    client_ = new QWidget;
+    client_->setObjectName("ClientArea");
+    client_->setFixedSize(px(8040), px(9810));
+    client_->setMouseTracking(true);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("ClientScroll");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidget(client_);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroll_);
+    setFixedSize(client_->size());
 
     auto button = [&](int number, QWidget* parent, const char* caption, int l, int t, int w,
                       int h) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+        auto* b = new QPushButton(WithMnemonic(caption), parent);
         b->setObjectName(QString("PushButton%1").arg(number));
         b->setFont(buttonFont());
         b->setAutoDefault(false);
@@ -75,7 +96,7 @@ void MainWindow::buildControls() {
         return b;
     };
     auto frame = [&](int number, QWidget* parent, const char* caption, int l, int t, int w, int h) {
-        auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
+        auto* f = new QGroupBox(WithMnemonic(caption), parent);
         f->setObjectName(QString("Frame%1").arg(number));
         place(f, l, t, w, h);
         frame_[number] = f;
@@ -104,7 +125,7 @@ void MainWindow::buildControls() {
         return s;
     };
 
-    listView1_ = new ListView(this);
+    listView1_ = new ListView(client_);
     listView1_->setObjectName("ListView1");
     place(listView1_, 120, 120, 7800, 2445);
     listView1_->setToolTip(
@@ -112,12 +133,12 @@ void MainWindow::buildControls() {
         "of window to reveal full names.");
     listView1_->setHeaderLabels({QString()});
 
-    button(3, this, "Add Word Files", 120, 2650, 3840, 405);
-    button(4, this, "Add All Word Files In Folder", 4080, 2650, 3840, 405);
-    button(2, this, "Clear List", 120, 3160, 3840, 405);
-    button(5, this, "Load Sample/Example Files", 4080, 3160, 3840, 405);
+    button(3, client_, "Add Word Files", 120, 2650, 3840, 405);
+    button(4, client_, "Add All Word Files In Folder", 4080, 2650, 3840, 405);
+    button(2, client_, "Clear List", 120, 3160, 3840, 405);
+    button(5, client_, "Load Sample/Example Files", 4080, 3160, 3840, 405);
 
-    QGroupBox* f1 = frame(1, this, "Volume Control", 120, 3630, 7800, 1110);
+    QGroupBox* f1 = frame(1, client_, "Volume Control", 120, 3630, 7800, 1110);
     slider1_ =
         slider("Slider1", f1, 240, 315, 7305, 315, ranges::kVolumeMin, ranges::kVolumeMax, 5);
     lblVolume_ = label("lblVolume", f1, "", 945, 675, 5835, 330);
@@ -125,7 +146,7 @@ void MainWindow::buildControls() {
     label("Label3", f1, "Max.", 7080, 720, 405, 225);
     label("Label2", f1, "Min.", 270, 720, 375, 195);
 
-    QGroupBox* f4 = frame(4, this, "Speed of Speech", 120, 4800, 7800, 1110);
+    QGroupBox* f4 = frame(4, client_, "Speed of Speech", 120, 4800, 7800, 1110);
     slider2_ = slider("Slider2", f4, 240, 270, 5625, 315, ranges::kRateMin, ranges::kRateMax, 1);
     button(14, f4, "Test Speed", 6120, 270, 1440, 345);
     lblSpeed_ = label("lblSpeed", f4, "", 900, 675, 4275, 330);
@@ -133,7 +154,7 @@ void MainWindow::buildControls() {
     label("Label6", f4, "Slow", 225, 720, 615, 255);
     label("Label5", f4, "Fast", 5520, 720, 360, 225);
 
-    QGroupBox* f2 = frame(2, this, "Voice Used", 120, 5970, 7800, 810);
+    QGroupBox* f2 = frame(2, client_, "Voice Used", 120, 5970, 7800, 810);
     combo1_ = new QComboBox(f2);
     combo1_->setObjectName("Combo1");
     place(combo1_, 240, 300, 3000, 345);
@@ -141,8 +162,8 @@ void MainWindow::buildControls() {
     button(6, f2, "Add Voices", 4920, 300, 1320, 345);
     button(10, f2, "Add Lang", 6360, 300, 1200, 345);
 
-    QGroupBox* f5 = frame(5, this, "Save Option", 120, 6830, 7800, 1815);
-    option1_ = new QRadioButton("Save results to this folder:", f5);
+    QGroupBox* f5 = frame(5, client_, "Save Option", 120, 6830, 7800, 1815);
+    option1_ = new QRadioButton(WithMnemonic("Save results to this folder:"), f5);
     option1_->setObjectName("Option1");
     place(option1_, 240, 300, 3615, 255);
     QGroupBox* f3 = frame(3, f5, "", 480, 510, 6840, 780);
@@ -150,12 +171,12 @@ void MainWindow::buildControls() {
     text1_->setObjectName("Text1");
     place(text1_, 240, 300, 5670, 345);
     button(7, f3, "...", 6000, 300, 600, 345);
-    option2_ = new QRadioButton("Save results in folder of original file", f5);
+    option2_ = new QRadioButton(WithMnemonic("Save results in folder of original file"), f5);
     option2_->setObjectName("Option2");
     place(option2_, 240, 1410, 3615, 255);
 
-    button(1, this, "Start Converting To MP3", 120, 8760, 7800, 405);
-    progressBar1_ = new TextProgressBar(this);
+    button(1, client_, "Start Converting To MP3", 120, 8760, 7800, 405);
+    progressBar1_ = new TextProgressBar(client_);
     progressBar1_->setObjectName("ProgressBar1");
     place(progressBar1_, 120, 9280, 7320, 405);
     progressBar1_->setRange(0, 100);
@@ -163,7 +184,7 @@ void MainWindow::buildControls() {
     progressBar1_->setTextVisible(true);
     progressBar1_->setAlignment(Qt::AlignCenter);
     SetProgressText("Progress Bar");
-    button(9, this, "?", 7560, 9280, 360, 405);
+    button(9, client_, "?", 7560, 9280, 360, 405);
 
     // The pointer feedback: buttons show the custom pointer, the background,
     // the frames and the folder box the arrow. "Test Speed" has none.
@@ -177,6 +198,82 @@ void MainWindow::buildControls() {
     }
     text1_->setMouseTracking(true);
     text1_->installEventFilter(this);
+    client_->installEventFilter(this);
+}
+
+// ---- The window on its screen ----
+
+void MainWindow::showEvent(QShowEvent* event) {
+    followScreen();
+    fitToScreen();
+    QWidget::showEvent(event);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The window manager's frame is known once the window is up: fit again
+    // when it differs from the one the window was sized for.
+    const QWindow* handle = windowHandle();
+    if (isVisible() && handle != nullptr && !handle->frameMargins().isNull() &&
+        handle->frameMargins() != frameUsed_) {
+        fitToScreen();
+    }
+}
+
+void MainWindow::followScreen() {
+    QWindow* handle = windowHandle();
+    if (handle == nullptr || followingScreen_) return;
+    followingScreen_ = true;
+    auto watch = [this](QScreen* screen) {
+        disconnect(screenArea_);
+        if (screen != nullptr)
+            screenArea_ = connect(screen, &QScreen::availableGeometryChanged, this,
+                                  [this] { fitToScreen(); });
+    };
+    watch(handle->screen());
+    connect(handle, &QWindow::screenChanged, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        fitToScreen();
+    });
+}
+
+void MainWindow::fitToScreen() {
+    const QScreen* where = screen();
+    if (where == nullptr) return;
+    // The frame the window manager puts around the window; before the window is
+    // up, a title bar's height stands for it.
+    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    frameUsed_ = frame;
+    if (frame.isNull()) {
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        frame = QMargins(0, std::max(title, fontMetrics().height() + 8), 0, 0);
+    }
+    const QRect area = where->availableGeometry();
+    const QSize room = area.size().shrunkBy(frame);
+
+    // The whole layout, and room for a scroll bar across each way it does not
+    // fit: a bar below takes height, a bar beside takes width.
+    const QSize layout = client_->size();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    QSize size = layout;
+    const bool vertical = size.height() > room.height();
+    if (vertical) size.rwidth() += bar;
+    if (size.width() > room.width()) {
+        size.rheight() += bar;
+        if (!vertical && size.height() > room.height()) size.rwidth() += bar;
+    }
+    size = size.boundedTo(room).expandedTo(QSize(1, 1));
+    setFixedSize(size);
+
+    // Wholly on the screen, title bar included: a window's position is its
+    // frame's.
+    const QSize outer = size.grownBy(frame);
+    QPoint at = pos();
+    at.setX(
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    at.setY(
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (at != pos()) move(at);
 }
 
 }  // namespace quillon

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QUrl>
 
 #include "base/failure.h"
@@ -57,6 +60,40 @@ MsgAnswer QtDialogs::messageBox(const std::string& text, MsgButtons buttons, Msg
     const int result = box.exec();
     if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
     return result == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+void ShowWithDetails(Dialogs& dialogs, const std::string& text, const std::string& details,
+                     const std::string& title) {
+    if (details.empty()) {
+        dialogs.messageBox(text, MsgButtons::Ok, MsgIcon::None, title);
+    } else if (auto* detailed = dynamic_cast<DetailedMessages*>(&dialogs)) {
+        detailed->messageWithDetails(text, details, title);
+    } else {
+        dialogs.messageBox(text + "\r\n\r\n" + details, MsgButtons::Ok, MsgIcon::None, title);
+    }
+}
+
+void QtDialogs::messageWithDetails(const std::string& text, const std::string& details,
+                                   const std::string& title) {
+    QMessageBox box(QMessageBox::NoIcon, q(title), q(DisplayText(text)), QMessageBox::Ok, owner_);
+    box.setDetailedText(q(DisplayText(details)));
+    // The details open at once, can be reached with Tab and read line by line,
+    // and take no more than a third of the screen, so the box always fits it.
+    auto* list = box.findChild<QTextEdit*>();
+    if (list != nullptr) {
+        for (QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(button) == QMessageBox::ActionRole) button->click();
+        }
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->setAccessibleName("Details");
+        list->setTabChangesFocus(true);
+        const QScreen* screen = owner_ != nullptr ? owner_->screen() : box.screen();
+        const int lines = list->fontMetrics().lineSpacing() * 12;
+        const int third = screen != nullptr ? screen->availableGeometry().height() / 3 : lines;
+        list->setFixedHeight(
+            std::max(list->fontMetrics().lineSpacing() * 3, std::min(lines, third)));
+    }
+    box.exec();
 }
 
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,

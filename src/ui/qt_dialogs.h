@@ -6,14 +6,30 @@ class QWidget;
 
 namespace quillon {
 
+// Dialogs that can show a box with a scrollable details part below its text.
+// Dialogs without one are given the text and the details as one text.
+class DetailedMessages {
+  public:
+    virtual ~DetailedMessages() = default;
+    // An information box: OK only, no icon.
+    virtual void messageWithDetails(const std::string& text, const std::string& details,
+                                    const std::string& title) = 0;
+};
+
+// Shows the box with its details where the dialogs can, else all in its text.
+void ShowWithDetails(Dialogs& dialogs, const std::string& text, const std::string& details,
+                     const std::string& title);
+
 // Dialogs shown with Qt's message box, input box, file dialogs and desktop services.
-class QtDialogs : public Dialogs {
+class QtDialogs : public Dialogs, public DetailedMessages {
   public:
     explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
 
     MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& title) override;
+    void messageWithDetails(const std::string& text, const std::string& details,
+                            const std::string& title) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     std::string openFileDialog(const OpenFileRequest& request) override;

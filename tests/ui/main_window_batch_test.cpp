@@ -48,7 +48,8 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
             // The window stays live: the start button has become the stop button,
             // a test speech does nothing, and a slider refuses its change.
             runningSeen = true;
-            stopCaption = w.findChild<QPushButton*>("PushButton1")->text().toStdString();
+            stopCaption =
+                PlainCaption(w.findChild<QPushButton*>("PushButton1")->text()).toStdString();
             w.findChild<QPushButton*>("PushButton14")->click();
             w.findChild<QSlider*>("Slider2")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         }
@@ -75,7 +76,8 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
     }
     EXPECT_TRUE(runningSeen);
     EXPECT_EQ(stopCaption, "Stop Converting");
-    EXPECT_EQ(w.findChild<QPushButton*>("PushButton1")->text(), "Start Converting To MP3");
+    EXPECT_EQ(PlainCaption(w.findChild<QPushButton*>("PushButton1")->text()),
+              "Start Converting To MP3");
     EXPECT_TRUE(busySeen);
     bool processingShown = false;
     for (const std::string& text : barTexts) {

@@ -48,9 +48,9 @@ int px(int twips) {
 }
 
 QString captionOf(QWidget* w) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return PlainCaption(b->text());
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return PlainCaption(g->title());
     return QString();
 }
 
@@ -60,7 +60,12 @@ TEST_F(WindowTest, EveryControlSitsInItsContainerAtItsPlaceWithItsCaption) {
     for (const Placement& p : kLayout) {
         auto* w = child<QWidget>(p.name);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->parentWidget()->objectName(), p.container) << p.name;
+        // The window's own controls sit on its client area.
+        QWidget* container = w->parentWidget();
+        EXPECT_EQ(container == window().findChild<QWidget*>("ClientArea") ? QString("Form1")
+                                                                          : container->objectName(),
+                  p.container)
+            << p.name;
         EXPECT_EQ(w->geometry(), QRect(px(p.left), px(p.top), px(p.width), px(p.height))) << p.name;
         if (p.caption != nullptr) EXPECT_EQ(captionOf(w), QString(p.caption)) << p.name;
     }

@@ -23,7 +23,7 @@ TEST(StoppedMessage, ListsTheDocumentsConvertedAndThoseNot) {
 class CaptionPump : public EventPump {
   public:
     explicit CaptionPump(QPushButton* button) : button_(button) {}
-    void yield() override { captions.push_back(button_->text().toStdString()); }
+    void yield() override { captions.push_back(PlainCaption(button_->text()).toStdString()); }
     std::vector<std::string> captions;
 
   private:
@@ -106,7 +106,7 @@ class StopTest : public RealProgramsTest {
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             if (clicked) return;
-            captionWhileRunning = button->text().toStdString();
+            captionWhileRunning = PlainCaption(button->text()).toStdString();
             const int number = document == "first" ? 1 : 2;
             const std::string text = w.ProgressText();
             if (text.rfind("Processing: " + document, 0) != 0 &&
@@ -123,7 +123,7 @@ class StopTest : public RealProgramsTest {
         WaitForBatch(w);
         watcher.stop();
 
-        caption = button->text().toStdString();
+        caption = PlainCaption(button->text()).toStdString();
         running = w.ConversionRunning();
         pointerValue = w.MousePointer();
     }

@@ -28,6 +28,14 @@
 
 namespace quillon::test {
 
+// A caption as it reads, without the mark of its Alt+letter ("&Clear List").
+inline QString PlainCaption(QString text) {
+    text.replace("&&", QChar(1));
+    text.remove('&');
+    text.replace(QChar(1), "&");
+    return text;
+}
+
 // Lets the window's events run until its batch is through and its report shown.
 inline void WaitForBatch(const MainWindow& window) {
     QTimer beat;  // never waits long for an event that does not come

@@ -1,0 +1,86 @@
+#include "ui/report_box.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos;
+         at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : separator) + parts[i];
+    return text;
+}
+
+// One paragraph of the report: a heading line ("Converted: 2 of 9") and the
+// documents listed under it. A paragraph that follows a heading ending in ":"
+// ("... 40 of 50 documents:") is all list.
+struct Paragraph {
+    std::string heading;
+    std::vector<std::string> listed;
+};
+
+std::vector<Paragraph> paragraphs(const std::string& report) {
+    std::vector<Paragraph> out;
+    for (const std::string& block : split(report, "\r\n\r\n")) {
+        std::vector<std::string> lines = split(block, "\r\n");
+        Paragraph p;
+        const bool listOnly = !out.empty() && out.back().listed.empty() &&
+                              !out.back().heading.empty() && out.back().heading.back() == ':';
+        if (!listOnly) {
+            p.heading = lines.front();
+            lines.erase(lines.begin());
+        }
+        p.listed = std::move(lines);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::string convertedLine(int converted, int documents, const std::string& place) {
+    std::string line = std::to_string(converted) + " of " + std::to_string(documents) +
+                       (documents == 1 ? " document " : " documents ") +
+                       (converted == 1 ? "was" : "were") + " converted";
+    if (converted > 0 && !place.empty()) line += "; the MP3 files are " + place;
+    return line + ".";
+}
+
+}  // namespace
+
+ReportBox ReportForDisplay(const std::string& report, int converted, int documents,
+                           const std::string& place) {
+    const std::vector<Paragraph> parts = paragraphs(report);
+    size_t listed = 0;
+    for (const Paragraph& p : parts) listed += p.listed.size();
+    if (listed <= static_cast<size_t>(kDocumentsListedInText)) return {report, ""};
+
+    std::vector<std::string> text;
+    std::vector<std::string> details;
+    size_t countAt = 0;  // the count and folder follow the last list's heading
+    for (const Paragraph& p : parts) {
+        if (!p.heading.empty()) text.push_back(p.heading);
+        if (p.listed.empty()) continue;
+        countAt = text.size();
+        std::vector<std::string> lines = p.listed;
+        if (!p.heading.empty()) lines.insert(lines.begin(), p.heading);
+        details.push_back(join(lines, "\r\n"));
+    }
+    text.insert(text.begin() + static_cast<std::ptrdiff_t>(countAt),
+                convertedLine(converted, documents, place) + " The list is in the details below.");
+    return {join(text, "\r\n\r\n"), join(details, "\r\n\r\n")};
+}
+
+}  // namespace quillon

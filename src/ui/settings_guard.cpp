@@ -1,0 +1,81 @@
+#include "ui/settings_guard.h"
+
+#include <cctype>
+
+#include "app/settings.h"
+#include "base/failure.h"
+#include "platform/dialogs.h"
+
+namespace quillon {
+
+namespace {
+
+// The setting as the user knows it from the window.
+std::string settingName(const std::string& key) {
+    struct Name {
+        const char* key;
+        const char* words;
+    };
+    static const Name kNames[] = {
+        {keys::kVolume, "the volume"},
+        {keys::kRate, "the speed of speech"},
+        {keys::kCombo, "the chosen voice"},
+        {keys::kText1, "the output folder"},
+        {keys::kOption1, "where the results are saved"},
+        {keys::kOption2, "where the results are saved"},
+        {keys::kLastFolder, "the folder you last added documents from"},
+        {keys::kLastFolderDot, "the output folder you last browsed to"},
+        {keys::kExtension, "the kind of file you last added from a folder"},
+        {keys::kSnapshot, "the record of the sample files"},
+    };
+    for (const Name& name : kNames) {
+        if (key == name.key) return name.words;
+    }
+    return "a setting";
+}
+
+}  // namespace
+
+std::string SettingsNotSavedMessage(const std::string& key, const std::string& why) {
+    std::string what = settingName(key);
+    what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+    return what + " could not be saved for the next time the program starts." + "\r\n\r\n" +
+           "Why: " + why + "\r\n\r\n" +
+           "The change applies until the program closes. Other settings you change are not "
+           "saved either, and this message is not shown again until the program starts again.";
+}
+
+SessionSettingsStore::SessionSettingsStore(SettingsStore& store, Dialogs& dialogs)
+    : store_(store), dialogs_(dialogs) {}
+
+std::string SessionSettingsStore::read(const std::string& key, const std::string& defaultValue) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = unsaved_.find(key);
+        if (it != unsaved_.end()) return it->second;
+    }
+    return store_.read(key, defaultValue);
+}
+
+void SessionSettingsStore::write(const std::string& key, const std::string& value) {
+    std::string why;
+    try {
+        store_.write(key, value);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        unsaved_.erase(key);
+        return;
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    bool tell = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        unsaved_[key] = value;
+        tell = !told_;
+        told_ = true;
+    }
+    // Set before the box is up: changes made while it shows are not told again.
+    if (tell) ShowInfo(dialogs_, SettingsNotSavedMessage(key, why));
+}
+
+}  // namespace quillon

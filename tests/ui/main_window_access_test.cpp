@@ -1,0 +1,150 @@
+#include <QAccessible>
+#include <QSet>
+#include <QTest>
+
+#include "ui/window_fixture.h"
+
+namespace quillon::test {
+namespace {
+
+// The window's controls as a screen reader finds them: every object of the
+// accessible tree that takes the keyboard's focus, and the progress bar.
+std::vector<QAccessibleInterface*> AccessibleControls(QWidget& window) {
+    std::vector<QAccessibleInterface*> controls;
+    std::vector<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&window)};
+    while (!pending.empty()) {
+        QAccessibleInterface* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr) continue;
+        auto* widget = qobject_cast<QWidget*>(node->object());
+        const bool control = widget != nullptr && widget != &window &&
+                             ((widget->focusPolicy() & Qt::TabFocus) != 0 ||
+                              node->role() == QAccessible::ProgressBar);
+        if (control) controls.push_back(node);
+        // A control's own parts (a list's rows, a box's button) are not controls.
+        if (control && node->role() != QAccessible::Grouping) continue;
+        for (int i = 0; i < node->childCount(); ++i) pending.push_back(node->child(i));
+    }
+    return controls;
+}
+
+std::string NameOf(QAccessibleInterface* node) {
+    return node->object()->objectName().toStdString();
+}
+
+TEST_F(WindowTest, EveryControlHasANameAndEveryButtonAndOptionAnAltLetterOfItsOwn) {
+    started();
+    const std::vector<QAccessibleInterface*> controls = AccessibleControls(window());
+    EXPECT_EQ(controls.size(), 19u);
+    QSet<QString> letters;
+    for (QAccessibleInterface* node : controls) {
+        const QString name = node->text(QAccessible::Name);
+        // A name says something: "..." and "?" do not.
+        EXPECT_TRUE(name.contains(QRegularExpression("[A-Za-z]{3}")))
+            << NameOf(node) << ": \"" << name.toStdString() << "\"";
+        const QAccessible::Role role = node->role();
+        if (role != QAccessible::Button && role != QAccessible::RadioButton) continue;
+        const QStringList keys = node->actionInterface()->keyBindingsForAction(
+            QAccessibleActionInterface::pressAction());
+        ASSERT_FALSE(keys.isEmpty()) << NameOf(node);
+        const QString key = keys.front();
+        EXPECT_TRUE(key.startsWith("Alt+") && key.size() == 5)
+            << NameOf(node) << ": " << key.toStdString();
+        EXPECT_FALSE(letters.contains(key)) << NameOf(node) << " shares " << key.toStdString();
+        letters.insert(key);
+    }
+    EXPECT_EQ(letters.size(), 13);
+}
+
+TEST_F(WindowTest, ControlsWhoseCaptionSaysTooLittleAreNamedAndDescribed) {
+    started();
+    struct Case {
+        const char* control;
+        const char* name;  // null: any name
+    };
+    const Case cases[] = {
+        {"ListView1", "Documents to convert"},
+        {"Text1", "Output folder"},
+        {"PushButton7", "Choose the output folder"},
+        {"PushButton9", "Help"},
+        {"Slider1", nullptr},
+        {"Slider2", nullptr},
+        {"Combo1", nullptr},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* node =
+            QAccessible::queryAccessibleInterface(child<QWidget>(c.control));
+        ASSERT_NE(node, nullptr) << c.control;
+        if (c.name != nullptr) EXPECT_EQ(node->text(QAccessible::Name), c.name) << c.control;
+        EXPECT_FALSE(node->text(QAccessible::Description).isEmpty()) << c.control;
+    }
+}
+
+TEST_F(WindowTest, TheProgressBarIsNamedByItsStatusTextAsItChanges) {
+    MainWindow& w = started();
+    QAccessibleInterface* bar =
+        QAccessible::queryAccessibleInterface(child<QWidget>("ProgressBar1"));
+    EXPECT_EQ(bar->text(QAccessible::Name), "Progress Bar");
+    const std::string status =
+        "Processing file 2 of 5.. please wait patiently.. Please do not click on anything..37";
+    w.SetProgressText(status);
+    EXPECT_EQ(bar->text(QAccessible::Name).toStdString(), status);
+}
+
+TEST_F(WindowTest, TabGoesFromTheListDownTheWindowRowByRowAndBackToTheList) {
+    MainWindow& w = started();
+    w.show();
+    ASSERT_NE(w.focusWidget(), nullptr);
+    EXPECT_EQ(w.focusWidget()->objectName(), "ListView1");
+    const char* const order[] = {
+        "PushButton3",  "PushButton4", "PushButton2", "PushButton5", "Slider1",      "Slider2",
+        "PushButton14", "Combo1",      "PushButton8", "PushButton6", "PushButton10", "Option1",
+        "Text1",        "PushButton7", "Option2",     "PushButton1", "PushButton9",  "ListView1",
+    };
+    for (const char* name : order) {
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(w.focusWidget(), nullptr);
+        EXPECT_EQ(w.focusWidget()->objectName(), name);
+    }
+}
+
+// Each letter as a keyboard user presses it, on the window as it is up: an
+// option or a frame's control takes the focus, a button is pressed.
+TEST_F(WindowTest, AltAndALetterPressesItsButtonOrReachesItsControl) {
+    MainWindow& w = started();
+    w.show();
+    w.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &w);
+    struct Case {
+        Qt::Key key;
+        const char* focused;  // the control that has the focus afterwards
+        const char* shown;    // or: the kind of box the button brings up
+    };
+    const Case cases[] = {
+        {Qt::Key_M, "Slider1", nullptr}, {Qt::Key_P, "Slider2", nullptr},
+        {Qt::Key_U, "Combo1", nullptr},  {Qt::Key_I, "Option2", nullptr},
+        {Qt::Key_O, "Option1", nullptr}, {Qt::Key_B, nullptr, "folder"},
+        {Qt::Key_H, nullptr, "message"}, {Qt::Key_C, nullptr, nullptr},
+    };
+    w.List().Append("/docs/a.doc");
+    for (const Case& c : cases) {
+        dialogs.clear();
+        QTest::keyClick(&w, c.key, Qt::AltModifier);
+        if (c.focused != nullptr) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focused);
+            continue;
+        }
+        // The press shows for a moment before the click.
+        QTimer beat;
+        beat.start(20);
+        while (c.shown != nullptr ? dialogs.shown().empty() : w.RowCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (c.shown != nullptr) EXPECT_EQ(dialogs.shown()[0].kind, c.shown);
+    }
+    EXPECT_TRUE(w.Option1());
+}
+
+}  // namespace
+}  // namespace quillon::test

@@ -1,0 +1,85 @@
+#include "ui/report_box.h"
+
+#include <gtest/gtest.h>
+
+#include "pipeline/batch.h"
+
+namespace quillon {
+namespace {
+
+std::vector<std::pair<std::string, std::string>> Failures(int count) {
+    std::vector<std::pair<std::string, std::string>> failures;
+    for (int i = 1; i <= count; ++i)
+        failures.emplace_back("/d/" + std::to_string(i) + ".doc", "no speakable text");
+    return failures;
+}
+
+// Lines with text in them.
+int TextLines(const std::string& text) {
+    int lines = 0;
+    size_t start = 0;
+    for (size_t end = text.find("\r\n"); start <= text.size(); end = text.find("\r\n", start)) {
+        if (end == std::string::npos) end = text.size();
+        lines += end > start;
+        start = end + 2;
+    }
+    return lines;
+}
+
+TEST(ReportForDisplay, AShortReportIsShownAsItIsAndALongListGoesToTheDetails) {
+    const std::string sandbox = "\r\n\r\nThe word processor ran without its sandbox: no bwrap.";
+    struct Case {
+        const char* name;
+        std::string report;
+        int converted, documents;
+        std::string text;  // as the box shows it
+        int detailLines;   // lines of its details
+    };
+    const Case cases[] = {
+        {"all converted", "Done.", 3, 3, "Done.", 0},
+        {"five failures", DoneMessage(Failures(5), 8), 3, 8, DoneMessage(Failures(5), 8), 0},
+        {"forty failures", DoneMessage(Failures(40), 50), 10, 50,
+         "Done.\r\n\r\nNo MP3 file was made for 40 of 50 documents:\r\n\r\n10 of 50 documents "
+         "were converted; the MP3 files are in /out/. The list is in the details below.",
+         40},
+        {"forty failures and no sandbox", DoneMessage(Failures(40), 41) + sandbox, 1, 41,
+         "Done.\r\n\r\nNo MP3 file was made for 40 of 41 documents:\r\n\r\n1 of 41 documents "
+         "was converted; the MP3 files are in /out/. The list is in the details below.\r\n\r\n"
+         "The word processor ran without its sandbox: no bwrap.",
+         40},
+        {"nothing converted", DoneMessage(Failures(6), 6), 0, 6,
+         "Done.\r\n\r\nNo MP3 file was made for 6 of 6 documents:\r\n\r\n0 of 6 documents were "
+         "converted. The list is in the details below.",
+         6},
+        {"stopped",
+         StoppedMessage({"/d/a", "/d/b", "/d/c", "/d/d", "/d/e", "/d/f"},
+                        {true, true, false, false, false, false}),
+         2, 6,
+         "Stopped.\r\n\r\nConverted: 2 of 6\r\n\r\nNot converted: 4 of 6\r\n\r\n2 of 6 "
+         "documents were converted; the MP3 files are in /out/. The list is in the details "
+         "below.",
+         8},
+    };
+    for (const Case& c : cases) {
+        const ReportBox box = ReportForDisplay(c.report, c.converted, c.documents, "in /out/");
+        EXPECT_EQ(box.text, c.text) << c.name;
+        EXPECT_EQ(TextLines(box.details), c.detailLines) << c.name << ": " << box.details;
+    }
+}
+
+TEST(ReportForDisplay, TheDetailsKeepEveryListedDocumentUnderItsHeading) {
+    const ReportBox stopped =
+        ReportForDisplay(StoppedMessage({"/d/a", "/d/b", "/d/c", "/d/d", "/d/e", "/d/f"},
+                                        {true, false, false, false, false, false}),
+                         1, 6, "beside their documents");
+    EXPECT_EQ(stopped.details,
+              "Converted: 1 of 6\r\n/d/a\r\n\r\nNot converted: 5 of 6\r\n/d/b\r\n/d/c\r\n/d/d\r\n"
+              "/d/e\r\n/d/f");
+    EXPECT_NE(stopped.text.find("the MP3 files are beside their documents."), std::string::npos);
+
+    const ReportBox done = ReportForDisplay(DoneMessage(Failures(6), 6), 0, 6, "in /out/");
+    EXPECT_EQ(done.details.rfind("/d/1.doc: no speakable text\r\n/d/2.doc: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace quillon
