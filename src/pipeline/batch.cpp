@@ -371,6 +371,7 @@ class Batch {
             if (!haveText) {
                 d.fail(extraction.empty() ? "the word processor produced no text" : extraction);
             }
+            if (going()) d.fail(RoomToCut(TempPath("output.txt")));
         }
         int chunks = 0;
         if (going()) {

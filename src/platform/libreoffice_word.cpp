@@ -1,5 +1,9 @@
 #include "platform/libreoffice_word.h"
 
+#include <sys/mman.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -212,6 +216,27 @@ std::string TextNameOf(const std::string& documentPath) {
     return fs::path(documentPath).stem().string() + ".txt";
 }
 
+// The word processor keeps a lock file ".~lock.NAME#" beside each file it
+// saves, so a text whose name is near the longest a folder allows cannot be
+// saved: such a document is handed over through a short link in the run's
+// folder, which no one else can write in.
+std::string nameForWord(const fs::path& run, const std::string& document) {
+    if (TextNameOf(document).size() + 8 <= 255) return document;
+    const fs::path folder = run / "word-names";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    std::string extension = fs::path(document).extension().string();
+    if (extension.size() > 16) extension.clear();
+    for (int n = 1; n < 100000; ++n) {
+        const fs::path link = folder / (std::to_string(n) + extension);
+        fs::create_symlink(DocumentKey(document), link, ec);
+        if (!ec) return link.string();
+        if (ec != std::errc::file_exists) break;
+    }
+    return document;
+}
+
 std::string FileNameOfProgram(const std::string& program) {
     const auto slash = program.rfind('/');
     return slash == std::string::npos ? program : program.substr(slash + 1);
@@ -247,11 +272,135 @@ std::vector<std::pair<std::string, std::string>> wordEnvironment(const fs::path&
             {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
 }
 
-std::string firstLineOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    return line.substr(0, 200);
+// The word processor's error output, held in memory: it matters most when the
+// temporary folder is full, and a file there would be cut short too.
+class ErrorOutput {
+  public:
+    ErrorOutput() : fd_(::memfd_create("word-errors", MFD_CLOEXEC)) {}
+    ~ErrorOutput() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ErrorOutput(const ErrorOutput&) = delete;
+    ErrorOutput& operator=(const ErrorOutput&) = delete;
+    int fd() const { return fd_; }
+
+    // Its lines, without empty ones; at most the first megabyte is read.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> found;
+        if (fd_ < 0) return found;
+        std::string text(1 << 20, '\0');
+        const ssize_t got = ::pread(fd_, text.data(), text.size(), 0);
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (!line.empty()) found.push_back(line);
+            start = end + 1;
+        }
+        return found;
+    }
+    std::string firstLine() const {
+        const auto all = lines();
+        return all.empty() ? "" : all.front().substr(0, 200);
+    }
+    std::string lastLine() const {
+        const auto all = lines();
+        return all.empty() ? "" : all.back().substr(0, 200);
+    }
+    // Empty again for the next start.
+    void clear() {
+        if (fd_ < 0) return;
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, 0);
+        ::lseek(fd_, 0, SEEK_SET);
+    }
+
+  private:
+    int fd_;
+};
+
+// The lines in which the word processor says something failed: it prints them
+// and still exits with 0.
+std::vector<std::string> failuresSaid(const ErrorOutput& errors) {
+    std::vector<std::string> said;
+    for (const std::string& line : errors.lines()) {
+        if (line.rfind("Error:", 0) == 0) said.push_back(line);
+    }
+    return said;
+}
+
+// The file an error line names as "<file:///...>", decoded; empty when none.
+std::string pathNamed(const std::string& line) {
+    const size_t open = line.find("<file://");
+    const size_t close = open == std::string::npos ? open : line.find('>', open);
+    if (close == std::string::npos) return "";
+    const std::string url = line.substr(open + 8, close - open - 8);
+    std::string path;
+    for (size_t k = 0; k < url.size(); ++k) {
+        if (url[k] == '%' && k + 2 < url.size() &&
+            std::isxdigit(static_cast<unsigned char>(url[k + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(url[k + 2]))) {
+            path += static_cast<char>(std::stoi(url.substr(k + 1, 2), nullptr, 16));
+            k += 2;
+        } else {
+            path += url[k];
+        }
+    }
+    return path;
+}
+
+// Bytes the user may still write in the folder's file system.
+std::uintmax_t roomIn(const fs::path& folder) {
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) != 0) return UINTMAX_MAX;
+    const auto blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+    return static_cast<std::uintmax_t>(blocks) * vfs.f_frsize;
+}
+
+std::string sizeText(std::uintmax_t bytes) {
+    if (bytes < 10 * 1024) return std::to_string(bytes) + " bytes";
+    if (bytes < 10 * 1024 * 1024) return std::to_string(bytes / 1024) + " KB";
+    return std::to_string(bytes / (1024 * 1024)) + " MB";
+}
+
+// Why the text the word processor saved for a document of `documentBytes`
+// cannot be trusted; "" when it can, or when there is none and nothing points
+// to the save (then the document could not be read). Every whole text it
+// saves begins with a byte-order mark; a missing mark, an error line naming
+// the text, or a file system left without room mean a text cut short.
+std::string saveProblem(const fs::path& text, std::uintmax_t documentBytes,
+                        const std::vector<std::string>& said) {
+    std::string failure;
+    for (const std::string& line : said) {
+        if (pathNamed(line) == text.string()) failure = line.substr(0, 200);
+    }
+    std::error_code ec;
+    const bool present = fs::is_regular_file(fs::symlink_status(text, ec));
+    std::string head(3, '\0');
+    if (present) {
+        std::ifstream in(text, std::ios::binary);
+        in.read(head.data(), 3);
+        head.resize(static_cast<size_t>(in.gcount()));
+    }
+    const bool whole = present && head == "\xEF\xBB\xBF";
+    const std::uintmax_t room = roomIn(text.parent_path());
+    if (whole && failure.empty() && room > 0) return "";
+    if (!present && failure.empty() && room >= documentBytes) return "";
+    if (room < std::max<std::uintmax_t>(documentBytes, 64 * 1024)) {
+        return "no space left in the temporary folder " + TempFolder() +
+               " for the document's text (" + sizeText(room) + " free)";
+    }
+    if (!failure.empty())
+        return "the word processor could not save the document's text (it said: " + failure + ")";
+    return "the word processor saved only part of the document's text";
+}
+
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
 }
 
 }  // namespace
@@ -276,11 +425,12 @@ struct LibreOfficeWordProcessor::Starts {
     }
 
     Invocation invocation(const fs::path& run, std::vector<std::string> args,
-                          const std::vector<std::string>& documents) {
+                          const std::vector<std::string>& documents, ErrorOutput& errors) {
         settle();
+        errors.clear();
         Invocation invocation;
         invocation.environment = wordEnvironment(run);
-        invocation.stderrPath = (run / "word-errors.txt").string();
+        invocation.stderrFd = errors.fd();
         const std::string soffice = FindProgram(program);
         if (bwrap.empty() || soffice.empty()) {
             invocation.program = program;
@@ -297,9 +447,9 @@ struct LibreOfficeWordProcessor::Starts {
     // True when bubblewrap itself refused a start the trial let through (it
     // alone wrote then, and its lines begin "bwrap: "): the rest of the starts
     // go without it, and the problem says why.
-    bool sandboxRefused(const Invocation& invocation, int exitCode) {
+    bool sandboxRefused(const Invocation& invocation, int exitCode, const ErrorOutput& errors) {
         if (bwrap.empty() || invocation.program != bwrap || exitCode == 0) return false;
-        const std::string said = firstLineOf(invocation.stderrPath);
+        const std::string said = errors.firstLine();
         if (said.rfind("bwrap: ", 0) != 0) return false;
         problem = "bubblewrap could not start it (it said: " + said + ")";
         bwrap.clear();
@@ -357,14 +507,16 @@ class LibreOfficeApplication : public WordApplication {
         if (auto text = takeReadied(documentPath, run, staging)) return text;
         const fs::path finished = prepareProfile(profile);
 
-        const auto size = fs::file_size(documentPath, ec);
-        const int limit = WordTimeLimitSeconds(ec ? 0 : size);
+        const auto size = sizeOf(documentPath);
+        const int limit = WordTimeLimitSeconds(size);
         Invocation invocation;
+        ErrorOutput errors;
         std::unique_ptr<RunningProcess> process;
+        const std::string given = nameForWord(run, documentPath);
         do {
             invocation = starts_->invocation(
-                run, TextConversionArguments(profile.string(), staging.string(), documentPath),
-                {documentPath});
+                run, TextConversionArguments(profile.string(), staging.string(), given), {given},
+                errors);
             process = processes_.Start(invocation);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
             switch (waitForWord(*process, deadline)) {
@@ -377,14 +529,20 @@ class LibreOfficeApplication : public WordApplication {
                 case WordEnd::Exited:
                     break;
             }
-        } while (starts_->sandboxRefused(invocation, process->ExitCode()));
+        } while (starts_->sandboxRefused(invocation, process->ExitCode(), errors));
         ProcessEnd end;
         end.exitCode = process->ExitCode();
         end.signal = process->TermSignal();
-        end.errorOutput = LastLineOf(invocation.stderrPath);
+        end.errorOutput = errors.lastLine();
         const std::string failed = DescribeProcessEnd(FileNameOfProgram(starts_->program), end);
         if (!failed.empty()) throw Failure(kWordFailed, "The word processor failed: " + failed);
 
+        const fs::path text = staging / TextNameOf(given);
+        if (const std::string problem = saveProblem(text, size, failuresSaid(errors));
+            !problem.empty()) {
+            fs::remove_all(staging, ec);
+            throw Failure(kWordFailed, problem);
+        }
         for (const auto& entry : fs::directory_iterator(staging, ec)) {
             if (entry.is_regular_file()) {
                 if (!fs::exists(finished, ec)) keepFinishedProfile(profile, finished);
@@ -536,14 +694,14 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
         if (group.size() < 2) continue;
         const fs::path staging = run / ("word-ahead-" + std::to_string(++number));
         emptyFolder(staging);
+        ErrorOutput errors;
+        std::vector<std::string> given;
+        for (const auto& document : group) given.push_back(nameForWord(run, document));
         const Invocation invocation = starts_->invocation(
-            run, TextConversionArguments(profile.string(), staging.string(), group), group);
+            run, TextConversionArguments(profile.string(), staging.string(), given), given, errors);
         std::uintmax_t bytes = 0;
         std::error_code ec;
-        for (const auto& document : group) {
-            const auto size = fs::file_size(document, ec);
-            if (!ec) bytes += size;
-        }
+        for (const auto& document : group) bytes += sizeOf(document);
         std::unique_ptr<RunningProcess> process;
         try {
             process = processes_.Start(invocation);
@@ -557,14 +715,20 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
         // A call that did not end well may have left a text half written: its
         // documents are all tried alone.
         if (end == WordEnd::TimedOut || process->ExitCode() != 0) {
-            starts_->sandboxRefused(invocation, process->ExitCode());
+            starts_->sandboxRefused(invocation, process->ExitCode(), errors);
             fs::remove_all(staging, ec);
             continue;
         }
-        for (const auto& document : group) {
-            const fs::path text = staging / TextNameOf(document);
-            if (fs::is_regular_file(fs::symlink_status(text, ec))) {
+        // A text it says it failed to save, or may have cut short, is tried alone.
+        const std::vector<std::string> said = failuresSaid(errors);
+        for (size_t k = 0; k < group.size(); ++k) {
+            const std::string& document = group[k];
+            const fs::path text = staging / TextNameOf(given[k]);
+            if (fs::is_regular_file(fs::symlink_status(text, ec)) &&
+                saveProblem(text, sizeOf(document), said).empty()) {
                 readied_->texts[DocumentKey(document)] = text.string();
+            } else {
+                fs::remove(text, ec);
             }
         }
         if (!readied_->texts.empty() && !fs::exists(finished, ec)) {
