@@ -8,9 +8,11 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -218,10 +220,13 @@ std::string TextNameOf(const std::string& documentPath) {
 
 // The word processor keeps a lock file ".~lock.NAME#" beside each file it
 // saves, so a text whose name is near the longest a folder allows cannot be
-// saved: such a document is handed over through a short link in the run's
-// folder, which no one else can write in.
-std::string nameForWord(const fs::path& run, const std::string& document) {
-    if (TextNameOf(document).size() + 8 <= 255) return document;
+// saved, and one call gives documents of one name one text name: such a
+// document is handed over through a short link in the run's folder, which no
+// one else can write in.
+std::string nameForWord(const fs::path& run, const std::string& document,
+                        const std::set<std::string>& taken = {}) {
+    if (TextNameOf(document).size() + 8 <= 255 && !taken.count(TextNameOf(document)))
+        return document;
     const fs::path folder = run / "word-names";
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -457,6 +462,183 @@ struct LibreOfficeWordProcessor::Starts {
     }
 };
 
+// The groups of a batch still to be read ahead, and the one call under way:
+// the first group is read before the batch speaks, and each time a call's
+// texts are taken in the next call starts, so it reads while they are spoken.
+// Temporary disk holds the texts of about two groups, whatever the list's length.
+struct LibreOfficeWordProcessor::Ahead {
+    struct Call {
+        std::vector<std::string> documents;
+        std::vector<std::string> given;  // the names the word processor is given
+        fs::path staging;
+        Invocation invocation;
+        std::unique_ptr<RunningProcess> process;
+        std::unique_ptr<ErrorOutput> errors;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
+    Ahead(ProcessRunner& runner, std::shared_ptr<Starts> startsOf,
+          std::shared_ptr<Readied> readiedTexts)
+        : processes(runner), starts(std::move(startsOf)), readied(std::move(readiedTexts)) {}
+    ~Ahead() { end(); }
+
+    ProcessRunner& processes;
+    std::shared_ptr<Starts> starts;
+    std::shared_ptr<Readied> readied;
+    fs::path run;
+    fs::path profile;
+    fs::path finished;
+    std::deque<std::vector<std::string>> waiting;
+    std::optional<Call> running;
+    std::map<std::string, int> calls;  // how many calls each document was sent in
+    int number = 0;
+
+    bool planned(const std::string& document) const {
+        const std::string key = DocumentKey(document);
+        auto in = [&](const std::vector<std::string>& group) {
+            return std::any_of(group.begin(), group.end(),
+                               [&](const std::string& d) { return DocumentKey(d) == key; });
+        };
+        return (running && in(running->documents)) ||
+               std::any_of(waiting.begin(), waiting.end(), in);
+    }
+
+    // Starts the next group's call unless one is under way. A lone document
+    // gains nothing over its own start, and a failure would cost it twice: it
+    // is left to Open.
+    void startNext() {
+        while (!running && !waiting.empty()) {
+            std::vector<std::string> group = std::move(waiting.front());
+            waiting.pop_front();
+            if (group.size() < 2 || StopRequested()) continue;
+            Call call;
+            call.staging = run / ("word-ahead-" + std::to_string(++number));
+            emptyFolder(call.staging);
+            std::set<std::string> names;
+            std::uintmax_t bytes = 0;
+            for (const auto& document : group) {
+                call.given.push_back(nameForWord(run, document, names));
+                names.insert(TextNameOf(call.given.back()));
+                bytes += sizeOf(document);
+                ++calls[DocumentKey(document)];
+            }
+            call.documents = std::move(group);
+            call.errors = std::make_unique<ErrorOutput>();
+            call.invocation = starts->invocation(
+                run, TextConversionArguments(profile.string(), call.staging.string(), call.given),
+                call.given, *call.errors);
+            call.deadline = std::chrono::steady_clock::now() +
+                            std::chrono::seconds(WordTimeLimitSeconds(bytes));
+            try {
+                call.process = processes.Start(call.invocation);
+            } catch (const Failure&) {
+                continue;  // every document is tried alone and says why
+            }
+            running = std::move(call);
+        }
+    }
+
+    // Takes in the texts of the call under way once it has ended, waiting for
+    // that when asked to; then the next call starts. False while it still runs.
+    bool settle(bool wait) {
+        if (!running) return true;
+        Call& call = *running;
+        WordEnd end = WordEnd::Exited;
+        if (wait) {
+            end = waitForWord(*call.process, call.deadline);
+        } else if (StopRequested()) {
+            call.process->Kill();
+            end = WordEnd::Stopped;
+        } else if (!call.process->Finished()) {
+            if (std::chrono::steady_clock::now() <= call.deadline) return false;
+            call.process->Kill();
+            end = WordEnd::TimedOut;
+        }
+        if (end == WordEnd::Stopped) {
+            this->end();
+            return true;
+        }
+        Call done = std::move(call);
+        running.reset();
+        std::error_code ec;
+        if (end == WordEnd::TimedOut || done.process->ExitCode() != 0) {
+            // Refused by bubblewrap: the same group again, without it. Otherwise
+            // a call that did not end well may have left a text half written:
+            // its documents are all tried alone.
+            if (end == WordEnd::Exited &&
+                starts->sandboxRefused(done.invocation, done.process->ExitCode(), *done.errors)) {
+                for (const auto& document : done.documents) --calls[DocumentKey(document)];
+                waiting.push_front(std::move(done.documents));
+            }
+            fs::remove_all(done.staging, ec);
+            startNext();
+            return true;
+        }
+        take(done);
+        startNext();
+        return true;
+    }
+
+    // The texts of a call that ended well. Documents after the last text it
+    // saved were never reached (the word processor stops early on long lists):
+    // they go in the next call, once. A text it says it failed to save, or may
+    // have cut short, is tried alone, as a document it could not read is.
+    void take(Call& done) {
+        std::error_code ec;
+        const std::vector<std::string> said = failuresSaid(*done.errors);
+        std::vector<bool> saved;
+        size_t reached = 0;
+        for (size_t k = 0; k < done.documents.size(); ++k) {
+            const fs::path text = done.staging / TextNameOf(done.given[k]);
+            saved.push_back(fs::is_regular_file(fs::symlink_status(text, ec)));
+            if (saved.back()) reached = k + 1;
+        }
+        std::vector<std::string> again;
+        for (size_t k = 0; k < done.documents.size(); ++k) {
+            const std::string& document = done.documents[k];
+            const fs::path text = done.staging / TextNameOf(done.given[k]);
+            if (saved[k] && saveProblem(text, sizeOf(document), said).empty()) {
+                readied->texts[DocumentKey(document)] = text.string();
+                continue;
+            }
+            fs::remove(text, ec);
+            if (k >= reached && calls[DocumentKey(document)] < 2) again.push_back(document);
+        }
+        if (!again.empty()) {
+            auto& next = waiting.empty() ? again : waiting.front();
+            const bool joins =
+                &next != &again && next.size() + again.size() <= kReadAheadDocuments &&
+                PlainTextImportFilter(next.front()) == PlainTextImportFilter(again.front());
+            if (joins) {
+                next.insert(next.begin(), again.begin(), again.end());
+            } else {
+                waiting.push_front(std::move(again));
+            }
+        }
+        if (!readied->texts.empty() && !fs::exists(finished, ec))
+            keepFinishedProfile(profile, finished);
+    }
+
+    // Waits until the document's text is in, or it is left to a start of its own.
+    void waitFor(const std::string& document) {
+        while (planned(document)) {
+            if (running) {
+                settle(true);
+            } else {
+                startNext();
+                if (!running) waiting.clear();  // nothing could start: all go alone
+            }
+        }
+    }
+
+    // The batch's run ends: a call still under way ends with it.
+    void end() {
+        if (running && running->process) running->process->Kill();
+        running.reset();
+        waiting.clear();
+    }
+};
+
 namespace {
 
 class LibreOfficeDocument : public WordDocument {
@@ -493,8 +675,12 @@ class LibreOfficeApplication : public WordApplication {
   public:
     LibreOfficeApplication(ProcessRunner& processes,
                            std::shared_ptr<LibreOfficeWordProcessor::Starts> starts,
-                           std::shared_ptr<LibreOfficeWordProcessor::Readied> readied)
-        : processes_(processes), starts_(std::move(starts)), readied_(std::move(readied)) {}
+                           std::shared_ptr<LibreOfficeWordProcessor::Readied> readied,
+                           std::shared_ptr<LibreOfficeWordProcessor::Ahead> ahead)
+        : processes_(processes),
+          starts_(std::move(starts)),
+          readied_(std::move(readied)),
+          ahead_(std::move(ahead)) {}
 
     std::unique_ptr<WordDocument> Open(const std::string& documentPath) override {
         if (quit_) throw Failure(errors::kCannotCreateObject, "The word processor has been quit");
@@ -504,6 +690,7 @@ class LibreOfficeApplication : public WordApplication {
         const fs::path staging = run / "word-staging";
         emptyFolder(staging);
         std::error_code ec;
+        if (ahead_ && ahead_->run == run) ahead_->waitFor(documentPath);
         if (auto text = takeReadied(documentPath, run, staging)) return text;
         const fs::path finished = prepareProfile(profile);
 
@@ -575,6 +762,7 @@ class LibreOfficeApplication : public WordApplication {
     ProcessRunner& processes_;
     std::shared_ptr<LibreOfficeWordProcessor::Starts> starts_;
     std::shared_ptr<LibreOfficeWordProcessor::Readied> readied_;
+    std::shared_ptr<LibreOfficeWordProcessor::Ahead> ahead_;
     bool quit_ = false;
 };
 
@@ -623,20 +811,26 @@ std::vector<std::string> TextConversionArguments(const std::string& profileFolde
 std::vector<std::vector<std::string>> ConversionGroups(const std::vector<std::string>& documents) {
     struct Group {
         std::string filter;
-        std::set<std::string> names;
+        std::uintmax_t bytes = 0;
         std::vector<std::string> documents;
     };
     std::vector<Group> groups;
+    std::map<std::string, size_t> open;  // the group each import filter fills
     std::set<std::string> seen;
     for (const auto& document : documents) {
         if (!seen.insert(DocumentKey(document)).second) continue;
         const std::string filter = PlainTextImportFilter(document);
-        const std::string name = TextNameOf(document);
-        auto fits = [&](const Group& g) { return g.filter == filter && !g.names.count(name); };
-        auto group = std::find_if(groups.begin(), groups.end(), fits);
-        if (group == groups.end()) group = groups.insert(groups.end(), Group{filter, {}, {}});
-        group->names.insert(name);
-        group->documents.push_back(document);
+        const std::uintmax_t bytes = sizeOf(document);
+        auto at = open.find(filter);
+        const bool full =
+            at != open.end() && (groups[at->second].documents.size() >= kReadAheadDocuments ||
+                                 groups[at->second].bytes + bytes > kReadAheadBytes);
+        if (at == open.end() || full) {
+            groups.push_back(Group{filter, 0, {}});
+            at = open.insert_or_assign(filter, groups.size() - 1).first;
+        }
+        groups[at->second].bytes += bytes;
+        groups[at->second].documents.push_back(document);
     }
     std::vector<std::vector<std::string>> result;
     for (auto& g : groups) result.push_back(std::move(g.documents));
@@ -668,73 +862,39 @@ bool LibreOfficeWordProcessor::Readied::has(const std::string& run,
     return runFolder == run && texts.count(DocumentKey(documentPath)) != 0;
 }
 
-bool LibreOfficeWordProcessor::ReadiedAhead(const std::string& documentPath) {
-    return readied_ && readied_->has(CurrentRunFolder(), documentPath);
-}
-
 std::unique_ptr<WordApplication> LibreOfficeWordProcessor::CreateApplication() {
     if (FindProgram(starts_->program).empty()) {
         throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
     }
-    return std::make_unique<LibreOfficeApplication>(processes_, starts_, readied_);
+    return std::make_unique<LibreOfficeApplication>(processes_, starts_, readied_, ahead_);
+}
+
+bool LibreOfficeWordProcessor::ReadiedAhead(const std::string& documentPath) {
+    if (ahead_ && ahead_->run == CurrentRunFolder()) ahead_->settle(false);
+    return readied_ && readied_->has(CurrentRunFolder(), documentPath);
 }
 
 void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documentPaths) {
+    if (ahead_) ahead_->end();
     readied_ = std::make_shared<Readied>();
+    ahead_.reset();
     if (FindProgram(starts_->program).empty()) return;
     const fs::path run = CurrentRunFolder();
     if (run.empty()) return;
     readied_->runFolder = run.string();
     starts_->settle();  // so SandboxProblem() is known once the batch is read ahead
-    const fs::path profile = run / "word-profile";
-    const fs::path finished = prepareProfile(profile);
-    int number = 0;
-    for (const auto& group : ConversionGroups(documentPaths)) {
-        // A lone document gains nothing over its own start, and a failure would cost it twice.
-        if (group.size() < 2) continue;
-        const fs::path staging = run / ("word-ahead-" + std::to_string(++number));
-        emptyFolder(staging);
-        ErrorOutput errors;
-        std::vector<std::string> given;
-        for (const auto& document : group) given.push_back(nameForWord(run, document));
-        const Invocation invocation = starts_->invocation(
-            run, TextConversionArguments(profile.string(), staging.string(), given), given, errors);
-        std::uintmax_t bytes = 0;
-        std::error_code ec;
-        for (const auto& document : group) bytes += sizeOf(document);
-        std::unique_ptr<RunningProcess> process;
-        try {
-            process = processes_.Start(invocation);
-        } catch (const Failure&) {
-            return;  // every document is tried alone and says why
-        }
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::seconds(WordTimeLimitSeconds(bytes));
-        const WordEnd end = waitForWord(*process, deadline);
-        if (end == WordEnd::Stopped) return;
-        // A call that did not end well may have left a text half written: its
-        // documents are all tried alone.
-        if (end == WordEnd::TimedOut || process->ExitCode() != 0) {
-            starts_->sandboxRefused(invocation, process->ExitCode(), errors);
-            fs::remove_all(staging, ec);
-            continue;
-        }
-        // A text it says it failed to save, or may have cut short, is tried alone.
-        const std::vector<std::string> said = failuresSaid(errors);
-        for (size_t k = 0; k < group.size(); ++k) {
-            const std::string& document = group[k];
-            const fs::path text = staging / TextNameOf(given[k]);
-            if (fs::is_regular_file(fs::symlink_status(text, ec)) &&
-                saveProblem(text, sizeOf(document), said).empty()) {
-                readied_->texts[DocumentKey(document)] = text.string();
-            } else {
-                fs::remove(text, ec);
-            }
-        }
-        if (!readied_->texts.empty() && !fs::exists(finished, ec)) {
-            keepFinishedProfile(profile, finished);
-        }
-    }
+    ahead_ = std::make_shared<Ahead>(processes_, starts_, readied_);
+    ahead_->run = run;
+    ahead_->profile = run / "word-profile";
+    ahead_->finished = prepareProfile(ahead_->profile);
+    for (auto& group : ConversionGroups(documentPaths)) ahead_->waiting.push_back(std::move(group));
+    // A call still under way ends before the run's folder goes.
+    AtRunEnd([weak = std::weak_ptr<Ahead>(ahead_)] {
+        if (auto ahead = weak.lock()) ahead->end();
+    });
+    // The first group is read before anything is spoken; the next one reads meanwhile.
+    ahead_->startNext();
+    ahead_->settle(true);
 }
 
 }  // namespace quillon
