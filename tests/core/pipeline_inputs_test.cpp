@@ -335,21 +335,24 @@ TEST(Batch, DocumentsWhoseNamesDifferOnlyInCaseNeverShareAnMp3) {
     for (const std::string& mp3 : host.outputs) EXPECT_GT(test::ReadBytes(mp3).size(), 1000u);
 }
 
-// The real programs, except that the word processor is replaced by a script
-// that saves what `script` makes of the text's path and says what it says.
+// The real programs, except that the word processor is replaced by a shell
+// script: for each document of a call, the line `script` makes of where its
+// text goes and of its place in the call. Counts the word processor's starts.
 class ScriptedWordRunner : public ProcessRunner {
   public:
-    explicit ScriptedWordRunner(std::function<std::string(const std::string&)> script)
+    explicit ScriptedWordRunner(std::function<std::string(const std::string&, int)> script)
         : script_(std::move(script)) {}
     std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
         if (!test::IsWordStart(invocation)) return real_.Start(invocation);
+        ++wordStarts;
         const auto& args = invocation.args;
         const std::string outdir = *(std::find(args.begin(), args.end(), "--outdir") + 1);
         std::string lines;
+        int place = 0;
         for (const auto& arg : args) {
             if (arg.rfind("file://", 0) != 0) continue;
             const std::string stem = fs::path(arg).stem().string();
-            lines += script_(outdir + "/" + stem + ".txt") + "\n";
+            lines += script_(outdir + "/" + stem + ".txt", place++) + "\n";
         }
         Invocation replaced = invocation;
         replaced.program = "sh";
@@ -357,8 +360,10 @@ class ScriptedWordRunner : public ProcessRunner {
         return real_.Start(replaced);
     }
 
+    int wordStarts = 0;
+
   private:
-    std::function<std::string(const std::string&)> script_;
+    std::function<std::string(const std::string&, int)> script_;
     PosixProcessRunner real_;
 };
 
@@ -385,7 +390,7 @@ TEST(Batch, AWordProcessorSaveThatFailedOrWasCutShortNamesItsCauseNeverNoSpeakab
          "the word processor saved only part of the document's text"},
     };
     for (const Case& c : cases) {
-        ScriptedWordRunner runner([&](const std::string& text) {
+        ScriptedWordRunner runner([&](const std::string& text, int) {
             std::string line;
             if (c.writes) line += "printf 'The fi' > '" + text + "'; ";
             if (c.prints) {
@@ -408,6 +413,26 @@ TEST(Batch, AWordProcessorSaveThatFailedOrWasCutShortNamesItsCauseNeverNoSpeakab
         EXPECT_EQ(done.find("no speakable text"), std::string::npos) << c.what;
         EXPECT_EQ(NamesIn(dir.file("in")), (std::vector<std::string>{"a.txt", "b.txt"})) << c.what;
     }
+}
+
+TEST(ReadAhead, DocumentsACallNeverReachedGoInTheNextCallNotOneStartEach) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    // A word processor that stops after the first two documents of every call.
+    ScriptedWordRunner runner([](const std::string& text, int place) {
+        if (place >= 2) return std::string(":");
+        return "printf '\\357\\273\\277Words of a document.\\n' > '" + text + "'";
+    });
+    LibreOfficeWordProcessor word(runner);
+    Services services{real.dialogs, real.settings, real.speech, word, runner};
+    test::RecordingHost host;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        host.rows.push_back(dir.write(std::string("in/") + name + ".txt", "x"));
+    PushButton1_Click(host, services);
+    EXPECT_EQ(real.dialogs.messages().back(), "Done.");
+    // a, b; then c, d, e again: c, d; e has been in two calls and goes alone.
+    EXPECT_EQ(runner.wordStarts, 3);
+    EXPECT_EQ(NamesIn(dir.file("in")).size(), 10u);
 }
 
 TEST(QuillonConvert, ATemporaryFolderTooSmallForADocumentsTextSaysSoAndTheOthersConvert) {
