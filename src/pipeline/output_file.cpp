@@ -57,13 +57,16 @@ std::string protectedReason(const std::string& path) {
 }
 
 // The pending file's name: the final one behind a dot with six random
-// characters after it, cut so it is never longer than the final name (or 16
-// bytes): a name of the longest length the folder allows must still work.
-std::string pendingPattern(const std::string& finalPath) {
+// characters after it. Where that is longer than the folder allows, the final
+// name is cut so the pending one is no longer than it: a name of the longest
+// length the folder allows must still work.
+std::string pendingPattern(const std::string& finalPath, const std::string& folder) {
     const std::string name = FileNameOf(finalPath);
-    const size_t budget = std::max<size_t>(name.size(), 16);
-    size_t cut = std::min(name.size(), budget - 8);
-    if (cut < name.size()) cut = Utf8CharStart(name, cut);  // never half a character
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    size_t cut = name.size();
+    if (name.size() + 8 > static_cast<size_t>(limit > 0 ? limit : 255)) {
+        cut = Utf8CharStart(name, name.size() > 8 ? name.size() - 8 : 0);  // never half a character
+    }
     std::string kept = name.substr(0, cut);
     // The run records the name on one line, to remove it should the run die.
     for (char& c : kept) {
@@ -118,7 +121,7 @@ std::string PendingOutput::Create(const std::string& finalPath) {
     if (!S_ISDIR(st.st_mode)) return "the output folder " + folder + " is not a folder";
     seenFolder(folder, true);
     if (writeProtected(finalPath)) return protectedReason(finalPath);
-    std::string pattern = pendingPattern(finalPath);
+    std::string pattern = pendingPattern(finalPath, folder);
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return createFailure(folder, errno);
     ::fchmod(fd, fileMode());
