@@ -822,9 +822,11 @@ std::vector<std::vector<std::string>> ConversionGroups(const std::vector<std::st
         const std::string filter = PlainTextImportFilter(document);
         const std::uintmax_t bytes = sizeOf(document);
         auto at = open.find(filter);
-        const bool full =
-            at != open.end() && (groups[at->second].documents.size() >= kReadAheadDocuments ||
-                                 groups[at->second].bytes + bytes > kReadAheadBytes);
+        // The first group is small: the batch speaks nothing until it is read.
+        const size_t most =
+            at != open.end() && at->second == 0 ? kFirstReadAheadDocuments : kReadAheadDocuments;
+        const bool full = at != open.end() && (groups[at->second].documents.size() >= most ||
+                                               groups[at->second].bytes + bytes > kReadAheadBytes);
         if (at == open.end() || full) {
             groups.push_back(Group{filter, 0, {}});
             at = open.insert_or_assign(filter, groups.size() - 1).first;

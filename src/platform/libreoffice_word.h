@@ -31,8 +31,10 @@ std::vector<std::string> TextConversionArguments(const std::string& profileFolde
 
 // Documents split into the calls that read them ahead, in the order of their
 // first document: one import filter per call, at most kReadAheadDocuments
-// documents and kReadAheadBytes of them each. Documents of one name share a
+// documents (kFirstReadAheadDocuments in the first call, so the first MP3
+// comes soon) and kReadAheadBytes of them each. Documents of one name share a
 // call (each is given a name of its own); a document listed twice is read once.
+inline constexpr size_t kFirstReadAheadDocuments = 8;
 inline constexpr size_t kReadAheadDocuments = 64;
 inline constexpr std::uintmax_t kReadAheadBytes = 8 * 1024 * 1024;
 std::vector<std::vector<std::string>> ConversionGroups(const std::vector<std::string>& documents);

@@ -264,20 +264,23 @@ TEST(ConversionGroups, OneCallPerImportFilterInBoundedGroupsWhereDocumentsOfOneN
     const std::vector<std::vector<std::string>> expected = {{a, sameName}, {latin}, {b, otherB, c}};
     EXPECT_EQ(ConversionGroups({a, sameName, latin, b, otherB, c, a}), expected);
 
-    // A long list goes in groups of a bounded number of documents, and of bytes.
+    // A long list goes in groups of a bounded number of documents, a small one
+    // first, and of bytes.
     std::vector<std::string> many;
-    for (size_t k = 0; k < 2 * kReadAheadDocuments + 1; ++k)
+    for (size_t k = 0; k < kFirstReadAheadDocuments + kReadAheadDocuments + 1; ++k)
         many.push_back(dir.write(
             "many/" + std::to_string(k % 10) + "/d" + std::to_string(k / 10) + ".docx", "x"));
     const auto groups = ConversionGroups(many);
     ASSERT_EQ(groups.size(), 3u);
-    EXPECT_EQ(groups[0].size(), kReadAheadDocuments);
+    EXPECT_EQ(groups[0].size(), kFirstReadAheadDocuments);
+    EXPECT_EQ(groups[1].size(), kReadAheadDocuments);
     EXPECT_EQ(groups[2], std::vector<std::string>{many.back()});
     const std::string big(kReadAheadBytes / 2 + 1, 'x');
-    EXPECT_EQ(ConversionGroups({dir.write("big/1.docx", big), dir.write("big/2.docx", big),
-                                dir.write("big/3.docx", "x")})
-                  .size(),
-              2u);
+    const std::string big1 = dir.write("big/1.docx", big);
+    const std::string big2 = dir.write("big/2.docx", big);
+    const std::string small = dir.write("big/3.docx", "x");
+    EXPECT_EQ(ConversionGroups({big1, big2, small}),
+              (std::vector<std::vector<std::string>>{{big1}, {big2, small}}));
 }
 
 // Counts the word processor's starts and lets every program run.
@@ -398,9 +401,14 @@ TEST(ReadAhead, ALongListOfSameNamedDocumentsGivesItsFirstMp3AsSoonAsAShortOneIn
     convert(2);  // the word processor's first start is behind both
     const Run few = convert(30);
     const Run many = convert(300);
-    // One call per group of documents, whatever their names.
-    EXPECT_EQ(few.starts, 1);
-    EXPECT_EQ(many.starts, static_cast<int>((300 + kReadAheadDocuments - 1) / kReadAheadDocuments));
+    // One call per group of documents, whatever their names: a small one, then
+    // groups of kReadAheadDocuments.
+    const auto calls = [](size_t count) {
+        return 1 + static_cast<int>((count - kFirstReadAheadDocuments + kReadAheadDocuments - 1) /
+                                    kReadAheadDocuments);
+    };
+    EXPECT_EQ(few.starts, calls(30));
+    EXPECT_EQ(many.starts, calls(300));
     // The first group is read, then spoken while the next is read.
     EXPECT_LT(many.first.count(), 2.5 * few.first.count())
         << many.first.count() << " s against " << few.first.count() << " s";
