@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <sys/resource.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -20,6 +22,7 @@
 #include "base/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
+#include "pipeline/driver.h"
 #include "pipeline/lexicon.h"
 #include "pipeline/speak.h"
 #include "platform/dialogs.h"
@@ -54,7 +57,7 @@ class CommandLineDialogs : public UnattendedDialogs {
     MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon,
                          const std::string&) override {
         // An error report's closing request for a screenshot says nothing here.
-        if (!inDocument) err_ << oneLine(text.substr(0, text.find("\r\r"))) << "\n";
+        if (!inDocument) err_ << EscapeControls(oneLine(text.substr(0, text.find("\r\r")))) << "\n";
         return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
 
@@ -80,8 +83,8 @@ class CommandLineProgress : public TerminalProgress {
     void DocumentFinished(size_t, const DocumentOutcome& outcome) override {
         dialogs_.inDocument = false;
         if (outcome.status == DocumentStatus::Skipped && !command_.quiet) {
-            err_ << "quillon-convert: skipped " << outcome.document << ": " << outcome.reason
-                 << "\n";
+            err_ << "quillon-convert: skipped " << EscapeControls(outcome.document) << ": "
+                 << EscapeControls(outcome.reason) << "\n";
         }
         if (!outcome.note.empty())
             err_ << "quillon-convert: " << outcome.document << ": " << outcome.note << "\n";
@@ -120,7 +123,7 @@ std::vector<std::string> documentsOf(const std::vector<std::string>& paths, Dial
             VectorDocumentList list;
             ListView1_OLEDragDrop(list, {absolute}, &dialogs);
             if (list.rows.empty())
-                err << "quillon-convert: no documents in folder " << path << "\n";
+                err << "quillon-convert: no documents in folder " << EscapeControls(path) << "\n";
             rows.insert(rows.end(), list.rows.begin(), list.rows.end());
         } else {
             rows.push_back(absolute);
@@ -137,8 +140,8 @@ bool readPathList(CommandLine& command, std::istream* in, std::ostream& err) {
     } else {
         std::ifstream list(*command.filesFrom, std::ios::binary);
         if (!list) {
-            err << "quillon-convert: cannot read the list " << *command.filesFrom << ": "
-                << std::strerror(errno) << "\n";
+            err << "quillon-convert: cannot read the list " << EscapeControls(*command.filesFrom)
+                << ": " << std::strerror(errno) << "\n";
             return false;
         }
         text.assign(std::istreambuf_iterator<char>(list), {});
@@ -169,6 +172,15 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
     s.volume = command.volume.value_or(stored.volume);
     s.rate = command.rate.value_or(stored.rate);
     s.jobs = command.jobs.value_or(0);
+    if (const int allowed = JobsAllowed(); s.jobs > allowed) {
+        if (!command.quiet) {
+            struct rlimit files {};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            err << "quillon-convert: --jobs " << s.jobs << " is more than the limit of open files ("
+                << files.rlim_cur << ") leaves room for; " << allowed << " are used\n";
+        }
+        s.jobs = allowed;
+    }
     s.voice = stored.voice;
     if (command.voice) {
         std::optional<int> index;
@@ -207,19 +219,21 @@ std::optional<std::string> pronunciationList(const CommandLine& command,
         path = fs::absolute(*command.lexicon).lexically_normal().string();
         std::error_code ec;
         if (!fs::is_regular_file(path, ec)) {
-            err << "quillon-convert: cannot read the pronunciation list " << *command.lexicon
-                << ": " << (fs::exists(path, ec) ? "not a file" : "no such file") << "\n";
+            err << "quillon-convert: cannot read the pronunciation list "
+                << EscapeControls(*command.lexicon) << ": "
+                << (fs::exists(path, ec) ? "not a file" : "no such file") << "\n";
             return std::nullopt;
         }
     }
     for (const LexiconProblem& problem : PronunciationListProblems(path)) {
         if (problem.line == 0) {
-            err << "quillon-convert: cannot read the pronunciation list " << path << ": "
-                << problem.reason << "\n";
+            err << "quillon-convert: cannot read the pronunciation list " << EscapeControls(path)
+                << ": " << problem.reason << "\n";
             if (command.lexicon) return std::nullopt;
             continue;
         }
-        err << "quillon-convert: " << path << ": " << DescribeLexiconProblems({problem});
+        err << "quillon-convert: " << EscapeControls(path) << ": "
+            << DescribeLexiconProblems({problem});
     }
     return path;
 }
@@ -303,14 +317,15 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
     for (const DocumentOutcome& d : outcome.documents) {
         if (d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped) {
             // Left out as up to date counts as converted.
-            if (d.status == DocumentStatus::Converted && !command.json) out << d.mp3 << "\n";
+            if (d.status == DocumentStatus::Converted && !command.json)
+                out << EscapeControls(d.mp3) << "\n";
             continue;
         }
         ++failed;
-        err << "quillon-convert: no MP3 for " << d.document << ": "
+        err << "quillon-convert: no MP3 for " << EscapeControls(d.document) << ": "
             << (!outcome.refusal.empty()              ? "the batch did not start"
                 : d.status == DocumentStatus::Stopped ? "the batch was stopped"
-                                                      : d.reason)
+                                                      : EscapeControls(d.reason))
             << "\n";
     }
     out.flush();

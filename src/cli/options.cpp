@@ -66,6 +66,8 @@ std::string CommandLineHelp() {
            "A folder is searched as a folder dropped on the window's list is. On a\n"
            "terminal, progress is one line that updates in place; elsewhere it is one\n"
            "line per document.\n"
+           "Paths are printed with their control characters escaped (\\n, \\t, \\xHH)\n"
+           "and a backslash doubled, so each path stays on one line.\n"
            "\n"
            "Exit status:\n"
            "  0  every document was converted\n"

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include "base/text.h"
+
 namespace quillon {
 
 std::string ProgressLine(int documentNumber, int documentCount, const std::string& name,
@@ -42,8 +44,9 @@ void TerminalProgress::DocumentStarting(int number, int count, const std::string
     if (number == 1) started_ = std::chrono::steady_clock::now();
     number_ = number;
     count_ = count;
-    name_ = std::filesystem::path(path).filename().string();
-    if (mode_ == Mode::PerDocument) err_ << "[" << number << "/" << count << "] " << path << "\n";
+    name_ = EscapeControls(std::filesystem::path(path).filename().string());
+    if (mode_ == Mode::PerDocument)
+        err_ << "[" << number << "/" << count << "] " << EscapeControls(path) << "\n";
 }
 
 void TerminalProgress::ProgressValue(int value) {

@@ -437,6 +437,7 @@ class Batch {
             if (!haveText) {
                 d.fail(extraction.empty() ? "the word processor produced no text" : extraction);
             }
+            if (going()) d.fail(RoomToCut(TempPath("output.txt")));
         }
         std::optional<LanguageVoice> ownLanguage;
         if (going() && automatic_) {

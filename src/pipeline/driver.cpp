@@ -1,5 +1,7 @@
 #include "pipeline/driver.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -50,8 +52,22 @@ std::string OutputPathFor(const std::string& documentPath, ConversionHost& host)
     return OutputPathFor(documentPath, settings);
 }
 
+int JobsAllowed() {
+    // Each job holds a speech worker's WAV in memory and its exit notifier, an
+    // encoder's exit notifier, and a spoken piece waiting for the encoder; a
+    // start opens a few files for a moment, and the program itself (libraries,
+    // the run, the MP3s) keeps some.
+    constexpr long kFilesPerJob = 5;
+    constexpr long kFilesKept = 96;
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return kMaxJobs;
+    const long spare = static_cast<long>(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - kFilesKept;
+    return static_cast<int>(std::clamp(spare / kFilesPerJob, 1L, static_cast<long>(kMaxJobs)));
+}
+
 int DefaultJobs() {
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    return std::min(static_cast<int>(std::max(1U, std::thread::hardware_concurrency())),
+                    JobsAllowed());
 }
 
 BatchRequest BatchRequestFrom(ConversionHost& host) {
@@ -66,7 +82,7 @@ BatchRequest BatchRequestFrom(ConversionHost& host) {
     s.option2 = host.Option2();
     s.folder = host.FolderText();
     s.pronunciationList = host.PronunciationListPath();
-    s.jobs = host.Jobs();
+    s.jobs = host.Jobs() > 0 ? std::min(host.Jobs(), JobsAllowed()) : 0;
     return request;
 }
 

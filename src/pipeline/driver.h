@@ -40,8 +40,13 @@ class HostProgress : public BatchProgress {
     ConversionHost& host_;
 };
 
-// Encoders a batch runs at once unless told: one per core.
+// Encoders a batch runs at once unless told: one per core, within JobsAllowed().
 int DefaultJobs();
+
+// The most encoders at once that the limit of open files leaves room for,
+// from 1 to kMaxJobs.
+inline constexpr int kMaxJobs = 1024;
+int JobsAllowed();
 
 // The MP3 path of a document under the host's output options.
 std::string OutputPathFor(const std::string& documentPath, ConversionHost& host);

@@ -1,5 +1,9 @@
 #include "pipeline/extraction.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "app/conversion_host.h"
@@ -8,6 +12,7 @@
 #include "base/identity.h"
 #include "pipeline/paths.h"
 #include "platform/dialogs.h"
+#include "platform/environment.h"
 #include "platform/word_processor.h"
 
 namespace quillon {
@@ -44,7 +49,7 @@ std::string ReturnDocumentString(const std::string& documentPath, ConversionHost
     };
 
     hourglass(100);
-    trap.step(102, [&] { application = services.word.CreateApplication(); });
+    const bool started = trap.step(102, [&] { application = services.word.CreateApplication(); });
     hourglass(104);
     trap.step(106, [&] {
         if (!application) objectNotSet();
@@ -71,7 +76,23 @@ std::string ReturnDocumentString(const std::string& documentPath, ConversionHost
         application->Quit();
     });
     hourglass(126);
+    // The reports keep the word processor's own words; the reason says it plainly.
+    if (!started) return kWordNotInstalled;
     return trap.firstFailure();
+}
+
+std::string RoomToCut(const std::string& textPath) {
+    std::error_code ec;
+    const auto needed = std::filesystem::file_size(textPath, ec);
+    struct statvfs vfs {};
+    if (ec || ::statvfs(FolderOf(textPath).c_str(), &vfs) != 0) return "";
+    const auto blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+    const auto room = static_cast<std::uintmax_t>(blocks) * vfs.f_frsize;
+    // The pieces may come out a little longer than the text (pronunciations).
+    if (room >= needed + needed / 8 + 64 * 1024) return "";
+    return "no space left in the temporary folder " + TempFolder() + " to cut the text (" +
+           std::to_string(needed / 1024) + " KB of text, " + std::to_string(room / 1024) +
+           " KB free)";
 }
 
 bool CheckWordInstalled(Services& services) {

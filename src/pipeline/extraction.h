@@ -7,10 +7,18 @@ namespace quillon {
 class ConversionHost;
 struct Services;
 
+// A document's reason when the word processor cannot be started at all.
+inline constexpr const char* kWordNotInstalled =
+    "LibreOffice is not installed (no soffice program was found)";
+
 // Has the word processor save the document's plain text as "output.txt" in the
 // run's folder. Returns the first failure's description, "" when none failed.
 std::string ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
                                  Services& services);
+
+// Why the text at `textPath` cannot be cut into pieces beside it: its file
+// system has too little room for them; "" when it has.
+std::string RoomToCut(const std::string& textPath);
 
 // True when the word processor can be started. Otherwise shows its message and
 // returns false; the caller then ends the program.

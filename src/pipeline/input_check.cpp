@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "base/text.h"
+#include "base/text_encoding.h"
+#include "pipeline/password_check.h"
 #include "pipeline/paths.h"
 
 namespace quillon {
@@ -78,6 +80,16 @@ bool looksLikeText(const std::string& head) {
     return head.find('\0') == std::string::npos;
 }
 
+bool isUtf16Text(const std::string& head) {
+    return startsWith(head, "\xff\xfe") || startsWith(head, "\xfe\xff");
+}
+
+// Names that promise plain text or HTML, which the word processor reads whatever the bytes.
+bool isTextName(const std::string& extension) {
+    return extension == ".txt" || extension == ".text" || extension == ".htm" ||
+           extension == ".html" || extension == ".xhtml";
+}
+
 }  // namespace
 
 std::string CheckDocumentContent(const std::string& path) {
@@ -92,6 +104,7 @@ std::string CheckDocumentContent(const std::string& path) {
     head.resize(static_cast<size_t>(in.gcount()));
     const auto size = static_cast<std::uintmax_t>(st.st_size);
 
+    if (NeedsPassword(path)) return "it is password-protected: it needs a password to be opened";
     const std::string name = FileNameOf(path);
     const std::string extension = LowerAscii(name.substr(RemoveExtension(name).size()));
     const bool zip = startsWith(head, "PK\x03\x04");
@@ -100,6 +113,9 @@ std::string CheckDocumentContent(const std::string& path) {
         if (!isZipPackage(path, head, size)) return "not a valid " + extension + " document";
         return "";
     }
+    // A byte-order mark may look like the start of a sound or a picture.
+    if (isTextName(extension) || isUtf16Text(head))
+        return LooksLikeText(head) ? "" : "not a text document";
     if (isNotADocument(head)) return "not a document";
     if (zip) {
         // A ZIP under another name is a document only when it is an office package.

@@ -6,7 +6,9 @@ namespace quillon {
 
 // Empty when the file's content can be the format its extension names;
 // otherwise the reason it is refused before any work, such as "not a valid
-// .docx document" or "not a document" for media, images, archives and programs.
+// .docx document", "not a document" for media, images, archives and programs,
+// or "not a text document" for a text or HTML name (or a UTF-16 byte-order
+// mark) on bytes that are not text.
 std::string CheckDocumentContent(const std::string& path);
 
 }  // namespace quillon

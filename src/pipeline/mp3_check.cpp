@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "pipeline/output_file.h"
+
 namespace quillon {
 
 namespace {
@@ -158,6 +160,7 @@ double WavSeconds(const std::string& path) {
 }
 
 std::string CheckMp3(const std::string& path, double speechSeconds, int chunks) {
+    if (const std::string gone = OutputGone(path); !gone.empty()) return gone;
     const Mp3Frames walk = WalkMp3Frames(path);
     if (!walk.problem.empty()) return "the MP3 is damaged: " + walk.problem;
     const double low = speechSeconds - 0.001;

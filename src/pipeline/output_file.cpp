@@ -5,11 +5,15 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
+#include "base/codepage.h"
 #include "pipeline/paths.h"
 #include "platform/environment.h"
 
@@ -28,23 +32,99 @@ std::string withoutTrailingSlash(std::string folder) {
     return folder;
 }
 
+std::string folderOf(const std::string& path) {
+    return withoutTrailingSlash(FolderOf(path).empty() ? "." : FolderOf(path));
+}
+
+// Output folders an MP3 was begun in: one of them missing later was removed.
+bool seenFolder(const std::string& folder, bool add) {
+    static std::mutex lock;
+    static std::set<std::string> seen;
+    const std::scoped_lock hold(lock);
+    if (add) return seen.insert(folder).second;
+    return seen.count(folder) != 0;
+}
+
+// A file there that the user protected from writing: its permissions give no
+// one write access (a read-only file on FAT or NTFS reads the same).
+bool writeProtected(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
+std::string protectedReason(const std::string& path) {
+    return "the MP3 file " + path + " is write-protected, so it was kept";
+}
+
+// The pending file's name: the final one behind a dot with six random
+// characters after it. Where that is longer than the folder allows, the final
+// name is cut so the pending one is no longer than it: a name of the longest
+// length the folder allows must still work.
+std::string pendingPattern(const std::string& finalPath, const std::string& folder) {
+    const std::string name = FileNameOf(finalPath);
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    size_t cut = name.size();
+    if (name.size() + 8 > static_cast<size_t>(limit > 0 ? limit : 255)) {
+        cut = Utf8CharStart(name, name.size() > 8 ? name.size() - 8 : 0);  // never half a character
+    }
+    std::string kept = name.substr(0, cut);
+    // Printable, as a user may meet the half-made file in a listing.
+    for (char& c : kept) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '_';
+    }
+    return FolderOf(finalPath) + "." + kept + ".XXXXXX";
+}
+
+// Why the output folder refused a new file, in plain words.
+std::string createFailure(const std::string& folder, int error) {
+    switch (error) {
+        case EROFS:
+            return "the output folder " + folder + " is read-only";
+        case EACCES:
+        case EPERM:
+            return "the output folder " + folder + " does not let you write in it";
+        case ENOSPC:
+        case EDQUOT:
+            return "the output folder " + folder + " is full (" + std::strerror(error) + ")";
+        case ENAMETOOLONG:
+            return "the MP3's name is too long for the output folder " + folder;
+        case ENOENT:  // the folder went between its check and the file
+            if (struct stat st{}; ::stat(folder.c_str(), &st) != 0) return OutputGone(folder + "/");
+            [[fallthrough]];
+        default:
+            return "cannot write in the output folder " + folder + ": " + std::strerror(error);
+    }
+}
+
 }  // namespace
+
+std::string OutputGone(const std::string& path) {
+    const std::string folder = folderOf(path);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT) {
+        if (seenFolder(folder, false)) return "the output folder " + folder + " was removed";
+        return "the output folder " + folder + " cannot be used: " + std::strerror(ENOENT);
+    }
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT && !FileNameOf(path).empty())
+        return "the MP3 being written (" + path + ") was removed";
+    return "";
+}
 
 std::string PendingOutput::Create(const std::string& finalPath) {
     Discard();
     finalPath_ = finalPath;
-    const std::string folder =
-        withoutTrailingSlash(FolderOf(finalPath).empty() ? "." : FolderOf(finalPath));
+    const std::string folder = folderOf(finalPath);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT) return OutputGone(finalPath);
         return "the output folder " + folder + " cannot be used: " + std::strerror(errno);
     }
     if (!S_ISDIR(st.st_mode)) return "the output folder " + folder + " is not a folder";
-    std::string pattern = FolderOf(finalPath) + "." + FileNameOf(finalPath) + ".XXXXXX";
+    seenFolder(folder, true);
+    if (writeProtected(finalPath)) return protectedReason(finalPath);
+    std::string pattern = pendingPattern(finalPath, folder);
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return "cannot write in the output folder " + folder + ": " + std::strerror(errno);
-    }
+    if (fd < 0) return createFailure(folder, errno);
     ::fchmod(fd, fileMode());
     fd_ = fd;
     tempPath_ = std::filesystem::absolute(pattern).lexically_normal().string();
@@ -58,8 +138,17 @@ std::string PendingOutput::Commit() {
     if (::fsync(fd_) != 0) failed = std::strerror(errno);
     if (::close(fd_) != 0 && failed.empty()) failed = std::strerror(errno);
     fd_ = -1;
+    // Protected while this one was made: kept all the same.
+    if (failed.empty() && writeProtected(finalPath_)) {
+        Discard();
+        return protectedReason(finalPath_);
+    }
     if (failed.empty() && ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
-        failed = std::strerror(errno);
+        const int error = errno;
+        const std::string gone = error == ENOENT ? OutputGone(tempPath_) : "";
+        failed = gone.empty() ? std::strerror(error) : gone;
+        Discard();
+        return gone.empty() ? "cannot write " + finalPath_ + ": " + failed : gone;
     }
     if (!failed.empty()) {
         Discard();
@@ -88,8 +177,14 @@ void PendingOutput::Discard() {
 }
 
 std::string ClaimOutputPath(const std::string& path, std::set<std::string>& claimed) {
+    // Names that differ only in case are one file on FAT, exFAT and NTFS (a USB
+    // stick), so they count as one name wherever the MP3s are written.
     auto key = [](const std::string& p) {
-        return std::filesystem::path(p).lexically_normal().string();
+        const std::filesystem::path normal = std::filesystem::path(p).lexically_normal();
+        const QString name = QString::fromStdString(normal.filename().string());
+        return (normal.parent_path() /
+                name.toCaseFolded().normalized(QString::NormalizationForm_C).toStdString())
+            .string();
     };
     std::string candidate = path;
     const std::string folder = FolderOf(path);
@@ -97,7 +192,13 @@ std::string ClaimOutputPath(const std::string& path, std::set<std::string>& clai
     const std::string stem = RemoveExtension(name);
     const std::string extension = name.substr(stem.size());
     for (int n = 2; claimed.count(key(candidate)) != 0; ++n) {
-        candidate = folder + stem + " (" + std::to_string(n) + ")" + extension;
+        const std::string number = " (" + std::to_string(n) + ")";
+        // A name already at the longest a folder allows gives up the end of its stem.
+        size_t keep = stem.size();
+        if (stem.size() + number.size() + extension.size() > 255)
+            keep =
+                Utf8CharStart(stem, 255 - number.size() - std::min<size_t>(extension.size(), 200));
+        candidate = folder + stem.substr(0, keep) + number + extension;
     }
     claimed.insert(key(candidate));
     return candidate;

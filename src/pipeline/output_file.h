@@ -9,7 +9,8 @@ namespace quillon {
 // name in the output folder, created exclusively so it is never a link someone
 // planted. Commit() renames it over the final name (a link there is replaced,
 // not followed); otherwise it is removed, and an earlier file at the final path
-// stays as it was.
+// stays as it was. A write-protected file at the final path is never replaced:
+// Create() and Commit() fail and say so.
 class PendingOutput {
   public:
     PendingOutput() = default;
@@ -36,8 +37,13 @@ class PendingOutput {
     int fd_ = -1;
 };
 
+// Why the MP3 being written at `path` is not there any more, in plain words:
+// its folder was removed, or the file itself; "" when it is there.
+std::string OutputGone(const std::string& path);
+
 // The output path, or when an earlier document of the batch claimed it, the
 // same with " (2)", " (3)", ... before the extension. The result is claimed.
+// Names are compared without regard to case, as folders that ignore case do.
 std::string ClaimOutputPath(const std::string& path, std::set<std::string>& claimed);
 
 }  // namespace quillon

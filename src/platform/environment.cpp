@@ -154,6 +154,14 @@ std::string TempFolder() {
     return folder;
 }
 
+namespace {
+std::vector<std::function<void()>> g_runEnds;
+}  // namespace
+
+void AtRunEnd(std::function<void()> call) {
+    if (!g_runFolder.empty()) g_runEnds.push_back(std::move(call));
+}
+
 RunFolder::RunFolder() : previous_(g_runFolder) {
     const std::string temp = TempFolder();
     SweepLock sweep(temp);
@@ -174,9 +182,14 @@ RunFolder::RunFolder() : previous_(g_runFolder) {
         throw Failure(errors::kPermissionDenied, "Cannot lock " + path_ + ": " + reason);
     }
     g_runFolder = path_;
+    previousEnds_.swap(g_runEnds);
 }
 
 RunFolder::~RunFolder() {
+    std::vector<std::function<void()>> ends;
+    ends.swap(g_runEnds);
+    for (auto& call : ends) call();
+    g_runEnds.swap(previousEnds_);
     {
         std::lock_guard lock(g_unfinishedLock);
         g_unfinished.clear();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -30,11 +32,16 @@ class RunFolder {
   private:
     std::string path_;
     std::string previous_;
+    std::vector<std::function<void()>> previousEnds_;
     int lockFd_ = -1;
 };
 
 // The folder of the run in progress; TempFolder() when no run lives.
 std::string CurrentRunFolder();
+
+// Has `call` run when the run in progress ends, before its folder is removed,
+// so what still works in the folder stops first. Without a run, nothing.
+void AtRunEnd(std::function<void()> call);
 
 // Notes a file outside the run's folder that is only half made, such as an MP3
 // under its temporary name (`unfinished`), or that it is done with: should the

@@ -1,12 +1,18 @@
 #include "platform/libreoffice_word.h"
 
+#include <sys/mman.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -212,6 +218,30 @@ std::string TextNameOf(const std::string& documentPath) {
     return fs::path(documentPath).stem().string() + ".txt";
 }
 
+// The word processor keeps a lock file ".~lock.NAME#" beside each file it
+// saves, so a text whose name is near the longest a folder allows cannot be
+// saved, and one call gives documents of one name one text name: such a
+// document is handed over through a short link in the run's folder, which no
+// one else can write in.
+std::string nameForWord(const fs::path& run, const std::string& document,
+                        const std::set<std::string>& taken = {}) {
+    if (TextNameOf(document).size() + 8 <= 255 && !taken.count(TextNameOf(document)))
+        return document;
+    const fs::path folder = run / "word-names";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    std::string extension = fs::path(document).extension().string();
+    if (extension.size() > 16) extension.clear();
+    for (int n = 1; n < 100000; ++n) {
+        const fs::path link = folder / (std::to_string(n) + extension);
+        fs::create_symlink(DocumentKey(document), link, ec);
+        if (!ec) return link.string();
+        if (ec != std::errc::file_exists) break;
+    }
+    return document;
+}
+
 std::string FileNameOfProgram(const std::string& program) {
     const auto slash = program.rfind('/');
     return slash == std::string::npos ? program : program.substr(slash + 1);
@@ -247,11 +277,135 @@ std::vector<std::pair<std::string, std::string>> wordEnvironment(const fs::path&
             {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
 }
 
-std::string firstLineOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    return line.substr(0, 200);
+// The word processor's error output, held in memory: it matters most when the
+// temporary folder is full, and a file there would be cut short too.
+class ErrorOutput {
+  public:
+    ErrorOutput() : fd_(::memfd_create("word-errors", MFD_CLOEXEC)) {}
+    ~ErrorOutput() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ErrorOutput(const ErrorOutput&) = delete;
+    ErrorOutput& operator=(const ErrorOutput&) = delete;
+    int fd() const { return fd_; }
+
+    // Its lines, without empty ones; at most the first megabyte is read.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> found;
+        if (fd_ < 0) return found;
+        std::string text(1 << 20, '\0');
+        const ssize_t got = ::pread(fd_, text.data(), text.size(), 0);
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (!line.empty()) found.push_back(line);
+            start = end + 1;
+        }
+        return found;
+    }
+    std::string firstLine() const {
+        const auto all = lines();
+        return all.empty() ? "" : all.front().substr(0, 200);
+    }
+    std::string lastLine() const {
+        const auto all = lines();
+        return all.empty() ? "" : all.back().substr(0, 200);
+    }
+    // Empty again for the next start.
+    void clear() {
+        if (fd_ < 0) return;
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, 0);
+        ::lseek(fd_, 0, SEEK_SET);
+    }
+
+  private:
+    int fd_;
+};
+
+// The lines in which the word processor says something failed: it prints them
+// and still exits with 0.
+std::vector<std::string> failuresSaid(const ErrorOutput& errors) {
+    std::vector<std::string> said;
+    for (const std::string& line : errors.lines()) {
+        if (line.rfind("Error:", 0) == 0) said.push_back(line);
+    }
+    return said;
+}
+
+// The file an error line names as "<file:///...>", decoded; empty when none.
+std::string pathNamed(const std::string& line) {
+    const size_t open = line.find("<file://");
+    const size_t close = open == std::string::npos ? open : line.find('>', open);
+    if (close == std::string::npos) return "";
+    const std::string url = line.substr(open + 8, close - open - 8);
+    std::string path;
+    for (size_t k = 0; k < url.size(); ++k) {
+        if (url[k] == '%' && k + 2 < url.size() &&
+            std::isxdigit(static_cast<unsigned char>(url[k + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(url[k + 2]))) {
+            path += static_cast<char>(std::stoi(url.substr(k + 1, 2), nullptr, 16));
+            k += 2;
+        } else {
+            path += url[k];
+        }
+    }
+    return path;
+}
+
+// Bytes the user may still write in the folder's file system.
+std::uintmax_t roomIn(const fs::path& folder) {
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) != 0) return UINTMAX_MAX;
+    const auto blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+    return static_cast<std::uintmax_t>(blocks) * vfs.f_frsize;
+}
+
+std::string sizeText(std::uintmax_t bytes) {
+    if (bytes < 10 * 1024) return std::to_string(bytes) + " bytes";
+    if (bytes < 10 * 1024 * 1024) return std::to_string(bytes / 1024) + " KB";
+    return std::to_string(bytes / (1024 * 1024)) + " MB";
+}
+
+// Why the text the word processor saved for a document of `documentBytes`
+// cannot be trusted; "" when it can, or when there is none and nothing points
+// to the save (then the document could not be read). Every whole text it
+// saves begins with a byte-order mark; a missing mark, an error line naming
+// the text, or a file system left without room mean a text cut short.
+std::string saveProblem(const fs::path& text, std::uintmax_t documentBytes,
+                        const std::vector<std::string>& said) {
+    std::string failure;
+    for (const std::string& line : said) {
+        if (pathNamed(line) == text.string()) failure = line.substr(0, 200);
+    }
+    std::error_code ec;
+    const bool present = fs::is_regular_file(fs::symlink_status(text, ec));
+    std::string head(3, '\0');
+    if (present) {
+        std::ifstream in(text, std::ios::binary);
+        in.read(head.data(), 3);
+        head.resize(static_cast<size_t>(in.gcount()));
+    }
+    const bool whole = present && head == "\xEF\xBB\xBF";
+    const std::uintmax_t room = roomIn(text.parent_path());
+    if (whole && failure.empty() && room > 0) return "";
+    if (!present && failure.empty() && room >= documentBytes) return "";
+    if (room < std::max<std::uintmax_t>(documentBytes, 64 * 1024)) {
+        return "no space left in the temporary folder " + TempFolder() +
+               " for the document's text (" + sizeText(room) + " free)";
+    }
+    if (!failure.empty())
+        return "the word processor could not save the document's text (it said: " + failure + ")";
+    return "the word processor saved only part of the document's text";
+}
+
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
 }
 
 }  // namespace
@@ -276,11 +430,12 @@ struct LibreOfficeWordProcessor::Starts {
     }
 
     Invocation invocation(const fs::path& run, std::vector<std::string> args,
-                          const std::vector<std::string>& documents) {
+                          const std::vector<std::string>& documents, ErrorOutput& errors) {
         settle();
+        errors.clear();
         Invocation invocation;
         invocation.environment = wordEnvironment(run);
-        invocation.stderrPath = (run / "word-errors.txt").string();
+        invocation.stderrFd = errors.fd();
         const std::string soffice = FindProgram(program);
         if (bwrap.empty() || soffice.empty()) {
             invocation.program = program;
@@ -297,13 +452,190 @@ struct LibreOfficeWordProcessor::Starts {
     // True when bubblewrap itself refused a start the trial let through (it
     // alone wrote then, and its lines begin "bwrap: "): the rest of the starts
     // go without it, and the problem says why.
-    bool sandboxRefused(const Invocation& invocation, int exitCode) {
+    bool sandboxRefused(const Invocation& invocation, int exitCode, const ErrorOutput& errors) {
         if (bwrap.empty() || invocation.program != bwrap || exitCode == 0) return false;
-        const std::string said = firstLineOf(invocation.stderrPath);
+        const std::string said = errors.firstLine();
         if (said.rfind("bwrap: ", 0) != 0) return false;
         problem = "bubblewrap could not start it (it said: " + said + ")";
         bwrap.clear();
         return true;
+    }
+};
+
+// The groups of a batch still to be read ahead, and the one call under way:
+// the first group is read before the batch speaks, and each time a call's
+// texts are taken in the next call starts, so it reads while they are spoken.
+// Temporary disk holds the texts of about two groups, whatever the list's length.
+struct LibreOfficeWordProcessor::Ahead {
+    struct Call {
+        std::vector<std::string> documents;
+        std::vector<std::string> given;  // the names the word processor is given
+        fs::path staging;
+        Invocation invocation;
+        std::unique_ptr<RunningProcess> process;
+        std::unique_ptr<ErrorOutput> errors;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
+    Ahead(ProcessRunner& runner, std::shared_ptr<Starts> startsOf,
+          std::shared_ptr<Readied> readiedTexts)
+        : processes(runner), starts(std::move(startsOf)), readied(std::move(readiedTexts)) {}
+    ~Ahead() { end(); }
+
+    ProcessRunner& processes;
+    std::shared_ptr<Starts> starts;
+    std::shared_ptr<Readied> readied;
+    fs::path run;
+    fs::path profile;
+    fs::path finished;
+    std::deque<std::vector<std::string>> waiting;
+    std::optional<Call> running;
+    std::map<std::string, int> calls;  // how many calls each document was sent in
+    int number = 0;
+
+    bool planned(const std::string& document) const {
+        const std::string key = DocumentKey(document);
+        auto in = [&](const std::vector<std::string>& group) {
+            return std::any_of(group.begin(), group.end(),
+                               [&](const std::string& d) { return DocumentKey(d) == key; });
+        };
+        return (running && in(running->documents)) ||
+               std::any_of(waiting.begin(), waiting.end(), in);
+    }
+
+    // Starts the next group's call unless one is under way. A lone document
+    // gains nothing over its own start, and a failure would cost it twice: it
+    // is left to Open.
+    void startNext() {
+        while (!running && !waiting.empty()) {
+            std::vector<std::string> group = std::move(waiting.front());
+            waiting.pop_front();
+            if (group.size() < 2 || StopRequested()) continue;
+            Call call;
+            call.staging = run / ("word-ahead-" + std::to_string(++number));
+            emptyFolder(call.staging);
+            std::set<std::string> names;
+            std::uintmax_t bytes = 0;
+            for (const auto& document : group) {
+                call.given.push_back(nameForWord(run, document, names));
+                names.insert(TextNameOf(call.given.back()));
+                bytes += sizeOf(document);
+                ++calls[DocumentKey(document)];
+            }
+            call.documents = std::move(group);
+            call.errors = std::make_unique<ErrorOutput>();
+            call.invocation = starts->invocation(
+                run, TextConversionArguments(profile.string(), call.staging.string(), call.given),
+                call.given, *call.errors);
+            call.deadline = std::chrono::steady_clock::now() +
+                            std::chrono::seconds(WordTimeLimitSeconds(bytes));
+            try {
+                call.process = processes.Start(call.invocation);
+            } catch (const Failure&) {
+                continue;  // every document is tried alone and says why
+            }
+            running = std::move(call);
+        }
+    }
+
+    // Takes in the texts of the call under way once it has ended, waiting for
+    // that when asked to; then the next call starts. False while it still runs.
+    bool settle(bool wait) {
+        if (!running) return true;
+        Call& call = *running;
+        WordEnd end = WordEnd::Exited;
+        if (wait) {
+            end = waitForWord(*call.process, call.deadline);
+        } else if (StopRequested()) {
+            call.process->Kill();
+            end = WordEnd::Stopped;
+        } else if (!call.process->Finished()) {
+            if (std::chrono::steady_clock::now() <= call.deadline) return false;
+            call.process->Kill();
+            end = WordEnd::TimedOut;
+        }
+        if (end == WordEnd::Stopped) {
+            this->end();
+            return true;
+        }
+        Call done = std::move(call);
+        running.reset();
+        std::error_code ec;
+        if (end == WordEnd::TimedOut || done.process->ExitCode() != 0) {
+            // Refused by bubblewrap: the same group again, without it. Otherwise
+            // a call that did not end well may have left a text half written:
+            // its documents are all tried alone.
+            if (end == WordEnd::Exited &&
+                starts->sandboxRefused(done.invocation, done.process->ExitCode(), *done.errors)) {
+                for (const auto& document : done.documents) --calls[DocumentKey(document)];
+                waiting.push_front(std::move(done.documents));
+            }
+            fs::remove_all(done.staging, ec);
+            startNext();
+            return true;
+        }
+        take(done);
+        startNext();
+        return true;
+    }
+
+    // The texts of a call that ended well. Documents after the last text it
+    // saved were never reached (the word processor stops early on long lists):
+    // they go in the next call, once. A text it says it failed to save, or may
+    // have cut short, is tried alone, as a document it could not read is.
+    void take(Call& done) {
+        std::error_code ec;
+        const std::vector<std::string> said = failuresSaid(*done.errors);
+        std::vector<bool> saved;
+        size_t reached = 0;
+        for (size_t k = 0; k < done.documents.size(); ++k) {
+            const fs::path text = done.staging / TextNameOf(done.given[k]);
+            saved.push_back(fs::is_regular_file(fs::symlink_status(text, ec)));
+            if (saved.back()) reached = k + 1;
+        }
+        std::vector<std::string> again;
+        for (size_t k = 0; k < done.documents.size(); ++k) {
+            const std::string& document = done.documents[k];
+            const fs::path text = done.staging / TextNameOf(done.given[k]);
+            if (saved[k] && saveProblem(text, sizeOf(document), said).empty()) {
+                readied->texts[DocumentKey(document)] = text.string();
+                continue;
+            }
+            fs::remove(text, ec);
+            if (k >= reached && calls[DocumentKey(document)] < 2) again.push_back(document);
+        }
+        if (!again.empty()) {
+            auto& next = waiting.empty() ? again : waiting.front();
+            const bool joins =
+                &next != &again && next.size() + again.size() <= kReadAheadDocuments &&
+                PlainTextImportFilter(next.front()) == PlainTextImportFilter(again.front());
+            if (joins) {
+                next.insert(next.begin(), again.begin(), again.end());
+            } else {
+                waiting.push_front(std::move(again));
+            }
+        }
+        if (!readied->texts.empty() && !fs::exists(finished, ec))
+            keepFinishedProfile(profile, finished);
+    }
+
+    // Waits until the document's text is in, or it is left to a start of its own.
+    void waitFor(const std::string& document) {
+        while (planned(document)) {
+            if (running) {
+                settle(true);
+            } else {
+                startNext();
+                if (!running) waiting.clear();  // nothing could start: all go alone
+            }
+        }
+    }
+
+    // The batch's run ends: a call still under way ends with it.
+    void end() {
+        if (running && running->process) running->process->Kill();
+        running.reset();
+        waiting.clear();
     }
 };
 
@@ -343,8 +675,12 @@ class LibreOfficeApplication : public WordApplication {
   public:
     LibreOfficeApplication(ProcessRunner& processes,
                            std::shared_ptr<LibreOfficeWordProcessor::Starts> starts,
-                           std::shared_ptr<LibreOfficeWordProcessor::Readied> readied)
-        : processes_(processes), starts_(std::move(starts)), readied_(std::move(readied)) {}
+                           std::shared_ptr<LibreOfficeWordProcessor::Readied> readied,
+                           std::shared_ptr<LibreOfficeWordProcessor::Ahead> ahead)
+        : processes_(processes),
+          starts_(std::move(starts)),
+          readied_(std::move(readied)),
+          ahead_(std::move(ahead)) {}
 
     std::unique_ptr<WordDocument> Open(const std::string& documentPath) override {
         if (quit_) throw Failure(errors::kCannotCreateObject, "The word processor has been quit");
@@ -354,17 +690,20 @@ class LibreOfficeApplication : public WordApplication {
         const fs::path staging = run / "word-staging";
         emptyFolder(staging);
         std::error_code ec;
+        if (ahead_ && ahead_->run == run) ahead_->waitFor(documentPath);
         if (auto text = takeReadied(documentPath, run, staging)) return text;
         const fs::path finished = prepareProfile(profile);
 
-        const auto size = fs::file_size(documentPath, ec);
-        const int limit = WordTimeLimitSeconds(ec ? 0 : size);
+        const auto size = sizeOf(documentPath);
+        const int limit = WordTimeLimitSeconds(size);
         Invocation invocation;
+        ErrorOutput errors;
         std::unique_ptr<RunningProcess> process;
+        const std::string given = nameForWord(run, documentPath);
         do {
             invocation = starts_->invocation(
-                run, TextConversionArguments(profile.string(), staging.string(), documentPath),
-                {documentPath});
+                run, TextConversionArguments(profile.string(), staging.string(), given), {given},
+                errors);
             process = processes_.Start(invocation);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
             switch (waitForWord(*process, deadline)) {
@@ -377,14 +716,20 @@ class LibreOfficeApplication : public WordApplication {
                 case WordEnd::Exited:
                     break;
             }
-        } while (starts_->sandboxRefused(invocation, process->ExitCode()));
+        } while (starts_->sandboxRefused(invocation, process->ExitCode(), errors));
         ProcessEnd end;
         end.exitCode = process->ExitCode();
         end.signal = process->TermSignal();
-        end.errorOutput = LastLineOf(invocation.stderrPath);
+        end.errorOutput = errors.lastLine();
         const std::string failed = DescribeProcessEnd(FileNameOfProgram(starts_->program), end);
         if (!failed.empty()) throw Failure(kWordFailed, "The word processor failed: " + failed);
 
+        const fs::path text = staging / TextNameOf(given);
+        if (const std::string problem = saveProblem(text, size, failuresSaid(errors));
+            !problem.empty()) {
+            fs::remove_all(staging, ec);
+            throw Failure(kWordFailed, problem);
+        }
         for (const auto& entry : fs::directory_iterator(staging, ec)) {
             if (entry.is_regular_file()) {
                 if (!fs::exists(finished, ec)) keepFinishedProfile(profile, finished);
@@ -417,6 +762,7 @@ class LibreOfficeApplication : public WordApplication {
     ProcessRunner& processes_;
     std::shared_ptr<LibreOfficeWordProcessor::Starts> starts_;
     std::shared_ptr<LibreOfficeWordProcessor::Readied> readied_;
+    std::shared_ptr<LibreOfficeWordProcessor::Ahead> ahead_;
     bool quit_ = false;
 };
 
@@ -465,20 +811,28 @@ std::vector<std::string> TextConversionArguments(const std::string& profileFolde
 std::vector<std::vector<std::string>> ConversionGroups(const std::vector<std::string>& documents) {
     struct Group {
         std::string filter;
-        std::set<std::string> names;
+        std::uintmax_t bytes = 0;
         std::vector<std::string> documents;
     };
     std::vector<Group> groups;
+    std::map<std::string, size_t> open;  // the group each import filter fills
     std::set<std::string> seen;
     for (const auto& document : documents) {
         if (!seen.insert(DocumentKey(document)).second) continue;
         const std::string filter = PlainTextImportFilter(document);
-        const std::string name = TextNameOf(document);
-        auto fits = [&](const Group& g) { return g.filter == filter && !g.names.count(name); };
-        auto group = std::find_if(groups.begin(), groups.end(), fits);
-        if (group == groups.end()) group = groups.insert(groups.end(), Group{filter, {}, {}});
-        group->names.insert(name);
-        group->documents.push_back(document);
+        const std::uintmax_t bytes = sizeOf(document);
+        auto at = open.find(filter);
+        // The first group is small: the batch speaks nothing until it is read.
+        const size_t most =
+            at != open.end() && at->second == 0 ? kFirstReadAheadDocuments : kReadAheadDocuments;
+        const bool full = at != open.end() && (groups[at->second].documents.size() >= most ||
+                                               groups[at->second].bytes + bytes > kReadAheadBytes);
+        if (at == open.end() || full) {
+            groups.push_back(Group{filter, 0, {}});
+            at = open.insert_or_assign(filter, groups.size() - 1).first;
+        }
+        groups[at->second].bytes += bytes;
+        groups[at->second].documents.push_back(document);
     }
     std::vector<std::vector<std::string>> result;
     for (auto& g : groups) result.push_back(std::move(g.documents));
@@ -510,67 +864,39 @@ bool LibreOfficeWordProcessor::Readied::has(const std::string& run,
     return runFolder == run && texts.count(DocumentKey(documentPath)) != 0;
 }
 
-bool LibreOfficeWordProcessor::ReadiedAhead(const std::string& documentPath) {
-    return readied_ && readied_->has(CurrentRunFolder(), documentPath);
-}
-
 std::unique_ptr<WordApplication> LibreOfficeWordProcessor::CreateApplication() {
     if (FindProgram(starts_->program).empty()) {
         throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
     }
-    return std::make_unique<LibreOfficeApplication>(processes_, starts_, readied_);
+    return std::make_unique<LibreOfficeApplication>(processes_, starts_, readied_, ahead_);
+}
+
+bool LibreOfficeWordProcessor::ReadiedAhead(const std::string& documentPath) {
+    if (ahead_ && ahead_->run == CurrentRunFolder()) ahead_->settle(false);
+    return readied_ && readied_->has(CurrentRunFolder(), documentPath);
 }
 
 void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documentPaths) {
+    if (ahead_) ahead_->end();
     readied_ = std::make_shared<Readied>();
+    ahead_.reset();
     if (FindProgram(starts_->program).empty()) return;
     const fs::path run = CurrentRunFolder();
     if (run.empty()) return;
     readied_->runFolder = run.string();
     starts_->settle();  // so SandboxProblem() is known once the batch is read ahead
-    const fs::path profile = run / "word-profile";
-    const fs::path finished = prepareProfile(profile);
-    int number = 0;
-    for (const auto& group : ConversionGroups(documentPaths)) {
-        // A lone document gains nothing over its own start, and a failure would cost it twice.
-        if (group.size() < 2) continue;
-        const fs::path staging = run / ("word-ahead-" + std::to_string(++number));
-        emptyFolder(staging);
-        const Invocation invocation = starts_->invocation(
-            run, TextConversionArguments(profile.string(), staging.string(), group), group);
-        std::uintmax_t bytes = 0;
-        std::error_code ec;
-        for (const auto& document : group) {
-            const auto size = fs::file_size(document, ec);
-            if (!ec) bytes += size;
-        }
-        std::unique_ptr<RunningProcess> process;
-        try {
-            process = processes_.Start(invocation);
-        } catch (const Failure&) {
-            return;  // every document is tried alone and says why
-        }
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::seconds(WordTimeLimitSeconds(bytes));
-        const WordEnd end = waitForWord(*process, deadline);
-        if (end == WordEnd::Stopped) return;
-        // A call that did not end well may have left a text half written: its
-        // documents are all tried alone.
-        if (end == WordEnd::TimedOut || process->ExitCode() != 0) {
-            starts_->sandboxRefused(invocation, process->ExitCode());
-            fs::remove_all(staging, ec);
-            continue;
-        }
-        for (const auto& document : group) {
-            const fs::path text = staging / TextNameOf(document);
-            if (fs::is_regular_file(fs::symlink_status(text, ec))) {
-                readied_->texts[DocumentKey(document)] = text.string();
-            }
-        }
-        if (!readied_->texts.empty() && !fs::exists(finished, ec)) {
-            keepFinishedProfile(profile, finished);
-        }
-    }
+    ahead_ = std::make_shared<Ahead>(processes_, starts_, readied_);
+    ahead_->run = run;
+    ahead_->profile = run / "word-profile";
+    ahead_->finished = prepareProfile(ahead_->profile);
+    for (auto& group : ConversionGroups(documentPaths)) ahead_->waiting.push_back(std::move(group));
+    // A call still under way ends before the run's folder goes.
+    AtRunEnd([weak = std::weak_ptr<Ahead>(ahead_)] {
+        if (auto ahead = weak.lock()) ahead->end();
+    });
+    // The first group is read before anything is spoken; the next one reads meanwhile.
+    ahead_->startNext();
+    ahead_->settle(true);
 }
 
 }  // namespace quillon

@@ -29,8 +29,14 @@ std::vector<std::string> TextConversionArguments(const std::string& profileFolde
                                                  const std::string& outputFolder,
                                                  const std::vector<std::string>& documentPaths);
 
-// Documents split into groups that one call can convert: one import filter per
-// group, and no two documents whose text would get the same file name.
+// Documents split into the calls that read them ahead, in the order of their
+// first document: one import filter per call, at most kReadAheadDocuments
+// documents (kFirstReadAheadDocuments in the first call, so the first MP3
+// comes soon) and kReadAheadBytes of them each. Documents of one name share a
+// call (each is given a name of its own); a document listed twice is read once.
+inline constexpr size_t kFirstReadAheadDocuments = 8;
+inline constexpr size_t kReadAheadDocuments = 64;
+inline constexpr std::uintmax_t kReadAheadBytes = 8 * 1024 * 1024;
 std::vector<std::vector<std::string>> ConversionGroups(const std::vector<std::string>& documents);
 
 // Seconds the word processor may take on a document of this size before its
@@ -38,8 +44,10 @@ std::vector<std::vector<std::string>> ConversionGroups(const std::vector<std::st
 int WordTimeLimitSeconds(std::uintmax_t documentBytes);
 void SetWordTimeLimitForTesting(int seconds);  // 0: the rule above
 
-// The word processor on LibreOffice run headless: one start for a group of
-// documents read ahead, one start for a document that is not. The profile and
+// The word processor on LibreOffice run headless: one start for each group of
+// documents read ahead (see ConversionGroups; the first group before the batch
+// speaks, each next one while the one before is spoken), one start for a
+// document that is not. The profile and
 // the staging folders live in the run's folder; the profile is kept between the
 // documents of a run because a first start is slow. Its exit status is read; a
 // stop request or the time limit ends its process group.
@@ -69,11 +77,14 @@ class LibreOfficeWordProcessor : public WordProcessor {
 
     // How the word processor is started, shared with the applications made.
     struct Starts;
+    // The groups still to be read ahead and the call under way.
+    struct Ahead;
 
   private:
     ProcessRunner& processes_;
     std::shared_ptr<Starts> starts_;
     std::shared_ptr<Readied> readied_ = std::make_shared<Readied>();
+    std::shared_ptr<Ahead> ahead_;
 };
 
 }  // namespace quillon

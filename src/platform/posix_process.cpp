@@ -166,8 +166,12 @@ void endGroup(int) {
     }
     // The keeper holds none of the converter's files: a pipe's write end kept
     // open here would keep its reader waiting for an end that never comes.
+    if (program_pid < 0) {
+        const int e = errno;  // out of processes: the parent tells the system's reason
+        [[maybe_unused]] auto n = ::write(report, &e, sizeof e);
+        ::_exit(127);
+    }
     ::syscall(SYS_close_range, 0U, ~0U, 0U);
-    if (program_pid < 0) ::_exit(127);
     int status = 0;
     while (::waitpid(program_pid, &status, 0) < 0) {
         if (errno != EINTR) ::_exit(127);
@@ -283,11 +287,14 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invo
     const int stdoutFd = out.get() >= 0             ? out.get()
                          : invocation.stdoutFd >= 0 ? invocation.stdoutFd
                                                     : devNull.get();
-    const int stderrFd = err.get() >= 0 ? err.get() : devNull.get();
+    const int stderrFd = err.get() >= 0             ? err.get()
+                         : invocation.stderrFd >= 0 ? invocation.stderrFd
+                                                    : devNull.get();
     const int stdinFd = invocation.stdinFd >= 0 ? invocation.stdinFd : devNull.get();
 
     int report[2];  // the child writes errno here when exec fails
-    if (::pipe2(report, O_CLOEXEC) != 0) throw Failure(errors::kFileNotFound, "File not found");
+    // Out of descriptors or processes: the system's own words say so.
+    if (::pipe2(report, O_CLOEXEC) != 0) throw Failure(errors::kFileNotFound, std::strerror(errno));
     const pid_t parent = ::getpid();
     struct rlimit files {};
     const int highestFd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
@@ -297,10 +304,11 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invo
     if (pid == 0)
         runChild(parent, program.c_str(), argv.data(), envp.data(), stdinFd, stdoutFd, stderrFd,
                  report[1], highestFd);
+    const int forkError = errno;
     ::close(report[1]);
     if (pid < 0) {
         ::close(report[0]);
-        throw Failure(errors::kFileNotFound, "File not found");
+        throw Failure(errors::kFileNotFound, std::strerror(forkError));
     }
     ::setpgid(pid, pid);  // also here, so a stop right after the start reaches the group
     int childErrno = 0;
@@ -311,7 +319,8 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invo
     auto process = std::make_unique<PosixProcess>(pid);
     if (n > 0) {
         process->Kill();  // reaps the child that could not exec
-        throw Failure(errors::kFileNotFound, "File not found");
+        throw Failure(errors::kFileNotFound,
+                      childErrno == ENOENT ? "File not found" : std::strerror(childErrno));
     }
     return process;
 }

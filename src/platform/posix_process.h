@@ -23,7 +23,7 @@ void ResetInheritedProcessState();
 // ended by the kernel when the converter dies: standard input from /dev/null or
 // Invocation::stdinFd,
 // standard output to /dev/null, Invocation::stdoutPath or stdoutFd, standard
-// error to /dev/null or Invocation::stderrPath.
+// error to /dev/null, Invocation::stderrPath or stderrFd.
 class PosixProcessRunner : public ProcessRunner {
   public:
     std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override;

@@ -14,6 +14,7 @@ struct Invocation {
     std::string stdoutPath;  // when set, the program's standard output replaces this file
     int stdoutFd = -1;       // when set (and no stdoutPath), the program writes to this open file
     std::string stderrPath;  // when set, the program's error output replaces this file
+    int stderrFd = -1;       // when set (and no stderrPath), the program's error output goes here
     int stdinFd = -1;        // when set, the program reads this open file or pipe
     // Variables set for the program alone, over the converter's own of the same name.
     std::vector<std::pair<std::string, std::string>> environment;

@@ -40,7 +40,9 @@ TEST(ConverterGivenAListFile, ReadsANulSeparatedListFromStandardInputAndStaysQui
         test::RunConverter(dir, {"-q", "--out", q(dir.file("out")), "--files-from", "-", "-0"},
                            QByteArray(list.data(), static_cast<qsizetype>(list.size())));
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.out, dir.file("out/line\nbreak.mp3") + "\n");
+    // The MP3 keeps the name; its line on standard output says it escaped.
+    EXPECT_EQ(result.out, dir.file("out/line\\nbreak.mp3") + "\n");
+    EXPECT_TRUE(fs::exists(dir.file("out/line\nbreak.mp3")));
     // Quiet: the only words on standard error are about the document that failed.
     EXPECT_EQ(result.err.find("[1/2]"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("no MP3 for " + missing), std::string::npos) << result.err;

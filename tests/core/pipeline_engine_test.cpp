@@ -4,10 +4,13 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "pipeline/batch.h"
 #include "pipeline/driver.h"
 #include "pipeline/mp3_check.h"
 #include "pipeline/speak.h"
@@ -300,7 +303,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ConversionGroups, OneCallPerImportFilterAndNeverTwoTextsOfOneName) {
+TEST(ConversionGroups, OneCallPerImportFilterInBoundedGroupsWhereDocumentsOfOneNameShareACall) {
     test::TempDir dir;
     const std::string a = dir.write("one/a.txt", "plain words");
     const std::string sameName = dir.write("two/a.txt", "other words");
@@ -308,11 +311,27 @@ TEST(ConversionGroups, OneCallPerImportFilterAndNeverTwoTextsOfOneName) {
     const std::string b = dir.write("one/b.odt", "x");
     const std::string c = dir.write("one/c.docx", "x");
     const std::string otherB = dir.write("two/b.docx", "x");
-    const auto groups = ConversionGroups({a, sameName, latin, b, otherB, c, a});
-    // Text files tell their encoding, other documents none; "b.txt" twice needs two calls.
-    const std::vector<std::vector<std::string>> expected = {
-        {a}, {sameName}, {latin}, {b, c}, {otherB}};
-    EXPECT_EQ(groups, expected);
+    // Text files tell their encoding, other documents none; a document listed twice is read once.
+    const std::vector<std::vector<std::string>> expected = {{a, sameName}, {latin}, {b, otherB, c}};
+    EXPECT_EQ(ConversionGroups({a, sameName, latin, b, otherB, c, a}), expected);
+
+    // A long list goes in groups of a bounded number of documents, a small one
+    // first, and of bytes.
+    std::vector<std::string> many;
+    for (size_t k = 0; k < kFirstReadAheadDocuments + kReadAheadDocuments + 1; ++k)
+        many.push_back(dir.write(
+            "many/" + std::to_string(k % 10) + "/d" + std::to_string(k / 10) + ".docx", "x"));
+    const auto groups = ConversionGroups(many);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].size(), kFirstReadAheadDocuments);
+    EXPECT_EQ(groups[1].size(), kReadAheadDocuments);
+    EXPECT_EQ(groups[2], std::vector<std::string>{many.back()});
+    const std::string big(kReadAheadBytes / 2 + 1, 'x');
+    const std::string big1 = dir.write("big/1.docx", big);
+    const std::string big2 = dir.write("big/2.docx", big);
+    const std::string small = dir.write("big/3.docx", "x");
+    EXPECT_EQ(ConversionGroups({big1, big2, small}),
+              (std::vector<std::vector<std::string>>{{big1}, {big2, small}}));
 }
 
 // Counts the word processor's starts and lets every program run.
@@ -378,6 +397,72 @@ TEST(ReadAhead, ABatchStartsTheWordProcessorOnceAndABadDocumentIsTriedAloneAndSa
     const std::string done = real.dialogs.messages().back();
     EXPECT_NE(done.find(bad + ": "), std::string::npos) << done;
     EXPECT_EQ(done.find(first + ": "), std::string::npos) << done;
+}
+
+// When the first MP3 of a batch came, counted from its start.
+class FirstMp3Clock : public BatchProgress {
+  public:
+    FirstMp3Clock() : started_(std::chrono::steady_clock::now()) {}
+    void DocumentFinished(size_t, const DocumentOutcome& outcome) override {
+        if (outcome.status == DocumentStatus::Converted && !first)
+            first = std::chrono::steady_clock::now() - started_;
+        if (outcome.status == DocumentStatus::Converted) ++converted;
+    }
+    std::optional<std::chrono::duration<double>> first;
+    int converted = 0;
+
+  private:
+    std::chrono::steady_clock::time_point started_;
+};
+
+TEST(ReadAhead, ALongListOfSameNamedDocumentsGivesItsFirstMp3AsSoonAsAShortOneInFewStarts) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    // 300 short documents in 30 folders, with the same 10 names in each.
+    std::vector<std::string> documents;
+    for (int folder = 1; folder <= 30; ++folder) {
+        for (int name = 1; name <= 10; ++name) {
+            documents.push_back(dir.write(
+                "library/" + std::to_string(folder) + "/doc" + std::to_string(name) + ".txt",
+                "Document " + std::to_string(name) + " of folder " + std::to_string(folder) +
+                    ".\n"));
+        }
+    }
+    struct Run {
+        std::chrono::duration<double> first;
+        int starts;
+    };
+    auto convert = [&](size_t count) {
+        CountingRunner runner;
+        LibreOfficeWordProcessor word(runner);
+        Services services{real.dialogs, real.settings, real.speech, word, runner};
+        const std::string out = dir.file("out" + std::to_string(count));
+        fs::create_directories(out);
+        BatchRequest request;
+        request.documents.assign(documents.begin(), documents.begin() + static_cast<long>(count));
+        request.settings.option1 = true;
+        request.settings.option2 = false;
+        request.settings.folder = out;
+        FirstMp3Clock clock;
+        RunBatch(request, services, clock);
+        EXPECT_EQ(clock.converted, static_cast<int>(count));
+        EXPECT_TRUE(clock.first.has_value());
+        return Run{clock.first.value_or(std::chrono::hours(1)), runner.wordStarts};
+    };
+    convert(2);  // the word processor's first start is behind both
+    const Run few = convert(30);
+    const Run many = convert(300);
+    // One call per group of documents, whatever their names: a small one, then
+    // groups of kReadAheadDocuments.
+    const auto calls = [](size_t count) {
+        return 1 + static_cast<int>((count - kFirstReadAheadDocuments + kReadAheadDocuments - 1) /
+                                    kReadAheadDocuments);
+    };
+    EXPECT_EQ(few.starts, calls(30));
+    EXPECT_EQ(many.starts, calls(300));
+    // The first group is read, then spoken while the next is read.
+    EXPECT_LT(many.first.count(), 2.5 * few.first.count())
+        << many.first.count() << " s against " << few.first.count() << " s";
 }
 
 }  // namespace
