@@ -482,7 +482,7 @@ TEST(QuillonConvert, JobsBeyondWhatTheOpenFilesLimitAllowsAreLoweredAndTheMp3IsM
                                 {"--jobs", "1024", "--out", q(dir.file("out")), q(doc)});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.err.find("--jobs 1024 is more than the limit of open files (160) leaves room "
-                           "for; 21 are used"),
+                           "for; 12 are used"),
               std::string::npos)
         << run.err;
     EXPECT_GT(test::ReadBytes(dir.file("out/a.mp3")).size(), 1000u);
