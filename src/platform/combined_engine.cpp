@@ -25,6 +25,16 @@ class CombinedVoice : public SpeechVoice {
             inner_->SelectVoice(index);  // throws for a voice that is not there
         }
     }
+    bool SelectVoiceByKey(const std::string& key) override {
+        switchTo(first_, true);
+        if (inner_->SelectVoiceByKey(key)) return true;
+        if (secondCount_ > 0) {
+            switchTo(second_, false);
+            if (inner_->SelectVoiceByKey(key)) return true;
+        }
+        switchTo(first_, true);
+        return false;
+    }
     void SetVolume(int volume) override {
         volume_ = volume;
         inner_->SetVolume(volume);

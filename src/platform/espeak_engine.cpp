@@ -123,6 +123,15 @@ class EspeakVoice : public SpeechVoice {
         }
         identifier_ = voices[static_cast<size_t>(index)].identifier;
     }
+    // The engine finds the voice by its identifier; one it does not have fails
+    // the speech with the engine's own words.
+    bool SelectVoiceByKey(const std::string& key) override {
+        constexpr std::string_view kPrefix = "espeak-ng:";
+        if (key.size() <= kPrefix.size() || key.compare(0, kPrefix.size(), kPrefix) != 0)
+            return false;
+        identifier_ = key.substr(kPrefix.size());
+        return true;
+    }
     void SetVolume(int volume) override { volume_ = std::clamp(volume, 0, 100); }
     void SetRate(int rate) override { rate_ = std::clamp(rate, -10, 10); }
 

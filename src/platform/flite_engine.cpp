@@ -111,6 +111,15 @@ class FliteVoice : public SpeechVoice {
         }
         index_ = index;
     }
+    bool SelectVoiceByKey(const std::string& key) override {
+        for (int k = 0; k < kVoiceCount; ++k) {
+            if (key == kVoices[k].key) {
+                index_ = k;
+                return true;
+            }
+        }
+        return false;
+    }
     void SetVolume(int volume) override { volume_ = std::clamp(volume, 0, 100); }
     void SetRate(int rate) override { rate_ = std::clamp(rate, -10, 10); }
 

@@ -12,6 +12,10 @@ class SpeechVoice {
     // Chooses the engine's voice at this position of VoiceCount() order. Throws when
     // there is no such voice.
     virtual void SelectVoice(int index) = 0;
+    // Chooses the voice SpeechEngine::VoiceKey names without reading the voice
+    // list (a worker speaks one piece, so the list would cost more than the
+    // speech). False when this voice object cannot; then SelectVoice is used.
+    virtual bool SelectVoiceByKey(const std::string& /*key*/) { return false; }
     virtual void SetVolume(int volume) = 0;  // 0..100
     virtual void SetRate(int rate) = 0;      // -10..10
     // Creates (replacing) a 22,050 Hz 16-bit mono WAV file and sends speech to it.

@@ -131,8 +131,14 @@ std::optional<SpeechRequest> ParseSpeechWorkerArguments(const std::vector<std::s
 int RunSpeechWorker(const SpeechRequest& request, SpeechEngine& engine, int in, int out,
                     std::string& errors) {
     try {
-        int index = -1;
-        if (!request.voiceKey.empty()) {
+        if (request.play && !engine.AudioOutputAvailable()) {
+            errors = "no audio device to play the speech on";
+            return kWorkerNoAudio;
+        }
+        std::unique_ptr<SpeechVoice> voice = engine.CreateVoice();
+        if (!request.voiceKey.empty() && !voice->SelectVoiceByKey(request.voiceKey)) {
+            // Only an engine that cannot take the key directly has its list read.
+            int index = -1;
             const int count = engine.VoiceCount();
             for (int i = 0; i < count && index < 0; ++i) {
                 if (engine.VoiceKey(i) == request.voiceKey) index = i;
@@ -141,13 +147,8 @@ int RunSpeechWorker(const SpeechRequest& request, SpeechEngine& engine, int in, 
                 errors = "the voice " + request.voiceKey + " is not installed";
                 return kWorkerFailed;
             }
+            voice->SelectVoice(index);
         }
-        if (request.play && !engine.AudioOutputAvailable()) {
-            errors = "no audio device to play the speech on";
-            return kWorkerNoAudio;
-        }
-        std::unique_ptr<SpeechVoice> voice = engine.CreateVoice();
-        if (index >= 0) voice->SelectVoice(index);
         voice->SetVolume(request.volume);
         voice->SetRate(request.rate);
         if (request.play) {

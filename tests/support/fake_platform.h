@@ -27,9 +27,6 @@ class FakeSpeechEngine : public SpeechEngine {
     std::vector<std::string> spoken;
     std::vector<int> rates;  // as each voice object was given them
     int rereads = 0;
-    bool noAudio = false;  // no audio device to play on
-
-    bool AudioOutputAvailable() override { return !noAudio; }
     void RereadVoices() override { ++rereads; }
     int VoiceCount() override {
         if (unreachable) throw Failure(errors::kCannotCreateObject, "engine unreachable");

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <string>
+#include <vector>
+
+#include "platform/real_platform.h"
+#include "platform/speech_engine.h"
+#include "platform/speech_worker.h"
+#include "support/converter_run.h"
+
+namespace quillon {
+namespace {
+
+using test::q;
+
+TEST(SpeechWorkerArguments, TakeAVoiceAVolumeARateAndPlayAndRefuseAnythingElse) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // "" when they are taken
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"--voice", "espeak-ng:gmw/en", "--volume", "0", "--rate", "-10", "--play"}, ""},
+        {{"--volume", "100", "--rate", "10"}, ""},
+        {{"--volume", "101"}, "--volume takes a whole number from 0 to 100, not 101"},
+        {{"--rate", "-11"}, "--rate takes a whole number from -10 to 10, not -11"},
+        {{"--rate", "1.5"}, "--rate takes a whole number from -10 to 10, not 1.5"},
+        {{"--voice"}, "--voice needs a value"},
+        {{"--speed", "3"}, "unknown argument: --speed"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto request = ParseSpeechWorkerArguments(c.args, error);
+        EXPECT_EQ(request.has_value(), c.error.empty()) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    const auto request = ParseSpeechWorkerArguments(
+        SpeechWorkerCommand({"flite:cmu_us_slt", 40, -3, true}).args, error);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->voiceKey, "flite:cmu_us_slt");
+    EXPECT_EQ(request->volume, 40);
+    EXPECT_EQ(request->rate, -3);
+    EXPECT_TRUE(request->play);
+}
+
+struct Spoken {
+    int code;
+    std::string wav;
+    std::string err;
+};
+
+// The built worker speaking `text` into a pipe, as a user could run it.
+Spoken speak(const QStringList& args, const std::string& text) {
+    QProcess worker;
+    worker.start(q(SpeechWorkerProgram()), args);
+    worker.write(QByteArray::fromStdString(text));
+    worker.closeWriteChannel();
+    worker.waitForFinished(-1);
+    return {worker.exitCode(), worker.readAllStandardOutput().toStdString(),
+            worker.readAllStandardError().toStdString()};
+}
+
+uint32_t le32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+TEST(SpeechWorkerProgram, SpeaksWithTheVoiceItsKeyNamesIntoAWholeWavEvenThroughAPipe) {
+    std::unique_ptr<SpeechEngine> engine = MakeSpeechEngine();
+    const int german = engine->VoiceForLanguage("de");
+    ASSERT_GE(german, 0);
+    const std::string text = "Guten Morgen. Wie geht es dir heute?";
+    std::vector<std::string> wavs;
+    for (const std::string& key : {engine->VoiceKey(german), std::string("flite:cmu_us_slt"),
+                                   engine->VoiceKey(0)}) {
+        const Spoken spoken = speak({"--voice", q(key)}, text);
+        ASSERT_EQ(spoken.code, 0) << key << ": " << spoken.err;
+        ASSERT_GT(spoken.wav.size(), 44u + 22050u) << key;
+        EXPECT_EQ(spoken.wav.substr(0, 4), "RIFF");
+        EXPECT_EQ(le32(spoken.wav, 24), 22050u) << key;
+        EXPECT_EQ(le32(spoken.wav, 40), spoken.wav.size() - 44) << key;
+        wavs.push_back(spoken.wav);
+    }
+    EXPECT_NE(wavs[0], wavs[1]);
+    EXPECT_NE(wavs[0], wavs[2]);
+    // The same request speaks the same bytes.
+    EXPECT_EQ(speak({"--voice", q(engine->VoiceKey(german))}, text).wav, wavs[0]);
+}
+
+TEST(SpeechWorkerProgram, AVoiceThatIsNotInstalledOrAWrongArgumentFailsWithItsReason) {
+    const Spoken missing = speak({"--voice", "flite:no_such_voice"}, "words");
+    EXPECT_EQ(missing.code, kWorkerFailed);
+    EXPECT_EQ(missing.err, "the voice flite:no_such_voice is not installed\n");
+    EXPECT_TRUE(missing.wav.empty());
+    const Spoken wrong = speak({"--volume", "loud"}, "words");
+    EXPECT_EQ(wrong.code, kWorkerUsage);
+    EXPECT_EQ(wrong.err,
+              "quillon-speak: --volume takes a whole number from 0 to 100, not loud\n");
+}
+
+}  // namespace
+}  // namespace quillon
