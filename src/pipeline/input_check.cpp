@@ -87,7 +87,8 @@ bool isUtf16Text(const std::string& head) {
 // Names that promise plain text or HTML, which the word processor reads whatever the bytes.
 bool isTextName(const std::string& extension) {
     return extension == ".txt" || extension == ".text" || extension == ".htm" ||
-           extension == ".html" || extension == ".xhtml";
+           extension == ".html" || extension == ".xhtml" || extension == ".md" ||
+           extension == ".markdown";
 }
 
 }  // namespace

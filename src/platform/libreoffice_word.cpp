@@ -14,12 +14,17 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 
+#include <QString>
+
+#include "base/codepage.h"
 #include "base/failure.h"
 #include "base/text_encoding.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
+#include "platform/markdown.h"
 #include "platform/posix_process.h"
 #include "platform/process.h"
 #include "platform/sandbox.h"
@@ -689,6 +694,8 @@ class LibreOfficeApplication : public WordApplication {
         const fs::path profile = run / "word-profile";
         const fs::path staging = run / "word-staging";
         emptyFolder(staging);
+        // Markdown is plain text with marks: read here, never by the word processor.
+        if (IsMarkdownName(documentPath)) return markdownText(documentPath, staging);
         std::error_code ec;
         if (ahead_ && ahead_->run == run) ahead_->waitFor(documentPath);
         if (auto text = takeReadied(documentPath, run, staging)) return text;
@@ -746,6 +753,43 @@ class LibreOfficeApplication : public WordApplication {
 
   private:
     // The text read ahead for this document, moved into the staging folder.
+    // A Markdown document's spoken text, saved as the word processor saves one.
+    static std::unique_ptr<WordDocument> markdownText(const std::string& documentPath,
+                                                      const fs::path& staging) {
+        std::ifstream in(documentPath, std::ios::binary);
+        if (!in) throw Failure(errors::kFileNotFound, "File not found");
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        std::string markdown;
+        std::istringstream head(bytes);
+        switch (DetectTextEncoding(head)) {
+            case TextEncoding::Utf16LittleEndian:
+            case TextEncoding::Utf16BigEndian: {
+                const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
+                std::u16string units;
+                for (size_t k = 2; k + 1 < bytes.size(); k += 2) {
+                    const auto a = static_cast<unsigned char>(bytes[k]);
+                    const auto b = static_cast<unsigned char>(bytes[k + 1]);
+                    units += static_cast<char16_t>(little ? a | b << 8 : b | a << 8);
+                }
+                markdown = QString::fromStdU16String(units).toStdString();
+                break;
+            }
+            case TextEncoding::Windows1252:
+                markdown = FromAnsi(bytes);
+                break;
+            case TextEncoding::Utf8:
+                markdown = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+                break;
+        }
+        const fs::path text = staging / "markdown.txt";
+        std::ofstream out(text, std::ios::binary | std::ios::trunc);
+        // The mark every whole text of the word processor begins with.
+        out << "\xEF\xBB\xBF" << MarkdownToText(markdown);
+        if (!out.flush()) throw Failure(57, "Device I/O error");
+        return std::make_unique<LibreOfficeDocument>(text);
+    }
+
     std::unique_ptr<WordDocument> takeReadied(const std::string& documentPath, const fs::path& run,
                                               const fs::path& staging) {
         if (!readied_ || !readied_->has(run.string(), documentPath)) return nullptr;
@@ -872,6 +916,7 @@ std::unique_ptr<WordApplication> LibreOfficeWordProcessor::CreateApplication() {
 }
 
 bool LibreOfficeWordProcessor::ReadiedAhead(const std::string& documentPath) {
+    if (IsMarkdownName(documentPath)) return true;  // read at once, with nothing to report
     if (ahead_ && ahead_->run == CurrentRunFolder()) ahead_->settle(false);
     return readied_ && readied_->has(CurrentRunFolder(), documentPath);
 }
@@ -889,7 +934,10 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
     ahead_->run = run;
     ahead_->profile = run / "word-profile";
     ahead_->finished = prepareProfile(ahead_->profile);
-    for (auto& group : ConversionGroups(documentPaths)) ahead_->waiting.push_back(std::move(group));
+    std::vector<std::string> forWord;
+    for (const std::string& path : documentPaths)
+        if (!IsMarkdownName(path)) forWord.push_back(path);
+    for (auto& group : ConversionGroups(forWord)) ahead_->waiting.push_back(std::move(group));
     // A call still under way ends before the run's folder goes.
     AtRunEnd([weak = std::weak_ptr<Ahead>(ahead_)] {
         if (auto ahead = weak.lock()) ahead->end();

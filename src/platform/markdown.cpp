@@ -1,0 +1,88 @@
+#include "platform/markdown.h"
+
+#include <cmark.h>
+
+#include <memory>
+
+#include "base/text.h"
+
+namespace quillon {
+
+bool IsMarkdownName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string name = LowerAscii(slash == std::string::npos ? path : path.substr(slash + 1));
+    auto endsWith = [&](const std::string& end) {
+        return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return endsWith(".md") || endsWith(".markdown");
+}
+
+namespace {
+
+// A line ends: the next words belong to another paragraph.
+void endLine(std::string& out) {
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (!out.empty() && out.back() != '\n') out += '\n';
+}
+
+bool endsBlock(cmark_node_type type) {
+    switch (type) {
+        case CMARK_NODE_PARAGRAPH:
+        case CMARK_NODE_HEADING:
+        case CMARK_NODE_CODE_BLOCK:
+        case CMARK_NODE_THEMATIC_BREAK:
+        case CMARK_NODE_ITEM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::string MarkdownToText(std::string_view markdown) {
+    std::unique_ptr<cmark_node, void (*)(cmark_node*)> document(
+        cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT), cmark_node_free);
+    std::string out;
+    if (!document) return out;
+    std::unique_ptr<cmark_iter, void (*)(cmark_iter*)> walk(cmark_iter_new(document.get()),
+                                                            cmark_iter_free);
+    for (cmark_event_type event; (event = cmark_iter_next(walk.get())) != CMARK_EVENT_DONE;) {
+        cmark_node* node = cmark_iter_get_node(walk.get());
+        const cmark_node_type type = cmark_node_get_type(node);
+        if (event == CMARK_EVENT_EXIT) {
+            if (endsBlock(type)) endLine(out);
+            continue;
+        }
+        switch (type) {
+            case CMARK_NODE_TEXT:
+            case CMARK_NODE_CODE:
+                out += cmark_node_get_literal(node);
+                break;
+            case CMARK_NODE_CODE_BLOCK: {
+                // Each line of the code is a line of its own.
+                std::string code = cmark_node_get_literal(node);
+                while (!code.empty() && code.back() == '\n') code.pop_back();
+                out += code;
+                break;
+            }
+            case CMARK_NODE_SOFTBREAK:
+                out += ' ';
+                break;
+            case CMARK_NODE_LINEBREAK:
+                endLine(out);
+                break;
+            case CMARK_NODE_ITEM:
+            case CMARK_NODE_PARAGRAPH:
+            case CMARK_NODE_HEADING:
+                endLine(out);  // an item's own paragraph follows its marker's line
+                break;
+            default:
+                break;  // emphasis, links, images: their words come as text; HTML says nothing
+        }
+    }
+    endLine(out);
+    return out;
+}
+
+}  // namespace quillon
