@@ -51,5 +51,5 @@ set(CPACK_STRIP_FILES ON)
 # the programs and data they run are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, espeak-ng-data, lame, bubblewrap, libreoffice-writer-nogui | libreoffice-writer")
+    "qt6-qpa-plugins, espeak-ng-data, libflite1, lame, bubblewrap, libreoffice-writer-nogui | libreoffice-writer")
 include(CPack)

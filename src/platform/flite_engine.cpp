@@ -1,13 +1,10 @@
 #include "platform/flite_engine.h"
 
+#include <dlfcn.h>
+
 extern "C" {
 #include <flite/flite.h>
 #include <soxr.h>
-
-cst_voice* register_cmu_us_slt(const char* voxdir);
-cst_voice* register_cmu_us_rms(const char* voxdir);
-cst_voice* register_cmu_us_awb(const char* voxdir);
-cst_voice* register_cmu_us_kal16(const char* voxdir);
 }
 
 #include <algorithm>
@@ -33,14 +30,15 @@ constexpr size_t kSpeakPiece = 4 * 1024;
 struct FliteVoiceKind {
     const char* key;
     const char* description;
-    cst_voice* (*registration)(const char*);
+    const char* library;  // loaded only when the voice speaks: a speech worker
+                          // for another voice starts without its weight
 };
 
 const FliteVoiceKind kVoices[] = {
-    {"flite:cmu_us_slt", "English (US) slt \u2014 Flite", register_cmu_us_slt},
-    {"flite:cmu_us_rms", "English (US) rms \u2014 Flite", register_cmu_us_rms},
-    {"flite:cmu_us_awb", "English (Scotland) awb \u2014 Flite", register_cmu_us_awb},
-    {"flite:cmu_us_kal16", "English (US) kal16 \u2014 Flite", register_cmu_us_kal16},
+    {"flite:cmu_us_slt", "English (US) slt \u2014 Flite", "libflite_cmu_us_slt.so.1"},
+    {"flite:cmu_us_rms", "English (US) rms \u2014 Flite", "libflite_cmu_us_rms.so.1"},
+    {"flite:cmu_us_awb", "English (Scotland) awb \u2014 Flite", "libflite_cmu_us_awb.so.1"},
+    {"flite:cmu_us_kal16", "English (US) kal16 \u2014 Flite", "libflite_cmu_us_kal16.so.1"},
 };
 constexpr int kVoiceCount = static_cast<int>(sizeof kVoices / sizeof kVoices[0]);
 
@@ -55,7 +53,16 @@ cst_voice* voiceAt(int index) {
         flite_init();
         initialized = true;
     }
-    if (registered[index] == nullptr) registered[index] = kVoices[index].registration(nullptr);
+    if (registered[index] == nullptr) {
+        // Kept loaded for the life of the program, as a voice linked in would be.
+        void* library = ::dlopen(kVoices[index].library, RTLD_NOW | RTLD_LOCAL);
+        using Registration = cst_voice* (*)(const char*);
+        const std::string name = std::string("register_") + (kVoices[index].key + 6);
+        auto registration =
+            library != nullptr ? reinterpret_cast<Registration>(::dlsym(library, name.c_str()))
+                               : nullptr;
+        if (registration != nullptr) registered[index] = registration(nullptr);
+    }
     if (registered[index] == nullptr) {
         throw Failure(errors::kCannotCreateObject, "ActiveX component can't create object");
     }
