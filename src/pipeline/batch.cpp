@@ -213,14 +213,14 @@ LanguageVoice voiceForLanguageOf(const std::string& textPath, SpeechEngine& spee
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
     const std::string language = DetectTextLanguage(text);
-    int index = language.empty() ? -1 : speech.VoiceForLanguage(language);
+    const int own = language.empty() ? -1 : speech.VoiceForLanguage(language);
+    const int index = std::max(own, 0);
     LanguageVoice voice;
-    if (index < 0) index = 0;
     voice.key = speech.VoiceKey(index);
     voice.name = speech.VoiceDescription(index);
     if (language.empty()) {
         voice.note = "its language could not be told; spoken by " + voice.name;
-    } else if (speech.VoiceForLanguage(language) < 0) {
+    } else if (own < 0) {
         voice.note = "no voice speaks its language (" + language + "); spoken by " + voice.name;
     }
     return voice;

@@ -71,14 +71,7 @@ std::vector<EncodedPiece> Encoders::Collect() {
 std::vector<int> Encoders::ExitNotifiers(bool& pollOnly) const {
     std::vector<int> fds;
     pollOnly = false;
-    for (const Piece& piece : running_) {
-        const int fd = piece.process->ExitNotifier();
-        if (fd >= 0) {
-            fds.push_back(fd);
-        } else {
-            pollOnly = true;
-        }
-    }
+    for (const Piece& piece : running_) AddExitNotifier(*piece.process, fds, pollOnly);
     return fds;
 }
 

@@ -61,6 +61,15 @@ void RecordEnd(RunningProcess& process, const Invocation& command, ProcessEnd& e
     if (end.exitCode != 0 || end.signal != 0) end.errorOutput = LastLineOf(command.stderrPath);
 }
 
+void AddExitNotifier(RunningProcess& process, std::vector<int>& fds, bool& pollOnly) {
+    const int fd = process.ExitNotifier();
+    if (fd >= 0) {
+        fds.push_back(fd);
+    } else {
+        pollOnly = true;
+    }
+}
+
 bool StopPoll(RunningProcess& process, ProcessEnd* end) {
     if (!StopRequested()) return false;
     process.Kill();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/process.h"
 
@@ -42,6 +43,10 @@ StartedProgram StartProgram(const Invocation& command, ProcessRunner& processes)
 
 // The end of a finished process, with the last line of its error output.
 void RecordEnd(RunningProcess& process, const Invocation& command, ProcessEnd& end);
+
+// Adds what a wait for the process's end watches to `fds`; sets `pollOnly`
+// when it gives nothing to watch, so the wait must be short.
+void AddExitNotifier(RunningProcess& process, std::vector<int>& fds, bool& pollOnly);
 
 // Called at the top of every poll of a running program: on a stop request the
 // program's process group is ended and true comes back.

@@ -21,10 +21,6 @@ namespace quillon {
 
 namespace {
 
-std::string descriptorPath(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
 // A memory file holding the text, read from its start; -1 with errno set.
 int textFile(const std::string& text) {
     const int fd = ::memfd_create("quillon-text", MFD_CLOEXEC);
@@ -159,7 +155,7 @@ SpokenPiece SpeechWorkers::finish(Worker& worker, ProcessEnd& end) {
     piece.classNotRegistered = end.exitCode == kWorkerFailed && end.signal == 0 &&
                                end.errorOutput == "Class not registered";
     if (piece.failure.empty()) {
-        piece.seconds = WavSeconds(descriptorPath(worker.wavFd));
+        piece.seconds = WavSeconds(DescriptorPath(worker.wavFd));
         piece.wavFd = worker.wavFd;
     } else if (worker.wavFd >= 0) {
         ::close(worker.wavFd);
@@ -191,14 +187,7 @@ std::vector<SpokenPiece> SpeechWorkers::Collect() {
 
 std::vector<int> SpeechWorkers::ExitNotifiers(bool& pollOnly) const {
     std::vector<int> fds;
-    for (const Worker& worker : running_) {
-        const int fd = worker.process->ExitNotifier();
-        if (fd >= 0) {
-            fds.push_back(fd);
-        } else {
-            pollOnly = true;
-        }
-    }
+    for (const Worker& worker : running_) AddExitNotifier(*worker.process, fds, pollOnly);
     return fds;
 }
 

@@ -69,6 +69,10 @@ std::string DescribeProcessEnd(const std::string& program, const ProcessEnd& end
 // The last non-empty line of a file, at most 200 characters; "" when none.
 std::string LastLineOf(const std::string& path);
 
+// The path by which this process reaches one of its open files ("/proc/self/fd/N"):
+// opened anew it starts at the file's beginning, whoever read it before.
+std::string DescriptorPath(int fd);
+
 // A stop asked for by the user or by a signal. Every wait for a child program
 // checks it, ends the child's process group and returns; the pipeline checks it
 // between its steps. RequestStop() is safe inside a signal handler.

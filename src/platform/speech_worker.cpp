@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/failure.h"
+#include "platform/posix_process.h"
 #include "platform/speech_engine.h"
 
 namespace quillon {
@@ -19,14 +20,6 @@ namespace {
 
 std::string g_workerOverride;
 
-bool isExecutable(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-std::string descriptorPath(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
 
 // Whole, or false with errno set.
 bool writeAll(int fd, const char* data, size_t size) {
@@ -76,10 +69,9 @@ std::string SpeechWorkerProgram() {
     if (slash != std::string::npos && folder.substr(slash) == "/bin") {
         const std::string installed =
             folder.substr(0, slash) + "/libexec/quillon-converter/" + kSpeechWorkerName;
-        if (isExecutable(installed)) return installed;
+        if (!FindProgram(installed).empty()) return installed;
     }
-    const std::string beside = folder + "/" + kSpeechWorkerName;
-    return isExecutable(beside) ? beside : "";
+    return FindProgram(folder + "/" + kSpeechWorkerName);
 }
 
 void SetSpeechWorkerForTesting(const std::string& path) {
@@ -152,7 +144,7 @@ int RunSpeechWorker(const SpeechRequest& request, SpeechEngine& engine, int in, 
         voice->SetVolume(request.volume);
         voice->SetRate(request.rate);
         if (request.play) {
-            voice->SpeakFile(descriptorPath(in));
+            voice->SpeakFile(DescriptorPath(in));
             return 0;
         }
         // The WAV's header is finished last, so it needs a file it can go back
@@ -165,8 +157,8 @@ int RunSpeechWorker(const SpeechRequest& request, SpeechEngine& engine, int in, 
             wav = ::memfd_create("quillon-speech", MFD_CLOEXEC);
             if (wav < 0) throw Failure(errors::kInvalidArgument, std::string("no memory for the speech: ") + std::strerror(errno));
         }
-        voice->OpenWavStream(descriptorPath(wav));
-        voice->SpeakFile(descriptorPath(in));
+        voice->OpenWavStream(DescriptorPath(wav));
+        voice->SpeakFile(DescriptorPath(in));
         voice->CloseStream();
         if (!seekable) {
             const bool copied = copyAll(wav, out);

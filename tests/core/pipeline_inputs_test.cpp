@@ -30,15 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::NamesIn;
 using test::q;
-
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Bytes with every value about equally often, as a damaged or foreign file has.
 std::string Noise(size_t n) {

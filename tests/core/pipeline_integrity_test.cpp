@@ -25,6 +25,8 @@
 namespace quillon {
 namespace {
 
+using test::NamesIn;
+
 namespace fs = std::filesystem;
 
 void runToEnd(const Invocation& invocation) {
@@ -119,16 +121,6 @@ class FailingRunner : public ProcessRunner {
     bool realKill_;
     PosixProcessRunner real_;
 };
-
-// Names in a folder, hidden ones too.
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string ConverterProgram() {
     char exe[4096] = {0};

@@ -37,14 +37,6 @@ std::string sentences(const std::string& topic, int count) {
     return text + "\n";
 }
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(SpeechWorkerBatch, ADocumentThatCrashesTheSpeechEngineFailsAloneAndTheOthersConvert) {
     test::TempDir dir;
     const std::string a = dir.write("docs/a.txt", sentences("river", 20));
@@ -61,7 +53,7 @@ TEST(SpeechWorkerBatch, ADocumentThatCrashesTheSpeechEngineFailsAloneAndTheOther
               std::string::npos)
         << run.err;
     // No half-made file of the crashed one stays beside the two whole MP3s.
-    EXPECT_EQ(namesIn(dir.file("out")), (std::vector<std::string>{"a.mp3", "c.mp3"}));
+    EXPECT_EQ(test::NamesIn(dir.file("out")), (std::vector<std::string>{"a.mp3", "c.mp3"}));
 }
 
 TEST(SpeechWorkerBatch, ADocumentGivesTheSameMp3AloneAfterOthersAndWithAnyNumberOfJobs) {
@@ -105,7 +97,7 @@ TEST(SpeechWorkerBatch, AHungSpeechEngineFailsItsDocumentAtTheTimeLimitAndTheBat
               DoneMessage({{hung, "the speech engine took longer than 1 seconds on part 1 and was "
                                   "ended: \"Zzhangzz never ends.\""}},
                           3));
-    EXPECT_EQ(namesIn(dir.file("out")), (std::vector<std::string>{"a.mp3", "c.mp3"}));
+    EXPECT_EQ(test::NamesIn(dir.file("out")), (std::vector<std::string>{"a.mp3", "c.mp3"}));
 }
 
 TEST(SpeechWorkerBatch, TheHalfMadeMp3sOfAKilledConverterAreRemovedByTheNextRun) {
@@ -132,7 +124,7 @@ TEST(SpeechWorkerBatch, TheHalfMadeMp3sOfAKilledConverterAreRemovedByTheNextRun)
     // Killed once two documents have their MP3s under way at once.
     auto hidden = [&] {
         int count = 0;
-        for (const std::string& name : namesIn(out)) count += name[0] == '.';
+        for (const std::string& name : test::NamesIn(out)) count += name[0] == '.';
         return count;
     };
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
