@@ -29,7 +29,8 @@ inline constexpr int kRate = -3;
 inline constexpr int kCombo = 0;
 inline constexpr const char* kOption1 = "1";
 inline constexpr const char* kOption2 = "0";
-inline constexpr const char* kExtension = "do*";
+// Word-processor documents and books; several extensions are separated by ";".
+inline constexpr const char* kExtension = "do*;odt;rtf;epub;pdf;md;markdown";
 }  // namespace defaults
 
 // What the volume and rate controls and options take.

@@ -58,7 +58,8 @@ void PushButton3_Click(DocumentList& list, Services& services) {
     });
     OpenFileRequest request;
     request.title = "Add File(s) - Use Ctrl & Shift to select multiple files";
-    request.filter = "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*";
+    request.filter = std::string(kDocumentsAndBooksFilter) +
+                     "|Word Documents (*.do*)|*.do*|All Files (*.*)|*.*";
     request.multiSelect = true;
     std::string result;
     trap.step(1, [&] { result = dialogs.openFileDialog(request); });
@@ -96,7 +97,7 @@ void PushButton4_Click(DocumentList& list, ConversionHost& host, Services& servi
     trap.step(4, [&] { settings.write(keys::kLastFolder, folder); });
 
     trap.step(5, [&] { host.SetMousePointer(pointer::kHourglass); });
-    trap.step(6, [&] { AddFolderTree(list, folder, "*." + extension, &dialogs); });
+    trap.step(6, [&] { AddFolderTree(list, folder, ExtensionPattern(extension), &dialogs); });
     trap.step(7, [&] { host.SetMousePointer(pointer::kDefault); });
 }
 

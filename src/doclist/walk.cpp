@@ -133,8 +133,28 @@ bool IsOpenableFile(const std::string& path) {
     return !path.empty() && IsValidUtf8(path) && isRegularFile(path);
 }
 
+std::string ExtensionPattern(const std::string& extensions) {
+    std::string pattern;
+    std::string one;
+    for (size_t k = 0; k <= extensions.size(); ++k) {
+        const char c = k < extensions.size() ? extensions[k] : ';';
+        if (c != ';' && c != ',' && c != ' ') {
+            one += c;
+            continue;
+        }
+        if (!one.empty()) pattern += (pattern.empty() ? "*." : ";*.") + one;
+        one.clear();
+    }
+    return pattern.empty() ? "*." + extensions : pattern;
+}
+
 bool MatchesWildcard(const std::string& name, const std::string& pattern) {
     if (pattern == "*.*" || pattern == "*") return true;
+    // Several patterns: any one of them.
+    if (const auto semicolon = pattern.find(';'); semicolon != std::string::npos) {
+        return MatchesWildcard(name, pattern.substr(0, semicolon)) ||
+               MatchesWildcard(name, pattern.substr(semicolon + 1));
+    }
     size_t n = 0, p = 0;
     size_t starP = std::string::npos, starN = 0;
     while (n < name.size()) {

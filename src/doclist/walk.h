@@ -27,6 +27,15 @@ bool IsOpenableFile(const std::string& path);
 // Case-insensitive wildcard match with "*" and "?"; "*.*" matches every name.
 bool MatchesWildcard(const std::string& name, const std::string& pattern);
 
+// The folder search's pattern for the extensions a user typed ("txt", or
+// several such as "do*;epub;pdf"): "*.txt", "*.do*;*.epub;*.pdf".
+std::string ExtensionPattern(const std::string& extensions);
+
+// The file dialog's first choice: word-processor documents and books.
+inline constexpr const char* kDocumentsAndBooksFilter =
+    "Documents and Books (*.do*;*.odt;*.rtf;*.epub;*.pdf;*.md;*.markdown)|"
+    "*.do*;*.odt;*.rtf;*.epub;*.pdf;*.md;*.markdown";
+
 // Names of the openable files directly in the folder that match the pattern,
 // hidden ones included, in byte order. Empty when the folder cannot be listed.
 std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern);

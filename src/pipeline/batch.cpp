@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <filesystem>
 #include <map>
@@ -32,6 +33,7 @@
 #include "pipeline/speech_workers.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
+#include "platform/headings.h"
 #include "platform/language.h"
 #include "platform/event_pump.h"
 #include "platform/posix_process.h"
@@ -226,6 +228,10 @@ LanguageVoice voiceForLanguageOf(const std::string& textPath, SpeechEngine& spee
     return voice;
 }
 
+unsigned milliseconds(double seconds) {
+    return static_cast<unsigned>(std::llround(seconds * 1000));
+}
+
 // A writer's failure with the system's reason when the output's disk is full.
 std::string withFullDisk(const std::string& reason, const PendingOutput& output) {
     const std::string full = output.FullDisk();
@@ -290,6 +296,12 @@ struct Document {
     int appended = 0;                      // pieces at the end of the pending MP3, in order
     std::map<int, std::string> encoded;    // MP3s waiting for an earlier piece
     double seconds = 0;
+    std::map<int, std::string> headings;   // its text's heading lines and their titles
+    int chunkLine = 0;                     // the text's line the chunk being read begins with
+    std::string heading;                   // a heading whose piece is still to be spoken
+    std::map<int, std::string> chapterAt;  // the piece each chapter begins with
+    std::vector<Mp3Chapter> chapters;      // the chapters appended so far
+    double appendedSeconds = 0;            // how long the MP3's appended frames last
 
     void fail(const std::string& why) {
         if (reason.empty()) reason = why;
@@ -301,10 +313,21 @@ struct Document {
     // The next piece's text to speak, or false when the document has no more.
     bool nextPiece(std::string& text) {
         while (reason.empty() && chunk < chunks.size()) {
-            if (!reader) reader = std::make_unique<PieceReader>(chunks[chunk]);
-            while (reader->next(text)) {
+            if (!reader) {
+                reader = std::make_unique<PieceReader>(chunks[chunk]);
+                // Each heading begins a piece, so its chapter begins where that piece's audio does.
+                std::vector<int> cuts;
+                for (auto at = headings.upper_bound(chunkLine); at != headings.end(); ++at)
+                    cuts.push_back(at->first - chunkLine);
+                reader->cutBefore(std::move(cuts));
+            }
+            for (;;) {
+                const auto title = headings.find(chunkLine + reader->lines());
+                if (title != headings.end() && reader->atLineStart()) heading = title->second;
+                if (!reader->next(text)) break;
                 if (HasSpeakableCharacters(text)) return true;  // blanks and stops alone say nothing
             }
+            chunkLine += reader->lines();
             reader.reset();
             ++chunk;
         }
@@ -430,6 +453,7 @@ class Batch {
         if (going()) {
             // Text left by an earlier document must never stand in for this one's.
             trap_.step(136, [&] { DeleteFileQuietly(TempPath("output.txt")); });
+            DeleteFileQuietly(HeadingsPathOf(TempPath("output.txt")));
             std::string extraction;
             trap_.step(136, [&] { extraction = ReturnDocumentString(d.path, host_, services_); });
             bool haveText = false;
@@ -446,6 +470,11 @@ class Batch {
                     ownLanguage = voiceForLanguageOf(TempPath("output.txt"), services_.speech);
                 }))
                 d.fail("the speech engine failed on part 1: " + std::string(failed->what()));
+        }
+        if (going()) {
+            for (const TextHeading& h : ReadHeadings(HeadingsPathOf(TempPath("output.txt"))))
+                d.headings[h.line] = h.title;
+            DeleteFileQuietly(HeadingsPathOf(TempPath("output.txt")));
         }
         int chunks = 0;
         if (going()) {
@@ -492,6 +521,8 @@ class Batch {
                 if (StopRequested()) return;
                 ++d.pieces;
                 ++d.speaking;
+                if (!d.heading.empty()) d.chapterAt[d.pieces] = std::move(d.heading);
+                d.heading.clear();
                 speech_.Start(k, d.pieces, MarkSentences(text), d.speech,
                               d.folder + "/speech-errors" + ChunkNumber(d.pieces) + ".txt");
             }
@@ -559,6 +590,14 @@ class Batch {
         if (!joined.empty()) d.fail(withFullDisk(joined, d.pending));
         for (; d.appended < last; ++d.appended) {
             const std::string path = d.encoded[d.appended + 1];
+            if (!d.chapterAt.empty()) {
+                // Chapter times count the MP3's own frames, so they hold in the joined file.
+                const auto chapter = d.chapterAt.find(d.appended + 1);
+                if (chapter != d.chapterAt.end()) {
+                    d.chapters.push_back({chapter->second, milliseconds(d.appendedSeconds), 0});
+                }
+                d.appendedSeconds += WalkMp3Frames(path).seconds;
+            }
             trap_.step(218, [&] { DeleteFileQuietly(path); });
             d.encoded.erase(d.appended + 1);
         }
@@ -698,7 +737,13 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
             // Only a whole MP3 of the whole speech takes the document's name.
             if (going()) d.fail(CheckMp3(d.pending.tempPath(), d.seconds, d.pieces));
             if (going()) {
-                d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName));
+                for (size_t c = 0; c < d.chapters.size(); ++c) {
+                    d.chapters[c].endMs = c + 1 < d.chapters.size()
+                                              ? d.chapters[c + 1].startMs
+                                              : milliseconds(d.appendedSeconds);
+                }
+                d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName,
+                              d.chapters));
             }
             // The tag goes in front of the audio, and a write that fails half-way
             // (a full disk) can pass unseen: the tagged file is checked again.

@@ -114,6 +114,13 @@ std::string CheckDocumentContent(const std::string& path) {
         if (!isZipPackage(path, head, size)) return "not a valid " + extension + " document";
         return "";
     }
+    if (extension == ".epub") {
+        // Its first entry is "mimetype", stored, saying what the package is.
+        const bool epub = zip && startsWith(head, "mimetype", 30) &&
+                          head.find("application/epub+zip") < 128;
+        return epub && isZipPackage(path, head, size) ? "" : "not a valid .epub book";
+    }
+    if (extension == ".pdf") return startsWith(head, "%PDF-") ? "" : "not a valid .pdf document";
     // A byte-order mark may look like the start of a sound or a picture.
     if (isTextName(extension) || isUtf16Text(head))
         return LooksLikeText(head) ? "" : "not a text document";

@@ -1,8 +1,10 @@
 #include "pipeline/mp3_tag.h"
 
+#include <taglib/chapterframe.h>
 #include <taglib/id3v2frame.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tableofcontentsframe.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/tfilestream.h>
 #include <unistd.h>
@@ -13,7 +15,8 @@
 
 namespace quillon {
 
-std::string TagMp3(int fd, const std::string& title, const std::string& voice) {
+std::string TagMp3(int fd, const std::string& title, const std::string& voice,
+                   const std::vector<Mp3Chapter>& chapters) {
     // TagLib closes the descriptor it is given, so it gets a copy. Working on the
     // descriptor, never the path, means nothing planted under the name is touched.
     const int copy = ::dup(fd);
@@ -36,6 +39,25 @@ std::string TagMp3(int fd, const std::string& title, const std::string& voice) {
         frame->setDescription("Voice");
         frame->setText(spoken);
         tag->addFrame(frame);
+    }
+    if (!chapters.empty()) {
+        auto* toc = new TagLib::ID3v2::TableOfContentsFrame("toc");
+        toc->setIsTopLevel(true);
+        toc->setIsOrdered(true);
+        for (size_t k = 0; k < chapters.size(); ++k) {
+            const TagLib::ByteVector id(("chp" + std::to_string(k + 1)).c_str());
+            auto* name = new TagLib::ID3v2::TextIdentificationFrame("TIT2", TagLib::String::UTF8);
+            name->setText(TagLib::String(chapters[k].title, TagLib::String::UTF8));
+            // Byte offsets unknown (all ones): players go by the times.
+            TagLib::ID3v2::FrameList embedded;
+            embedded.append(name);
+            auto* chapter = new TagLib::ID3v2::ChapterFrame(id, chapters[k].startMs,
+                                                            chapters[k].endMs, 0xFFFFFFFF,
+                                                            0xFFFFFFFF, embedded);
+            tag->addFrame(chapter);
+            toc->addChildElement(id);
+        }
+        tag->addFrame(toc);
     }
     if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4,
                    TagLib::File::DoNotDuplicate)) {

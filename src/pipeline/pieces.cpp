@@ -1,6 +1,7 @@
 #include "pipeline/pieces.h"
 
 #include <QString>
+#include <algorithm>
 #include <cctype>
 
 #include "base/codepage.h"
@@ -38,10 +39,24 @@ bool PieceReader::next(std::string& piece) {
         carry_.resize(held + static_cast<size_t>(in_.gcount()));
     }
     if (at_ >= carry_.size()) return false;
-    const std::string_view rest(carry_.data() + at_, carry_.size() - at_);
+    std::string_view rest(carry_.data() + at_, carry_.size() - at_);
+    while (cut_ < cuts_.size() && cuts_[cut_] <= lines_) ++cut_;
+    if (cut_ < cuts_.size()) {
+        // Where the next cut line begins, when this piece could reach it.
+        int ends = cuts_[cut_] - lines_;
+        const size_t reach = std::min(rest.size(), limit_);
+        for (size_t k = 0; k < reach; ++k) {
+            if (rest[k] == '\n' && --ends == 0) {
+                rest = rest.substr(0, k + 1);
+                break;
+            }
+        }
+    }
     const size_t length = PieceLength(rest, limit_);
     piece.assign(rest.substr(0, length));
     at_ += length;
+    lines_ += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
+    atLineStart_ = !piece.empty() && piece.back() == '\n';
     return true;
 }
 

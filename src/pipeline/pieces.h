@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillon {
 
@@ -23,6 +24,13 @@ class PieceReader {
     bool opened() const { return opened_; }
     // The next piece; false at the end.
     bool next(std::string& piece);
+    // A piece also ends before each of these lines (counted from 0 in the file),
+    // so a chapter's speech begins with a piece of its own.
+    void cutBefore(std::vector<int> lines) { cuts_ = std::move(lines); }
+    // The lines the pieces so far have ended.
+    int lines() const { return lines_; }
+    // True when the next piece begins a line.
+    bool atLineStart() const { return atLineStart_; }
 
   private:
     std::ifstream in_;
@@ -30,6 +38,10 @@ class PieceReader {
     bool opened_ = false;
     std::string carry_;
     size_t at_ = 0;
+    std::vector<int> cuts_;
+    size_t cut_ = 0;
+    int lines_ = 0;
+    bool atLineStart_ = true;
 };
 
 // True when the text holds a letter or digit of any script to speak.

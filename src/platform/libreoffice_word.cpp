@@ -24,6 +24,8 @@
 #include "base/text_encoding.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
+#include "platform/book_reader.h"
+#include "platform/headings.h"
 #include "platform/markdown.h"
 #include "platform/posix_process.h"
 #include "platform/process.h"
@@ -436,20 +438,28 @@ struct LibreOfficeWordProcessor::Starts {
 
     Invocation invocation(const fs::path& run, std::vector<std::string> args,
                           const std::vector<std::string>& documents, ErrorOutput& errors) {
+        return invocationOf(program, FindProgram(program), run, std::move(args), documents,
+                            errors);
+    }
+
+    // A start of `name`, found at `found`, in the sandbox when it can have one.
+    Invocation invocationOf(const std::string& name, const std::string& found,
+                            const fs::path& run, std::vector<std::string> args,
+                            std::vector<std::string> documents, ErrorOutput& errors) {
         settle();
         errors.clear();
         Invocation invocation;
         invocation.environment = wordEnvironment(run);
         invocation.stderrFd = errors.fd();
-        const std::string soffice = FindProgram(program);
-        if (bwrap.empty() || soffice.empty()) {
-            invocation.program = program;
+        if (bwrap.empty() || found.empty()) {
+            invocation.program = found.empty() ? name : found;
             invocation.args = std::move(args);
             return invocation;
         }
         invocation.program = bwrap;
+        documents.push_back(found);  // a program in a folder the sandbox empties is seen too
         invocation.args = SandboxArguments(run.string(), documents);
-        invocation.args.push_back(soffice);
+        invocation.args.push_back(found);
         invocation.args.insert(invocation.args.end(), args.begin(), args.end());
         return invocation;
     }
@@ -663,6 +673,11 @@ class LibreOfficeDocument : public WordDocument {
             fs::copy_file(staged_, path, fs::copy_options::overwrite_existing, ec);
             if (ec) throw Failure(errors::kPermissionDenied, "Permission denied: " + path);
         }
+        // Its headings go with it; an earlier text's never stand in for them.
+        const std::string headings = HeadingsPathOf(path);
+        fs::remove(headings, ec);
+        if (fs::exists(HeadingsPathOf(staged_.string()), ec))
+            fs::rename(HeadingsPathOf(staged_.string()), headings, ec);
     }
 
     void Close() override {
@@ -696,9 +711,13 @@ class LibreOfficeApplication : public WordApplication {
         emptyFolder(staging);
         // Markdown is plain text with marks: read here, never by the word processor.
         if (IsMarkdownName(documentPath)) return markdownText(documentPath, staging);
+        if (IsBookFile(documentPath)) return bookText(documentPath, run, staging);
         std::error_code ec;
         if (ahead_ && ahead_->run == run) ahead_->waitFor(documentPath);
-        if (auto text = takeReadied(documentPath, run, staging)) return text;
+        if (auto text = takeReadied(documentPath, run, staging)) {
+            placeWordHeadings(documentPath, run, staging);
+            return text;
+        }
         const fs::path finished = prepareProfile(profile);
 
         const auto size = sizeOf(documentPath);
@@ -740,7 +759,9 @@ class LibreOfficeApplication : public WordApplication {
         for (const auto& entry : fs::directory_iterator(staging, ec)) {
             if (entry.is_regular_file()) {
                 if (!fs::exists(finished, ec)) keepFinishedProfile(profile, finished);
-                return std::make_unique<LibreOfficeDocument>(entry.path());
+                const fs::path saved = entry.path();
+                placeWordHeadings(documentPath, run, staging);
+                return std::make_unique<LibreOfficeDocument>(saved);
             }
         }
         fs::remove_all(staging, ec);
@@ -752,6 +773,82 @@ class LibreOfficeApplication : public WordApplication {
     void Quit() override { quit_ = true; }
 
   private:
+    // EPUB and PDF books are read by a reader of our own, in the sandbox, never here.
+    std::unique_ptr<WordDocument> bookText(const std::string& documentPath, const fs::path& run,
+                                           const fs::path& staging) {
+        const fs::path text = staging / "book.txt";
+        runReader(documentPath, run,
+                  {"--text", text.string(), "--headings", HeadingsPathOf(text.string()),
+                   documentPath});
+        std::error_code ec;
+        if (!fs::is_regular_file(text, ec))
+            throw Failure(kWordFailed, "the book reader saved no text");
+        return std::make_unique<LibreOfficeDocument>(text);
+    }
+
+    // The headings of a word-processor file, put on the lines of its saved text
+    // (the only file in `staging`). Chapters are extra: the text stands without them.
+    void placeWordHeadings(const std::string& documentPath, const fs::path& run,
+                           const fs::path& staging) {
+        if (!MayHaveWordHeadings(documentPath)) return;
+        std::error_code ec;
+        fs::path text;
+        for (const auto& entry : fs::directory_iterator(staging, ec)) {
+            if (entry.is_regular_file()) text = entry.path();
+        }
+        if (text.empty()) return;
+        const fs::path list = run / "word-headings.txt";
+        try {
+            runReader(documentPath, run, {"--headings", list.string(), documentPath});
+        } catch (const Failure&) {
+            fs::remove(list, ec);
+            return;
+        }
+        const std::vector<std::string> titles = ReadHeadingTitles(list.string());
+        fs::remove(list, ec);
+        if (titles.empty()) return;
+        WriteHeadings(HeadingsPathOf(text.string()), PlaceHeadings(text.string(), titles));
+    }
+
+    // Runs the book reader on one document; throws with its reason when it fails.
+    void runReader(const std::string& documentPath, const fs::path& run,
+                   std::vector<std::string> args) {
+        const std::string reader = BookReaderProgram();
+        if (reader.empty()) {
+            throw Failure(kWordFailed, std::string("the book reader (") + kBookReaderName +
+                                           ") is not installed");
+        }
+        const int limit = WordTimeLimitSeconds(sizeOf(documentPath));
+        ErrorOutput errors;
+        Invocation invocation;
+        std::unique_ptr<RunningProcess> process;
+        do {
+            invocation =
+                starts_->invocationOf(kBookReaderName, reader, run, args, {documentPath}, errors);
+            process = processes_.Start(invocation);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+            switch (waitForWord(*process, deadline)) {
+                case WordEnd::Stopped:
+                    throw Failure(kWordFailed, "The book reader was stopped");
+                case WordEnd::TimedOut:
+                    throw Failure(kWordFailed, "The book reader took longer than " +
+                                                   std::to_string(limit) +
+                                                   " seconds on the document and was ended");
+                case WordEnd::Exited:
+                    break;
+            }
+        } while (starts_->sandboxRefused(invocation, process->ExitCode(), errors));
+        ProcessEnd end;
+        end.exitCode = process->ExitCode();
+        end.signal = process->TermSignal();
+        end.errorOutput = errors.lastLine();
+        // Its own failures it says in a line of its own.
+        if (end.signal == 0 && end.exitCode == 1 && !end.errorOutput.empty())
+            throw Failure(kWordFailed, end.errorOutput);
+        const std::string failed = DescribeProcessEnd(kBookReaderName, end);
+        if (!failed.empty()) throw Failure(kWordFailed, "The book reader failed: " + failed);
+    }
+
     // The text read ahead for this document, moved into the staging folder.
     // A Markdown document's spoken text, saved as the word processor saves one.
     static std::unique_ptr<WordDocument> markdownText(const std::string& documentPath,
@@ -785,8 +882,10 @@ class LibreOfficeApplication : public WordApplication {
         const fs::path text = staging / "markdown.txt";
         std::ofstream out(text, std::ios::binary | std::ios::trunc);
         // The mark every whole text of the word processor begins with.
-        out << "\xEF\xBB\xBF" << MarkdownToText(markdown);
-        if (!out.flush()) throw Failure(57, "Device I/O error");
+        const MarkdownBook book = MarkdownToBook(markdown);
+        out << "\xEF\xBB\xBF" << book.text;
+        if (!out.flush() || !WriteHeadings(HeadingsPathOf(text.string()), book.headings))
+            throw Failure(57, "Device I/O error");
         return std::make_unique<LibreOfficeDocument>(text);
     }
 
@@ -936,7 +1035,7 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
     ahead_->finished = prepareProfile(ahead_->profile);
     std::vector<std::string> forWord;
     for (const std::string& path : documentPaths)
-        if (!IsMarkdownName(path)) forWord.push_back(path);
+        if (!IsMarkdownName(path) && !IsBookFile(path)) forWord.push_back(path);
     for (auto& group : ConversionGroups(forWord)) ahead_->waiting.push_back(std::move(group));
     // A call still under way ends before the run's folder goes.
     AtRunEnd([weak = std::weak_ptr<Ahead>(ahead_)] {

@@ -2,6 +2,7 @@
 
 #include <cmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "base/text.h"
@@ -41,16 +42,32 @@ bool endsBlock(cmark_node_type type) {
 }  // namespace
 
 std::string MarkdownToText(std::string_view markdown) {
+    return MarkdownToBook(markdown).text;
+}
+
+MarkdownBook MarkdownToBook(std::string_view markdown) {
+    MarkdownBook book;
+    std::string& out = book.text;
     std::unique_ptr<cmark_node, void (*)(cmark_node*)> document(
         cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT), cmark_node_free);
-    std::string out;
-    if (!document) return out;
+    if (!document) return book;
     std::unique_ptr<cmark_iter, void (*)(cmark_iter*)> walk(cmark_iter_new(document.get()),
                                                             cmark_iter_free);
+    size_t headingAt = std::string::npos;  // where the heading being read begins in `out`
     for (cmark_event_type event; (event = cmark_iter_next(walk.get())) != CMARK_EVENT_DONE;) {
         cmark_node* node = cmark_iter_get_node(walk.get());
         const cmark_node_type type = cmark_node_get_type(node);
         if (event == CMARK_EVENT_EXIT) {
+            if (type == CMARK_NODE_HEADING && headingAt != std::string::npos) {
+                std::string title = out.substr(headingAt);
+                while (!title.empty() && title.back() == ' ') title.pop_back();
+                if (!title.empty()) {
+                    const auto line = std::count(out.begin(),
+                                                 out.begin() + static_cast<long>(headingAt), '\n');
+                    book.headings.push_back({static_cast<int>(line), title});
+                }
+                headingAt = std::string::npos;
+            }
             if (endsBlock(type)) endLine(out);
             continue;
         }
@@ -72,9 +89,12 @@ std::string MarkdownToText(std::string_view markdown) {
             case CMARK_NODE_LINEBREAK:
                 endLine(out);
                 break;
+            case CMARK_NODE_HEADING:
+                endLine(out);
+                headingAt = out.size();
+                break;
             case CMARK_NODE_ITEM:
             case CMARK_NODE_PARAGRAPH:
-            case CMARK_NODE_HEADING:
                 endLine(out);  // an item's own paragraph follows its marker's line
                 break;
             default:
@@ -82,7 +102,7 @@ std::string MarkdownToText(std::string_view markdown) {
         }
     }
     endLine(out);
-    return out;
+    return book;
 }
 
 }  // namespace quillon

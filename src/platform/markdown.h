@@ -2,6 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/headings.h"
 
 namespace quillon {
 
@@ -14,5 +17,12 @@ bool IsMarkdownName(const std::string& path);
 // not spoken, a link says its text, an image its description; raw HTML says
 // nothing. Read with cmark, the CommonMark reference library.
 std::string MarkdownToText(std::string_view markdown);
+
+// That text with its "#" and underlined headings, each on its own line.
+struct MarkdownBook {
+    std::string text;
+    std::vector<TextHeading> headings;
+};
+MarkdownBook MarkdownToBook(std::string_view markdown);
 
 }  // namespace quillon

@@ -91,6 +91,8 @@ TEST(AddWordFiles, AppendsTheDialogsChoiceAsRows) {
         EXPECT_EQ(s.dialogs.lastOpenRequest.title,
                   "Add File(s) - Use Ctrl & Shift to select multiple files");
         EXPECT_EQ(s.dialogs.lastOpenRequest.filter,
+                  "Documents and Books (*.do*;*.odt;*.rtf;*.epub;*.pdf;*.md;*.markdown)|"
+                  "*.do*;*.odt;*.rtf;*.epub;*.pdf;*.md;*.markdown|"
                   "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*");
         EXPECT_TRUE(s.dialogs.lastOpenRequest.multiSelect);
     }
@@ -170,6 +172,20 @@ TEST_F(FolderSearch, AddsTheMatchingFilesOfTheTreeAndRemembersTheFolder) {
     }
     EXPECT_EQ(s.dialogs.lastFolderStart, dir.str());  // opened at the last folder chosen
     EXPECT_EQ(s.dialogs.lastInputDefault, "txt");
+}
+
+TEST_F(FolderSearch, OffersBooksBesideWordDocumentsUntilTheUserTypesOtherwise) {
+    dir.write("sub/book.epub", "b");
+    dir.write("Guide.PDF", "g");
+    dir.write("sub/notes.md", "m");
+    s.dialogs.answerInput(defaults::kExtension);  // OK on the offered text
+    s.dialogs.answerFolder(dir.str());
+    PushButton4_Click(list, host, s.services);
+    EXPECT_EQ(s.dialogs.lastInputDefault, defaults::kExtension);
+    Rows expected;
+    for (const char* r : {"Guide.PDF", "Report.DOC", "sub/book.epub", "sub/letter.docx", "sub/notes.md"})
+        expected.push_back(dir.str() + "/" + r);
+    EXPECT_EQ(list.rows, expected);
 }
 
 TEST_F(FolderSearch, RefusesListEditsWhileTheSearchRuns) {

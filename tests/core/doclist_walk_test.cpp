@@ -243,10 +243,23 @@ TEST(MatchesWildcard, FollowsTheFileSystemsCaseInsensitiveRules) {
         {"a.doc", "*.do*", true},      {"a.DOCX", "*.do*", true}, {"a.dot", "*.do*", true},
         {"a.txt", "*.do*", false},     {"noext", "*.*", true},    {"a.txt", "*.txt", true},
         {"a.txt.bak", "*.txt", false}, {"a.rtf", "*.?tf", true},  {"doc", "*.do*", false},
+        {"b.PDF", "*.do*;*.pdf", true}, {"b.epub", "*.do*;*.pdf", false},
+        {"b.doc", "*.do*;*.pdf", true}, {"b.md", "*.epub;*.md", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
     }
+}
+
+TEST(ExtensionPattern, TurnsTheTypedExtensionsIntoOnePattern) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"txt", "*.txt"},
+        {"*", "*.*"},
+        {"do*;odt;epub", "*.do*;*.odt;*.epub"},
+        {"pdf, md", "*.pdf;*.md"},
+        {" epub ;; pdf ", "*.epub;*.pdf"},
+    };
+    for (const auto& [typed, pattern] : cases) EXPECT_EQ(ExtensionPattern(typed), pattern) << typed;
 }
 
 TEST(ListFilesInFolder, ListsMatchingOpenableFilesHiddenOnesIncluded) {

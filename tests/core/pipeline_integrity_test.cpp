@@ -455,6 +455,10 @@ TEST(InputCheck, RefusesContentThatCannotBeTheFormatItsNameSays) {
     for (int k = 0; k < 3000; ++k) random += static_cast<char>((k * 7919 + 13) % 256);
     const std::string riff = std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(40, '\0');
     const std::string ole = "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + std::string(600, '\0');
+    // A ZIP whose first entry, "mimetype", says EPUB, and its end record.
+    const std::string epubHead = std::string("PK\x03\x04", 4) + std::string(22, '\0') +
+                                 std::string("\x08\0\0\0", 4) + "mimetypeapplication/epub+zip";
+    const std::string end = std::string("PK\x05\x06", 4) + std::string(18, '\0');
     const std::vector<std::pair<std::string, std::string>> cases = {
         {dir.write("noise.docx", random), "not a valid .docx document"},
         {dir.write("noise.odt", random), "not a valid .odt document"},
@@ -476,6 +480,17 @@ TEST(InputCheck, RefusesContentThatCannotBeTheFormatItsNameSays) {
         {dir.write("rich.rtf", "{\\rtf1 hello}"), ""},
         {dir.write("page.doc", "<html><body>hello</body></html>"), ""},
         {dir.write("plain.txt", "hello"), ""},
+        {dir.write("book.epub", epubHead + random + end), ""},
+        {dir.write("noise.epub", random), "not a valid .epub book"},
+        {dir.write("office.epub", std::string("PK\x03\x04", 4) + "[Content_Types].xml" + end),
+         "not a valid .epub book"},
+        {dir.write("cut.epub", epubHead + random), "not a valid .epub book"},
+        {dir.write("book.pdf", "%PDF-1.7\n" + random), ""},
+        {dir.write("noise.pdf", random), "not a valid .pdf document"},
+        {dir.write("page.pdf", "<html>%PDF-</html>"), "not a valid .pdf document"},
+        // Named otherwise, a book is still one.
+        {dir.write("book.bin", epubHead + random + end), ""},
+        {dir.write("book", "%PDF-1.4\n" + random), ""},
     };
     for (const auto& [path, reason] : cases) {
         EXPECT_EQ(CheckDocumentContent(path), reason) << path;

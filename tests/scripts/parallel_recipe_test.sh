@@ -8,7 +8,12 @@ set -eu
 CONVERT=$1/src/quillon-convert
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+    echo "FAIL: $*" >&2
+    for f in stdout stderr; do [ -s "$WORK/$f" ] && { echo "-- $f:"; cat "$WORK/$f"; } >&2; done
+    [ -d "$WORK/library" ] && (cd "$WORK" && echo "-- files:" && find library remote -type f) >&2
+    exit 1
+}
 command -v parallel >/dev/null || fail "GNU parallel is missing; run make setup"
 command -v rsync >/dev/null || fail "rsync is missing; run make setup"
 
@@ -56,7 +61,7 @@ find . -name '*.txt' -print0 |
     parallel -0 --will-cite -N 2 --ssh "$WORK/bin/ssh-to-remote" \
         --sshlogin 1/:,1/alice@remote --transferfile {} --return {.}.mp3 --cleanup \
         "$CONVERT" --beside --quiet {} >"$WORK/stdout" 2>"$WORK/stderr" ||
-    { cat "$WORK/stderr" >&2; fail "the recipe failed"; }
+    fail "the recipe failed"
 
 for doc in letters/first letters/second letters/third "notes and drafts/notes" \
     "notes and drafts/drafts"; do

@@ -1,0 +1,138 @@
+#include "platform/headings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <fstream>
+
+#include "base/text.h"
+
+namespace quillon {
+
+namespace {
+
+// Spaces collapsed and case folded, so a title and its line compare as words.
+QString comparable(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .simplified()
+        .toCaseFolded();
+}
+
+// True when `line` is the title, or a heading number ("3", "2.1.", "IV.") and the title.
+bool namesTitle(const QString& line, const QString& title) {
+    if (title.isEmpty()) return false;
+    if (line == title) return true;
+    if (!line.endsWith(title) || line.size() < title.size() + 2) return false;
+    const QString number = line.left(line.size() - title.size()).trimmed();
+    if (number.isEmpty() || number.size() > 12) return false;
+    for (const QChar c : number) {
+        if (!c.isDigit() && c != '.' && c != ')' && !QString("ivxlc").contains(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string HeadingsPathOf(const std::string& textPath) {
+    return textPath + ".headings";
+}
+
+bool WriteHeadings(const std::string& path, const std::vector<TextHeading>& headings) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    std::string text;
+    for (const TextHeading& h : headings) {
+        std::string title = h.title;
+        for (char& c : title) {
+            if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        }
+        text += std::to_string(h.line) + "\t" + title + "\n";
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && done == text.size();
+}
+
+std::vector<TextHeading> ReadHeadings(const std::string& path) {
+    std::vector<TextHeading> headings;
+    std::ifstream in(path, std::ios::binary);
+    std::string row;
+    while (std::getline(in, row)) {
+        const auto tab = row.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab > 9) continue;
+        const std::string number = row.substr(0, tab);
+        if (number.find_first_not_of("0123456789") != std::string::npos) continue;
+        TextHeading h;
+        h.line = std::stoi(number);
+        h.title = row.substr(tab + 1);
+        if (!headings.empty() && h.line <= headings.back().line) continue;
+        headings.push_back(std::move(h));
+    }
+    return headings;
+}
+
+std::vector<std::string> ReadHeadingTitles(const std::string& path) {
+    std::vector<std::string> titles;
+    std::ifstream in(path, std::ios::binary);
+    std::string row;
+    while (std::getline(in, row)) {
+        const auto tab = row.find('\t');
+        if (tab != std::string::npos && tab + 1 < row.size()) titles.push_back(row.substr(tab + 1));
+    }
+    return titles;
+}
+
+bool IsBookFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(128, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    if (head.rfind("%PDF-", 0) == 0) return true;
+    return head.size() >= 38 && head.rfind("PK\x03\x04", 0) == 0 &&
+           head.compare(30, 8, "mimetype") == 0 &&
+           head.find("application/epub+zip") != std::string::npos;
+}
+
+bool MayHaveWordHeadings(const std::string& path) {
+    const auto dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') return false;
+    const std::string extension = LowerAscii(path.substr(dot));
+    return extension == ".docx" || extension == ".docm" || extension == ".dotx" ||
+           extension == ".dotm" || extension == ".odt" || extension == ".ott";
+}
+
+std::vector<TextHeading> PlaceHeadings(const std::string& textPath,
+                                       const std::vector<std::string>& titles) {
+    std::vector<TextHeading> placed;
+    if (titles.empty()) return placed;
+    size_t longest = 0;
+    for (const std::string& title : titles) longest = std::max(longest, title.size());
+    // Only lines short enough to be a heading are compared at all.
+    std::vector<std::pair<int, QString>> lines;
+    std::ifstream in(textPath, std::ios::binary);
+    std::string row;
+    for (int line = 0; std::getline(in, row); ++line) {
+        if (line == 0 && row.rfind("\xEF\xBB\xBF", 0) == 0) row.erase(0, 3);
+        if (row.size() <= 2 * longest + 32) lines.emplace_back(line, comparable(row));
+    }
+    size_t from = 0;
+    for (const std::string& title : titles) {
+        const QString wanted = comparable(title);
+        for (size_t k = from; k < lines.size(); ++k) {
+            if (namesTitle(lines[k].second, wanted)) {
+                placed.push_back({lines[k].first, title});
+                from = k + 1;
+                break;
+            }
+        }
+    }
+    return placed;
+}
+
+}  // namespace quillon

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pipeline/mp3_check.h"
+#include "pipeline/pieces.h"
+#include "platform/headings.h"
+#include "platform/markdown.h"
+#include "support/converter_run.h"
+#include "support/id3_fields.h"
+#include "support/temp_dir.h"
+
+namespace quillon {
+namespace {
+
+using test::q;
+
+TEST(Headings, EachTitleGoesOnTheFirstLineAfterThePreviousOneThatReadsAsIt) {
+    const struct {
+        const char* why;
+        std::string text;
+        std::vector<std::string> titles;
+        std::vector<int> lines;
+    } cases[] = {
+        {"in order", "\xEF\xBB\xBFIntro\nOne\ntext\nTwo\ntext\n", {"Intro", "One", "Two"}, {0, 1, 3}},
+        {"a contents list with page numbers is passed over",
+         "Contents\nOne\t3\nTwo\t5\nOne\ntext\nTwo\ntext\n", {"One", "Two"}, {3, 5}},
+        {"spaces and case", "  chapter   ONE \ntext\n", {"Chapter One"}, {0}},
+        {"a numbered heading", "1. Start\n2.1 The Middle\nIV) End\n", {"Start", "The Middle", "End"},
+         {0, 1, 2}},
+        {"a sentence ending with the words is no heading", "We begin at the Start\nStart\n",
+         {"Start"}, {1}},
+        {"a title not found is left out; the next one still placed", "One\ntext\nThree\n",
+         {"One", "Two", "Three"}, {0, 2}},
+        {"never before the one before it", "Two\nOne\nthree\n", {"One", "Two"}, {1}},
+        {"no titles", "One\n", {}, {}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.write("text.txt", c.text);
+        std::vector<int> lines;
+        std::vector<std::string> titles;
+        for (const TextHeading& h : PlaceHeadings(path, c.titles)) {
+            lines.push_back(h.line);
+            titles.push_back(h.title);
+        }
+        EXPECT_EQ(lines, c.lines) << c.why;
+        // A heading keeps its own title, not the line's spelling of it.
+        for (const std::string& title : titles)
+            EXPECT_NE(std::find(c.titles.begin(), c.titles.end(), title), c.titles.end()) << c.why;
+    }
+}
+
+TEST(Headings, AListReadsBackAsWrittenAndAForeignLineIsLeftOut) {
+    test::TempDir dir;
+    const std::string path = dir.file("h");
+    ASSERT_TRUE(WriteHeadings(path, {{0, "One"}, {4, "Two\twith a tab"}}));
+    const auto read = ReadHeadings(path);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].line, 4);
+    EXPECT_EQ(read[1].title, "Two with a tab");
+    dir.write("h", "0\tOne\nx\tnot a line\n7\n3\tThree\n2\tbackwards\n");
+    const auto mixed = ReadHeadings(path);
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[1].title, "Three");
+}
+
+TEST(MarkdownToBook, NamesEachHeadingWithTheLineItStandsOn) {
+    const MarkdownBook book = MarkdownToBook(
+        "Before any heading.\n\n# The *First* Part\n\nText.\n\nSecond Part\n---\n\n- item\n"
+        "\n## \n\n### Third `Part`\n");
+    EXPECT_EQ(book.text, "Before any heading.\nThe First Part\nText.\nSecond Part\nitem\nThird Part\n");
+    ASSERT_EQ(book.headings.size(), 3u);  // an empty heading names no chapter
+    EXPECT_EQ(book.headings[0].line, 1);
+    EXPECT_EQ(book.headings[0].title, "The First Part");
+    EXPECT_EQ(book.headings[1].line, 3);
+    EXPECT_EQ(book.headings[2].line, 5);
+    EXPECT_EQ(book.headings[2].title, "Third Part");
+}
+
+TEST(PieceReader, EndsAPieceBeforeEachCutLineAndCountsTheLinesItGave) {
+    test::TempDir dir;
+    const std::string text = "one two.\nthree four.\nfive six.\nseven.\n";
+    const std::string path = dir.write("chunk.txt", text);
+    PieceReader reader(path, 1000);
+    reader.cutBefore({0, 2, 3});
+    std::vector<std::string> pieces;
+    std::vector<int> startLines;
+    std::string piece;
+    for (;;) {
+        const int line = reader.lines();
+        if (!reader.next(piece)) break;
+        EXPECT_TRUE(reader.lines() > line);
+        pieces.push_back(piece);
+        startLines.push_back(line);
+    }
+    EXPECT_EQ(pieces, (std::vector<std::string>{"one two.\nthree four.\n", "five six.\n", "seven.\n"}));
+    EXPECT_EQ(startLines, (std::vector<int>{0, 2, 3}));
+    // A line longer than a piece: the pieces after its first begin inside it.
+    const std::string longLine = dir.write("long.txt", std::string(30, 'a') + " " + std::string(30, 'b') + "\nnext\n");
+    PieceReader inside(longLine, 40);
+    inside.cutBefore({1});
+    ASSERT_TRUE(inside.next(piece));
+    EXPECT_FALSE(inside.atLineStart());
+    ASSERT_TRUE(inside.next(piece));
+    EXPECT_TRUE(inside.atLineStart());
+    ASSERT_TRUE(inside.next(piece));
+    EXPECT_EQ(piece, "next\n");
+}
+
+// A book of three chapters with two paragraphs each, in Markdown.
+std::string chapterText(const std::string& title, int n) {
+    return "# " + title + "\n\nThis is the first paragraph of chapter " + std::to_string(n) +
+           ". It tells how the travellers left the harbour early in the morning, before the "
+           "wind turned.\n\nThe second paragraph of the chapter follows. They counted the "
+           "islands on the way and wrote each name down in a small book.\n\n";
+}
+
+struct Converted {
+    double seconds = 0;  // the MP3's own length, from its frames
+    std::vector<test::Id3Chapter> chapters;
+};
+
+Converted convert(const test::TempDir& dir, const std::string& doc, const QStringList& more = {}) {
+    const std::string out = dir.file("out");
+    std::filesystem::create_directories(out);
+    const test::ConverterRun run = test::RunConverter(
+        dir, QStringList{"--json", "--rate", "0", "--out", q(out)} + more + QStringList{q(doc)});
+    EXPECT_EQ(run.code, 0) << run.err;
+    const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    const std::string mp3 = result["mp3"].toString().toStdString();
+    Converted c;
+    c.seconds = WalkMp3Frames(mp3).seconds;
+    c.chapters = test::ReadChapters(mp3);
+    return c;
+}
+
+unsigned ms(double seconds) {
+    return static_cast<unsigned>(std::llround(seconds * 1000));
+}
+
+TEST(Chapters, EachHeadingStartsAChapterThatRunsToTheNextAndTheLastToTheEnd) {
+    test::TempDir dir;
+    const std::string book =
+        dir.write("docs/voyage.md", "Notes before the first chapter.\n\n" +
+                                        chapterText("Leaving Port", 1) +
+                                        chapterText("The Islands", 2) + chapterText("Home", 3));
+    for (const QStringList& settings :
+         {QStringList{"--jobs", "1"}, QStringList{"--jobs", "3"},
+          QStringList{"--jobs", "2", "--rate", "6"}}) {
+        const Converted c = convert(dir, book, settings);
+        const std::string why = settings.join(' ').toStdString();
+        ASSERT_EQ(c.chapters.size(), 3u) << why;
+        EXPECT_EQ(c.chapters[0].title, "Leaving Port");
+        EXPECT_EQ(c.chapters[1].title, "The Islands");
+        EXPECT_EQ(c.chapters[2].title, "Home");
+        EXPECT_GT(c.chapters[0].startMs, 500u) << "the notes come before the first chapter";
+        for (size_t k = 0; k < c.chapters.size(); ++k) {
+            EXPECT_LT(c.chapters[k].startMs + 2000, c.chapters[k].endMs) << why;
+            if (k > 0) EXPECT_EQ(c.chapters[k].startMs, c.chapters[k - 1].endMs) << why;
+        }
+        EXPECT_EQ(c.chapters.back().endMs, ms(c.seconds)) << why;
+    }
+}
+
+TEST(Chapters, AChapterLastsExactlyAsLongAsItsTextConvertedAlone) {
+    test::TempDir dir;
+    const Converted book = convert(
+        dir, dir.write("docs/book.md", chapterText("Leaving Port", 1) +
+                                           chapterText("The Islands", 2) + chapterText("Home", 3)),
+        {"--jobs", "3"});
+    ASSERT_EQ(book.chapters.size(), 3u);
+    const Converted alone = convert(dir, dir.write("docs/middle.md", chapterText("The Islands", 2)));
+    ASSERT_EQ(alone.chapters.size(), 1u);
+    EXPECT_EQ(alone.chapters[0].startMs, 0u);
+    EXPECT_EQ(book.chapters[1].endMs - book.chapters[1].startMs, ms(alone.seconds));
+}
+
+TEST(Chapters, ADocumentWithoutHeadingsHasNone) {
+    test::TempDir dir;
+    const Converted plain = convert(
+        dir, dir.write("docs/plain.txt", "Leaving Port\nThe first paragraph of the story.\n"));
+    EXPECT_GT(plain.seconds, 1.0);
+    EXPECT_TRUE(plain.chapters.empty());
+}
+
+}  // namespace
+}  // namespace quillon
