@@ -254,6 +254,9 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
     line["seconds"] = outcome.status == DocumentStatus::Converted
                           ? QJsonValue(std::round(outcome.seconds * 1000) / 1000)
                           : QJsonValue(QJsonValue::Null);
+    line["chapters"] = outcome.status == DocumentStatus::Converted
+                           ? QJsonValue(outcome.chapters)
+                           : QJsonValue(QJsonValue::Null);
     return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
 }
 

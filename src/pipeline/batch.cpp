@@ -760,6 +760,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
                     outcomeOf.mp3 = d.output;
                     outcomeOf.seconds = d.seconds;
                     outcomeOf.note = d.note;
+                    outcomeOf.chapters = static_cast<int>(d.chapters.size());
                 } else {
                     outcomeOf.status = DocumentStatus::Failed;
                     outcomeOf.reason = d.reason;

@@ -45,6 +45,7 @@ struct DocumentOutcome {
     // Said of the document though it was converted: spoken by the first voice,
     // as its language has none.
     std::string note;
+    int chapters = 0;  // the converted MP3's chapters, one per heading
 };
 
 struct BatchOutcome {

@@ -62,6 +62,7 @@ TEST(ConverterJsonLines, GivesOneObjectPerDocumentWithItsStatusMp3ReasonAndLengt
     EXPECT_TRUE(lines[0]["reason"].isNull());
     EXPECT_GT(lines[0]["seconds"].toDouble(), 1.0);
     EXPECT_LT(lines[0]["seconds"].toDouble(), 10.0);
+    EXPECT_EQ(lines[0]["chapters"].toInt(-1), 0);
     EXPECT_GT(fs::file_size(dir.file("out/spoken.mp3")), 1000u);
 
     EXPECT_EQ(lines[1]["document"].toString().toStdString(), symbols);
@@ -69,6 +70,7 @@ TEST(ConverterJsonLines, GivesOneObjectPerDocumentWithItsStatusMp3ReasonAndLengt
     EXPECT_EQ(lines[1]["reason"].toString(), "no speakable text");
     EXPECT_TRUE(lines[1]["mp3"].isNull());
     EXPECT_TRUE(lines[1]["seconds"].isNull());
+    EXPECT_TRUE(lines[1]["chapters"].isNull());
 
     EXPECT_EQ(lines[2]["document"].toString().toStdString(), missing);
     EXPECT_EQ(lines[2]["status"].toString(), "failed");

@@ -136,6 +136,7 @@ Converted convert(const test::TempDir& dir, const std::string& doc, const QStrin
     const std::string mp3 = result["mp3"].toString().toStdString();
     Converted c;
     c.seconds = WalkMp3Frames(mp3).seconds;
+    EXPECT_EQ(result["chapters"].toInt(-1), static_cast<int>(test::ReadChapters(mp3).size()));
     c.chapters = test::ReadChapters(mp3);
     return c;
 }
