@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -246,6 +247,21 @@ std::string FindProgram(const std::string& name) {
         start = end + 1;
     }
     return "";
+}
+
+std::string PackageProgram(const std::string& name) {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "";
+    const std::string exe(buffer, static_cast<size_t>(n));
+    const std::string folder = exe.substr(0, exe.rfind('/'));
+    const auto slash = folder.rfind('/');
+    if (slash != std::string::npos && folder.substr(slash) == "/bin") {
+        const std::string installed =
+            folder.substr(0, slash) + "/libexec/quillon-converter/" + name;
+        if (!FindProgram(installed).empty()) return installed;
+    }
+    return FindProgram(folder + "/" + name);
 }
 
 std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invocation) {

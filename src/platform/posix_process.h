@@ -12,6 +12,11 @@ namespace quillon {
 // when there is none.
 std::string FindProgram(const std::string& name);
 
+// One of the converter's own programs: <prefix>/libexec/quillon-converter/NAME
+// when the running program sits in <prefix>/bin, else the one beside it (a
+// build tree). Empty when it is in neither place; never looked for on PATH.
+std::string PackageProgram(const std::string& name);
+
 // Undoes what a launcher may leave to a program that would spoil its children's
 // ends: closed standard streams are opened on /dev/null, SIGCHLD is at its
 // default (so exit statuses can be read), SIGPIPE is ignored (a write to a

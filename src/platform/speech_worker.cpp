@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -60,18 +59,7 @@ bool wholeNumber(const std::string& text, int low, int high, int& value) {
 
 std::string SpeechWorkerProgram() {
     if (!g_workerOverride.empty()) return g_workerOverride;
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return "";
-    const std::string exe(buffer, static_cast<size_t>(n));
-    const std::string folder = exe.substr(0, exe.rfind('/'));
-    const auto slash = folder.rfind('/');
-    if (slash != std::string::npos && folder.substr(slash) == "/bin") {
-        const std::string installed =
-            folder.substr(0, slash) + "/libexec/quillon-converter/" + kSpeechWorkerName;
-        if (!FindProgram(installed).empty()) return installed;
-    }
-    return FindProgram(folder + "/" + kSpeechWorkerName);
+    return PackageProgram(kSpeechWorkerName);
 }
 
 void SetSpeechWorkerForTesting(const std::string& path) {
