@@ -2,8 +2,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS quillon quillon-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# A program of the converter's own, not for the user's PATH (see SpeechWorkerProgram).
-install(TARGETS quillon-speak RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quillon-converter)
+# Programs of the converter's own, not for the user's PATH (see PackageProgram).
+install(TARGETS quillon-speak quillon-read
+        RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quillon-converter)
 
 # The files that sit beside the program in a build tree live in the data folder
 # once installed (see DataFolderFor).

@@ -34,6 +34,7 @@ else
 fi
 
 for file in /usr/bin/quillon /usr/bin/quillon-convert \
+    /usr/libexec/quillon-converter/quillon-speak /usr/libexec/quillon-converter/quillon-read \
     /usr/share/applications/quillon.desktop \
     /usr/share/icons/hicolor/scalable/apps/quillon.svg \
     /usr/share/icons/hicolor/48x48/apps/quillon.png \

@@ -1,0 +1,583 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "base/text.h"
+#include "book_fixtures.h"
+#include "platform/book_text.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BookFixture;
+using test::Item;
+using test::Itemref;
+using test::MakeEpub;
+using test::Package;
+using test::Xhtml;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines = SplitAt(text, '\n');
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+// The three chapters' headings, each on the line that is its title.
+void expectChapterHeadings(const BookText& book) {
+    const std::vector<std::string> lines = linesOf(book.text);
+    std::vector<std::string> titles;
+    for (const BookHeading& heading : book.headings) {
+        titles.push_back(heading.title);
+        ASSERT_GE(heading.line, 0);
+        ASSERT_LT(heading.line, static_cast<int>(lines.size()));
+        EXPECT_EQ(lines[heading.line], heading.title);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Chapter One", "Chapter Two", "Chapter Three"}));
+}
+
+std::string failureOf(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+    return "(no failure)";
+}
+
+TEST(BookText, ReadsTheWordProcessorsEpubInSpineOrderWithItsChaptersAsHeadings) {
+    const BookText book = EpubText(BookFixture("book.epub"));
+    // The whole text: the chapters in order, a line a paragraph, nothing of the
+    // head, the title or the table of contents.
+    EXPECT_EQ(book.text, test::JoinedLines(test::BookLines()));
+    // LibreOffice marks no h1 in its EPUB: these come from its table of contents.
+    expectChapterHeadings(book);
+}
+
+TEST(BookText, NeverReadsTheTableOfContentsEvenWhenTheSpineListsIt) {
+    test::TempDir dir;
+    auto entries = test::ReadZip(BookFixture("book.epub"));
+    ASSERT_EQ(entries.front().first, "mimetype");
+    bool edited = false;
+    for (auto& [name, bytes] : entries) {
+        const auto spine = bytes.find("<itemref ");
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".opf" &&
+            spine != std::string::npos) {
+            bytes.insert(spine, "<itemref idref=\"toc.xhtml\"/><itemref idref=\"toc.ncx\"/>");
+            edited = true;
+        }
+    }
+    ASSERT_TRUE(edited);
+    const std::string epub = dir.file("listed.epub");
+    test::WriteZip(epub, entries);
+    const BookText book = EpubText(epub);
+    EXPECT_EQ(book.text, test::JoinedLines(test::BookLines()));
+    expectChapterHeadings(book);
+}
+
+// A one-part EPUB with the body given.
+BookText epubOf(const test::TempDir& dir, const std::string& body) {
+    const std::string epub =
+        MakeEpub(dir, "one.epub", Package(Item("one", "one.xhtml"), Itemref("one")),
+                 {{"OPS/one.xhtml", Xhtml(body)}});
+    return EpubText(epub);
+}
+
+TEST(BookText, ReadsTheWordsOfEachXhtmlBlockOnALineOfItsOwnAndNothingElse) {
+    test::TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<p>One  two\n   three</p><div>Four<p>five</p>six</div>",
+         "One two three\nFour\nfive\nsix\n"},
+        {"<p>Line one<br/>line two</p>", "Line one\nline two\n"},
+        {"<pre>x = 1\n   y  = 2\n</pre>", "x = 1\ny = 2\n"},
+        {"<script>var spoken = false;</script><p>Shown</p><style>p {}</style>", "Shown\n"},
+        {"<p>Caf&eacute;&nbsp;au&nbsp;lait &mdash; &amp; more&hellip; &#x263A;</p>",
+         "Caf\u00e9 au lait \u2014 & more\u2026 \u263a\n"},
+        {"<p>A picture: <img src=\"cat.png\" alt=\"a cat\"/></p>", "A picture:\n"},
+        {"<ul><li>first</li><li>second</li></ul><table><tr><td>a</td><th>b</th></tr></table>"
+         "<dl><dt>term</dt><dd>meaning</dd></dl><blockquote>quoted</blockquote>",
+         "first\nsecond\na\nb\nterm\nmeaning\nquoted\n"},
+        {"<p>The page <span epub:type=\"pagebreak\" title=\"12\">12</span>turns</p>",
+         "The page turns\n"},
+        {"<p>soft&#173;ly</p><p><ruby>\u6f22<rt>kan</rt></ruby>\u5b57</p>",
+         "softly\n\u6f22\u5b57\n"},
+        {"<p> </p><div><span>  </span></div>", ""},
+    };
+    for (const auto& [body, text] : cases) {
+        const BookText book = epubOf(dir, body);
+        EXPECT_EQ(book.text, text) << body;
+        EXPECT_TRUE(book.headings.empty()) << body;
+    }
+}
+
+TEST(BookText, MakesEachH1ToH6OneLineAndAHeadingAcrossParts) {
+    test::TempDir dir;
+    const std::string nav = Xhtml(
+        "<nav epub:type=\"toc\"><ol><li><a href=\"one.xhtml\">Not a heading</a></li></ol></nav>");
+    const std::string epub = MakeEpub(
+        dir, "headings.epub",
+        Package(Item("one", "one.xhtml") + Item("two", "two.xhtml") +
+                    Item("nav", "nav.xhtml", " properties=\"nav\""),
+                Itemref("one") + Itemref("two")),
+        {{"OPS/one.xhtml", Xhtml("<h1>Part <em>One</em></h1><p>Text.</p>")},
+         {"OPS/two.xhtml", Xhtml("<section><h2>A<br/>Chapter</h2><p>More.</p><h6><span>Small</span>"
+                                 "<div>print</div></h6></section>")},
+         {"OPS/nav.xhtml", nav}});
+    const BookText book = EpubText(epub);
+    EXPECT_EQ(book.text, "Part One\nText.\nA Chapter\nMore.\nSmall print\n");
+    ASSERT_EQ(book.headings.size(), 3u);
+    EXPECT_EQ(book.headings[0].line, 0);
+    EXPECT_EQ(book.headings[0].title, "Part One");
+    EXPECT_EQ(book.headings[1].line, 2);
+    EXPECT_EQ(book.headings[1].title, "A Chapter");
+    EXPECT_EQ(book.headings[2].line, 4);
+    EXPECT_EQ(book.headings[2].title, "Small print");
+}
+
+TEST(BookText, FindsPartsRelativeToThePackageWithTheirNamesPercentDecoded) {
+    test::TempDir dir;
+    const std::string epub = MakeEpub(
+        dir, "names.epub",
+        Package(Item("a", "Text/Chapter%20One.xhtml") + Item("b", "./Text/../Text/two.xhtml#top"),
+                Itemref("a") + Itemref("b")),
+        {{"OPS/Text/Chapter One.xhtml", Xhtml("<p>First</p>")},
+         {"OPS/Text/two.xhtml", Xhtml("<p>Second</p>")}});
+    EXPECT_EQ(EpubText(epub).text, "First\nSecond\n");
+}
+
+TEST(BookText, TakesHeadingsFromAnNcxAtTheLinesItsLinksLeadTo) {
+    test::TempDir dir;
+    const std::string ncx =
+        "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
+        "version=\"2005-1\"><navMap>"
+        "<navPoint id=\"n1\"><navLabel><text>Opening</text></navLabel>"
+        "<content src=\"Text/one.xhtml\"/>"
+        "<navPoint id=\"n2\"><navLabel><text> The   Middle </text></navLabel>"
+        "<content src=\"Text/one.xhtml#middle\"/></navPoint></navPoint>"
+        "<navPoint id=\"n3\"><navLabel><text>Closing</text></navLabel>"
+        "<content src=\"Text/two.xhtml\"/></navPoint>"
+        "<navPoint id=\"n4\"><navLabel><text>Elsewhere</text></navLabel>"
+        "<content src=\"http://example.com/\"/></navPoint>"
+        "</navMap></ncx>";
+    const std::string epub = MakeEpub(
+        dir, "epub2.epub",
+        Package(Item("one", "Text/one.xhtml") + Item("two", "Text/two.xhtml") +
+                    "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
+                Itemref("one") + Itemref("two"), " toc=\"ncx\""),
+        {{"OPS/Text/one.xhtml", Xhtml("<p>It begins.</p><p>It goes on.</p><p id=\"middle\">Half "
+                                      "way.</p>")},
+         {"OPS/Text/two.xhtml", Xhtml("<p>It ends.</p>")},
+         {"OPS/toc.ncx", ncx}});
+    const BookText book = EpubText(epub);
+    ASSERT_EQ(book.headings.size(), 3u);
+    EXPECT_EQ(book.headings[0].line, 0);
+    EXPECT_EQ(book.headings[0].title, "Opening");
+    EXPECT_EQ(book.headings[1].line, 2);
+    EXPECT_EQ(book.headings[1].title, "The Middle");
+    EXPECT_EQ(book.headings[2].line, 3);
+    EXPECT_EQ(book.headings[2].title, "Closing");
+}
+
+TEST(BookText, FailsABrokenEpubWithAReasonThatNamesWhatIsBroken) {
+    test::TempDir dir;
+    const std::string one = Xhtml("<p>Words.</p>");
+    const std::string manifest = Item("one", "one.xhtml");
+    struct Case {
+        std::string name;
+        std::function<std::string()> make;
+        std::string reason;  // ends with "..." when only its start is known
+    };
+    const std::vector<Case> cases = {
+        {"not a zip", [&] { return dir.write("text.epub", "Just some words.\n"); },
+         "the EPUB is not a ZIP archive"},
+        {"no file", [&] { return dir.file("missing.epub"); },
+         "the EPUB cannot be opened: No such file or directory"},
+        {"no container",
+         [&] {
+             const std::string path = dir.file("bare.epub");
+             test::WriteZip(path, {{"mimetype", "application/epub+zip"}, {"OPS/one.xhtml", one}});
+             return path;
+         },
+         "the EPUB has no package (META-INF/container.xml)"},
+        {"no rootfile",
+         [&] {
+             const std::string path = dir.file("rootless.epub");
+             test::WriteZip(path,
+                            {{"mimetype", "application/epub+zip"},
+                             {"META-INF/container.xml", "<container><rootfiles/></container>"}});
+             return path;
+         },
+         "the EPUB's META-INF/container.xml names no package"},
+        {"no package",
+         [&] {
+             const std::string path = dir.file("packageless.epub");
+             test::WriteZip(path, {{"mimetype", "application/epub+zip"},
+                                   {"META-INF/container.xml", test::Container("OPS/package.opf")}});
+             return path;
+         },
+         "the EPUB's package \"OPS/package.opf\" cannot be read: the book does not hold it"},
+        {"unknown idref",
+         [&] {
+             return MakeEpub(dir, "idref.epub",
+                             Package(manifest, Itemref("one") + Itemref("chapter2")),
+                             {{"OPS/one.xhtml", one}});
+         },
+         "the EPUB's spine names \"chapter2\", which its package does not hold"},
+        {"missing part",
+         [&] {
+             return MakeEpub(
+                 dir, "part.epub",
+                 Package(manifest + Item("two", "Text/ch2.xhtml"), Itemref("one") + Itemref("two")),
+                 {{"OPS/one.xhtml", one}});
+         },
+         "the EPUB's part \"OPS/Text/ch2.xhtml\" cannot be read: the book does not hold it"},
+        {"broken part",
+         [&] {
+             return MakeEpub(dir, "broken.epub", Package(manifest, Itemref("one")),
+                             {{"OPS/one.xhtml", Xhtml("<p>Unclosed</div>")}});
+         },
+         "the EPUB's part \"OPS/one.xhtml\" cannot be read: ..."},
+        {"part outside",
+         [&] {
+             return MakeEpub(dir, "outside.epub",
+                             Package(Item("one", "../../secret.xhtml"), Itemref("one")),
+                             {{"secret.xhtml", one}});
+         },
+         "the EPUB's part \"../../secret.xhtml\" cannot be read: its name leads out of the book"},
+        {"bomb",
+         [&] {
+             const std::string big = Xhtml("<p>" + std::string(kMaxZipEntryBytes, ' ') + "</p>");
+             return MakeEpub(dir, "bomb.epub", Package(manifest, Itemref("one")),
+                             {{"OPS/one.xhtml", big}});
+         },
+         "the EPUB's part \"OPS/one.xhtml\" cannot be read: it unpacks to more than 64 MB"},
+        {"encrypted",
+         [&] {
+             return MakeEpub(
+                 dir, "drm.epub", Package(manifest, Itemref("one")),
+                 {{"OPS/one.xhtml", "\x93\x11 not XML"},
+                  {"META-INF/encryption.xml",
+                   "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+                   "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData>"
+                   "<enc:CipherData><enc:CipherReference URI=\"OPS/one.xhtml\"/></enc:CipherData>"
+                   "</enc:EncryptedData></encryption>"}});
+         },
+         "the EPUB is protected by DRM (its text is encrypted)"},
+    };
+    for (const Case& c : cases) {
+        const std::string reason = failureOf([&] { EpubText(c.make()); });
+        const bool prefix = c.reason.size() > 3 && c.reason.substr(c.reason.size() - 3) == "...";
+        if (prefix) {
+            const std::string start = c.reason.substr(0, c.reason.size() - 3);
+            EXPECT_EQ(reason.substr(0, start.size()), start) << c.name;
+            EXPECT_GT(reason.size(), start.size()) << c.name;
+        } else {
+            EXPECT_EQ(reason, c.reason) << c.name;
+        }
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << c.name;
+    }
+}
+
+TEST(PdfText, ReadsTheWordProcessorsPdfInParagraphsWithItsOutlineAsHeadings) {
+    const BookText book = PdfText(BookFixture("book.pdf"));
+    EXPECT_EQ(book.text, test::JoinedLines(test::BookLines()));
+    expectChapterHeadings(book);
+}
+
+TEST(PdfText, ReadsTwoColumnsOneAfterTheOtherAParagraphALine) {
+    const BookText book = PdfText(BookFixture("columns.pdf"));
+    EXPECT_EQ(book.text, test::JoinedLines(test::ColumnParagraphs()));
+    EXPECT_TRUE(book.headings.empty());
+}
+
+TEST(PdfText, DropsTheRunningHeaderAndPageNumbersAndJoinsAParagraphAcrossPages) {
+    const std::string pdf = BookFixture("running.pdf");
+    // The header and the numbers are there: on every page, at least three.
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {QString::fromStdString(pdf), "-"});
+    pdftotext.waitForFinished(-1);
+    const std::string raw = pdftotext.readAllStandardOutput().toStdString();
+    const auto pages = std::count(raw.begin(), raw.end(), '\f');
+    ASSERT_GE(pages, 3);
+    size_t headers = 0;
+    for (auto at = raw.find("My Book"); at != std::string::npos; at = raw.find("My Book", at + 1))
+        ++headers;
+    EXPECT_EQ(headers, static_cast<size_t>(pages));
+    EXPECT_EQ(PdfText(pdf).text, test::JoinedLines(test::RunningParagraphs()));
+}
+
+TEST(PdfText, FailsAPdfOfPageImagesOrWithAPasswordOrThatIsNoPdf) {
+    test::TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {BookFixture("images.pdf"), "no speakable text (the PDF holds only page images)"},
+        {BookFixture("secret.pdf"), "the PDF is protected by a password"},
+        {dir.write("words.pdf", "Only words, no PDF at all.\n"), "the PDF cannot be read"},
+        {dir.write("cut.pdf", "%PDF-1.7\n1 0 obj\n<<"), "the PDF cannot be read"},
+        {dir.file("missing.pdf"), "the PDF cannot be opened: No such file or directory"},
+        {dir.str(), "the PDF cannot be opened: it is not a file"},
+    };
+    for (const auto& [pdf, reason] : cases)
+        EXPECT_EQ(failureOf([&] { PdfText(pdf); }), reason) << pdf;
+}
+
+TEST(PdfLines, JoinAHyphenatedWordAndKeepAHyphenThatBelongsToIt) {
+    struct Case {
+        const char* line;
+        const char* next;
+        const char* joined;
+    };
+    const std::vector<Case> cases = {
+        {"an exam-", "ple of it", "an example of it"},
+        {"the \u00e9l\u00e9-", "ment", "the \u00e9l\u00e9ment"},
+        {"the Anglo-", "Saxon kings", "the Anglo-Saxon kings"},
+        {"COVID-", "19 cases", "COVID-19 cases"},
+        {"wait -", "what", "wait - what"},
+        {"page 12-", "14", "page 12- 14"},
+        {"soft\u00ad", "ly", "softly"},
+        {"a break\u2014", "and on", "a break\u2014and on"},
+        {"plain end", "next line", "plain end next line"},
+        {"", "first", "first"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(JoinWrappedLines(c.line, c.next), c.joined) << c.line;
+}
+
+// A line of made-up page, 12 points high from `top`.
+PdfLine at(double top, const std::string& text, double left = 72, double right = 520,
+           double height = 12) {
+    return {left, top, right, top + height, text};
+}
+
+std::vector<std::string> textsOf(const std::vector<PdfPage>& pages) {
+    std::vector<std::string> texts;
+    for (const PdfPage& page : pages) {
+        for (const PdfLine& line : page) texts.push_back(line.text);
+    }
+    return texts;
+}
+
+TEST(PdfLines, DropRunningHeadersFootersAndPageNumbersButNoLineOfTheBody) {
+    struct Case {
+        const char* name;
+        std::vector<PdfPage> pages;
+        std::vector<std::string> kept;
+    };
+    // Each page's own first and last lines, which differ in more than digits.
+    const std::vector<std::string> names = {"",      "Alder", "Birch", "Cedar",
+                                            "Hazel", "Maple", "Rowan"};
+    auto body = [&](int page) {
+        return std::vector<PdfLine>{at(100, names[page] + " begins"),
+                                    at(114, "Same words on every page"),
+                                    at(128, names[page] + " ends")};
+    };
+    auto pages = [&](int count, const std::function<std::vector<PdfLine>(int)>& edges) {
+        std::vector<PdfPage> made;
+        for (int k = 1; k <= count; ++k) {
+            PdfPage page = body(k);
+            for (const PdfLine& line : edges(k)) page.push_back(line);
+            made.push_back(page);
+        }
+        return made;
+    };
+    auto bodies = [&](int count) {
+        std::vector<std::string> kept;
+        for (int k = 1; k <= count; ++k)
+            kept.insert(kept.end(),
+                        {names[k] + " begins", "Same words on every page", names[k] + " ends"});
+        return kept;
+    };
+    const char* roman[] = {"i", "ii", "iii", "iv"};
+    const std::vector<Case> cases = {
+        {"a header and numbers",
+         pages(4,
+               [](int k) {
+                   return std::vector<PdfLine>{at(40, "My Book"),
+                                               at(800, std::to_string(k), 290, 300)};
+               }),
+         bodies(4)},
+        {"roman and decorated numbers",
+         pages(4,
+               [&](int k) {
+                   return std::vector<PdfLine>{at(40, roman[k - 1]),
+                                               at(800, "- " + std::to_string(k) + " -", 280, 310)};
+               }),
+         bodies(4)},
+        {"a header with the number in it",
+         pages(4,
+               [](int k) {
+                   return std::vector<PdfLine>{
+                       at(40, "Chapter " + std::to_string(k) + " \u00b7 The Sea")};
+               }),
+         bodies(4)},
+        {"a title and a number side by side",
+         pages(3,
+               [](int k) {
+                   return std::vector<PdfLine>{at(40, "My Book", 72, 140),
+                                               at(41, std::to_string(k), 500, 520)};
+               }),
+         bodies(3)},
+        {"on two pages of six",
+         pages(6,
+               [](int k) {
+                   return k <= 2 ? std::vector<PdfLine>{at(40, "Preface")} : std::vector<PdfLine>{};
+               }),
+         [&] {
+             std::vector<std::string> kept = bodies(6);
+             kept.insert(kept.begin() + 6, "Preface");
+             kept.insert(kept.begin() + 3, "Preface");
+             return kept;
+         }()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(textsOf(WithoutRunningLines(c.pages)), c.kept) << c.name;
+
+    // Too few pages to tell a running header from the book's own first lines.
+    const std::vector<PdfPage> two = {{at(40, "My Book"), at(100, "One")},
+                                      {at(40, "My Book"), at(100, "Two")}};
+    EXPECT_EQ(textsOf(WithoutRunningLines(two)),
+              (std::vector<std::string>{"My Book", "One", "My Book", "Two"}));
+    // The same words at the top of a page but not in the same place are no header.
+    const std::vector<PdfPage> moved = {{at(40, "Notes"), at(100, "One")},
+                                        {at(300, "Notes"), at(400, "Two")},
+                                        {at(500, "Notes"), at(600, "Three")}};
+    EXPECT_EQ(textsOf(WithoutRunningLines(moved)).size(), 6u);
+}
+
+TEST(PdfLines, EndAParagraphAtASpaceAnotherSizeOfTypeOrAShortLineThatEndsASentence) {
+    const std::vector<PdfPage> pages = {
+        {
+            at(40, "A Heading", 72, 200, 24),
+            at(68, "The first paragraph runs over"),
+            at(82, "two lines, and ends here."),
+            // Space before the next paragraph.
+            at(104, "The second one follows after a space and its", 72, 520),
+            at(118, "line ends a sentence. It goes on all the same.", 72, 519),
+            at(132, "Short, and a sentence end.", 72, 300),
+            at(146, "A third paragraph, without space before it, that breaks an exam-"),
+        },
+        {
+            at(40, "ple across the page.", 72, 200),
+            at(54, "A fourth paragraph starts on the page and is short: yes.", 72, 520),
+            at(68, "Then a line that is not short but is the last of its page."),
+        },
+        {
+            at(40, "So a new page starts a new paragraph."),
+        },
+    };
+    EXPECT_EQ(
+        PdfParagraphs(pages),
+        (std::vector<std::string>{
+            "A Heading",
+            "The first paragraph runs over two lines, and ends here.",
+            "The second one follows after a space and its line ends a sentence. It goes on "
+            "all the same. Short, and a sentence end.",
+            "A third paragraph, without space before it, that breaks an example across the "
+            "page.",
+            "A fourth paragraph starts on the page and is short: yes. Then a line that is not "
+            "short but is the last of its page.",
+            "So a new page starts a new paragraph.",
+        }));
+}
+
+TEST(BookHeadings, MatchEachTitleToTheNextLineThatReadsTheSameInAnyCase) {
+    const std::vector<std::string> lines = {"Contents",     "Introduction", "Words",   "Part  One",
+                                            "Introduction", "More words",   "PART TWO"};
+    const std::vector<BookHeading> headings = MatchHeadings(
+        lines,
+        {"Introduction", "Not in the text", "part one", "Introduction", " Part Two ", "Contents"});
+    ASSERT_EQ(headings.size(), 4u);
+    EXPECT_EQ(headings[0].line, 1);
+    EXPECT_EQ(headings[1].line, 3);
+    EXPECT_EQ(headings[2].line, 4);
+    EXPECT_EQ(headings[3].line, 6);
+    // A heading's title is its line as the text has it.
+    EXPECT_EQ(headings[1].title, "Part  One");
+    EXPECT_EQ(headings[3].title, "PART TWO");
+}
+
+TEST(WordHeadingTitles, ListTheChaptersOfTheWordProcessorsDocxAndOdt) {
+    const std::vector<std::string> chapters = {"Chapter One", "Chapter Two", "Chapter Three"};
+    EXPECT_EQ(WordHeadingTitles(BookFixture("book.docx")), chapters);
+    EXPECT_EQ(WordHeadingTitles(BookFixture("book.odt")), chapters);
+}
+
+TEST(WordHeadingTitles, KnowAWordHeadingByItsStyleNameItsOutlineLevelOrItsBaseStyle) {
+    test::TempDir dir;
+    const std::string w =
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    auto style = [](const std::string& id, const std::string& name, const std::string& inside) {
+        return "<w:style w:type=\"paragraph\" w:styleId=\"" + id + "\"><w:name w:val=\"" + name +
+               "\"/>" + inside + "</w:style>";
+    };
+    const std::string styles =
+        "<w:styles " + w + ">" + style("Normal", "Normal", "") +
+        style("Heading1", "heading 1", "<w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
+        style("Heading2", "Heading 2", "") +
+        style("ChapterTitle", "Chapter Title", "<w:pPr><w:outlineLvl w:val=\"1\"/></w:pPr>") +
+        style("MyChapter", "My Chapter", "<w:basedOn w:val=\"Heading1\"/>") +
+        style("Title", "Title", "") + style("Heading", "Heading", "<w:basedOn w:val=\"Normal\"/>") +
+        style("LoopA", "Loop A", "<w:basedOn w:val=\"LoopB\"/>") +
+        style("LoopB", "Loop B", "<w:basedOn w:val=\"LoopA\"/>") + "</w:styles>";
+    auto p = [](const std::string& properties, const std::string& text) {
+        return "<w:p><w:pPr>" + properties + "</w:pPr><w:r><w:t xml:space=\"preserve\">" + text +
+               "</w:t></w:r></w:p>";
+    };
+    auto styled = [](const std::string& id) { return "<w:pStyle w:val=\"" + id + "\"/>"; };
+    const std::string document =
+        "<w:document " + w + "><w:body>" + p(styled("Title"), "The Title") +
+        p(styled("Heading2"), "Named heading") + p(styled("Normal"), "Body text") +
+        p(styled("ChapterTitle"), "Leveled heading") + p(styled("MyChapter"), "Based heading") +
+        p(styled("Heading"), "Not one") + p(styled("LoopA"), "Looped") +
+        p("<w:outlineLvl w:val=\"2\"/>", "Own level") +
+        p(styled("Heading1") + "<w:outlineLvl w:val=\"9\"/>", "Body level") +
+        p(styled("Heading1"), "") + p(styled("Heading3"), "Unlisted style") +
+        "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/>"
+        "</w:tabs></w:pPr><w:r><w:t>Split </w:t></w:r><w:r><w:tab/><w:t>runs</w:t></w:r>"
+        "<w:r><w:delText>gone</w:delText></w:r></w:p>" +
+        "</w:body></w:document>";
+    const std::string docx = dir.file("headings.docx");
+    test::WriteZip(docx, {{"[Content_Types].xml", "<Types/>"},
+                          {"word/document.xml", document},
+                          {"word/styles.xml", styles}});
+    EXPECT_EQ(WordHeadingTitles(docx),
+              (std::vector<std::string>{"Named heading", "Leveled heading", "Based heading",
+                                        "Own level", "Unlisted style", "Split runs"}));
+
+    const std::string none = dir.file("none.docx");
+    test::WriteZip(none, {{"word/document.xml", "<w:document " + w + "><w:body>" + p("", "Words") +
+                                                    "</w:body></w:document>"}});
+    EXPECT_TRUE(WordHeadingTitles(none).empty());
+}
+
+TEST(WordHeadingTitles, ReadAnOdtHeadingsWordsWithoutItsNotes) {
+    test::TempDir dir;
+    const std::string content =
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:text>"
+        "<text:h text:outline-level=\"1\"><text:number>1.</text:number>Plain</text:h>"
+        "<text:p>Body text</text:p>"
+        "<text:h text:outline-level=\"2\">With<text:s/>a<text:tab/>span <text:span>inside"
+        "</text:span><text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>"
+        "A note</text:p></text:note-body></text:note></text:h>"
+        "<text:h> </text:h></office:text></office:body></office:document-content>";
+    const std::string odt = dir.file("headings.odt");
+    test::WriteZip(
+        odt, {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", content}});
+    EXPECT_EQ(WordHeadingTitles(odt), (std::vector<std::string>{"Plain", "With a span inside"}));
+
+    const std::string other = dir.file("other.zip");
+    test::WriteZip(other, {{"readme.txt", "Words"}});
+    EXPECT_EQ(failureOf([&] { WordHeadingTitles(other); }),
+              "the document is neither a Word (.docx) nor an OpenDocument (.odt) text");
+    EXPECT_EQ(
+        failureOf([&] { WordHeadingTitles(dir.write("old.doc", "\xd0\xcf\x11\xe0 binary")); }),
+        "the document is not a ZIP archive");
+}
+
+}  // namespace
+}  // namespace quillon
