@@ -3,17 +3,19 @@
 #include "ui/guarded_application.h"
 #include <filesystem>
 
+#include "platform/book_reader.h"
 #include "platform/speech_worker.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program's own application object, so its last guard is under test too.
     quillon::GuardedApplication app(argc, argv);
-    // The tests run from the build tree, where the worker sits beside the programs.
-    quillon::SetSpeechWorkerForTesting(
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" /
-         quillon::kSpeechWorkerName)
-            .string());
+    // The tests run from the build tree, where the worker and the reader sit
+    // beside the programs.
+    const auto programs =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "src";
+    quillon::SetSpeechWorkerForTesting((programs / quillon::kSpeechWorkerName).string());
+    quillon::SetBookReaderForTesting((programs / quillon::kBookReaderName).string());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
