@@ -4,6 +4,7 @@
 # the PDF (pdftotext, espeak-ng, lame -h). Medians of BENCH_ROUNDS rounds (1
 # unless set: a round takes minutes). Ratios only; both sides measured in this run.
 set -e
+[ -n "$BENCH_DEBUG" ] && set -x
 BUILD=$(cd "$1" && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -26,8 +27,10 @@ mkdir -p "$TEMP" "$WORK/out" "$WORK/hand"
     echo "</body></html>"
 } >"$WORK/book.html"
 PROFILE="file://$WORK/profile"
+# Read as a text document, not a web page, so Writer's EPUB and PDF exports apply.
 for format in epub pdf; do
-    soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to "$format" \
+    soffice --headless --norestore "-env:UserInstallation=$PROFILE" \
+        "--infilter=HTML (StarWriter)" --convert-to "$format" \
         --outdir "$WORK" "$WORK/book.html" >/dev/null 2>&1
 done
 

@@ -1013,10 +1013,15 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
     // roman, perhaps between dashes or brackets), or when its text without
     // digits stands in the same band at about the same height (within its own
     // line's height) on at least 3 pages and on at least half of all pages.
+    // A repeated line at the page's line pitch from its neighbour is body text,
+    // whatever words it repeats, when it runs the width of the page's lines or
+    // ends a sentence (a paragraph's first or last line); a short line without
+    // a sentence end there, or any line set further apart, is a running one.
     struct Candidate {
         size_t page, line;
         bool top;
         double y, height;
+        bool body;  // read as the body's, so kept however often its words recur
     };
     std::map<std::pair<bool, QString>, std::vector<Candidate>> byText;
     std::vector<std::set<size_t>> dropped(pages.size());
@@ -1029,6 +1034,28 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
         };
         const PdfLine& highest = *std::min_element(page.begin(), page.end(), byTop);
         const PdfLine& lowest = *std::max_element(page.begin(), page.end(), byBottom);
+        // The smallest step down from a line to the next row.
+        std::vector<double> tops;
+        for (const PdfLine& line : page) tops.push_back(line.top);
+        std::sort(tops.begin(), tops.end());
+        double pitch = 0;
+        for (size_t k = 1; k < tops.size(); ++k) {
+            const double step = tops[k] - tops[k - 1];
+            if (step > heightOf(highest) / 2 && (pitch == 0 || step < pitch)) pitch = step;
+        }
+        double widest = 0;
+        for (const PdfLine& line : page) widest = std::max(widest, line.right - line.left);
+        // True when `line` lies at the pitch from its nearest neighbour below
+        // (or above) and reads as a line of the body.
+        auto bodyLine = [&](const PdfLine& line, bool below) {
+            double gap = -1;
+            for (const PdfLine& other : page) {
+                const double step = below ? other.top - line.top : line.top - other.top;
+                if (step > heightOf(line) / 2 && (gap < 0 || step < gap)) gap = step;
+            }
+            if (gap < 0 || pitch == 0 || gap > 1.5 * pitch) return false;
+            return line.right - line.left >= 0.85 * widest || endsSentence(qstr(line.text));
+        };
         for (size_t k = 0; k < page.size(); ++k) {
             const PdfLine& line = page[k];
             const double middle = (line.top + line.bottom) / 2;
@@ -1043,14 +1070,17 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
                 QString key = text;
                 key.remove(QRegularExpression(QStringLiteral("\\d")));
                 key = collapsed(key);
-                if (!key.isEmpty())
-                    byText[{top, key}].push_back({p, k, top, line.top, heightOf(line)});
+                if (!key.isEmpty()) {
+                    byText[{top, key}].push_back(
+                        {p, k, top, line.top, heightOf(line), bodyLine(line, top)});
+                }
             }
         }
     }
     for (const auto& [key, candidates] : byText) {
         if (candidates.size() < 3 || candidates.size() * 2 < pages.size()) continue;
         for (const Candidate& c : candidates) {
+            if (c.body) continue;
             std::set<size_t> on;
             for (const Candidate& other : candidates) {
                 if (std::abs(other.y - c.y) <= c.height) on.insert(other.page);

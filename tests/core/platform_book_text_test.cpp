@@ -440,6 +440,19 @@ TEST(PdfLines, DropRunningHeadersFootersAndPageNumbersButNoLineOfTheBody) {
                                       {at(40, "My Book"), at(100, "Two")}};
     EXPECT_EQ(textsOf(WithoutRunningLines(two)),
               (std::vector<std::string>{"My Book", "One", "My Book", "Two"}));
+    // A page's first and last body lines, their words repeated on every page
+    // with only digits changed: the first runs the width of the text, the last
+    // (short) ends a sentence, and both follow their neighbours at the pitch.
+    std::vector<PdfPage> full;
+    std::vector<std::string> everyLine;
+    for (int k = 1; k <= 4; ++k) {
+        full.push_back({at(100, "Paragraph " + std::to_string(k) + " runs along the"),
+                        at(114, "coast and ends here."),
+                        at(128, "Paragraph " + std::to_string(k + 10) + " runs along the"),
+                        at(142, "coast and ends here.", 72, 300)});
+        for (const PdfLine& line : full.back()) everyLine.push_back(line.text);
+    }
+    EXPECT_EQ(textsOf(WithoutRunningLines(full)), everyLine);
     // The same words at the top of a page but not in the same place are no header.
     const std::vector<PdfPage> moved = {{at(40, "Notes"), at(100, "One")},
                                         {at(300, "Notes"), at(400, "Two")},
