@@ -778,7 +778,7 @@ class LibreOfficeApplication : public WordApplication {
                                            const fs::path& staging) {
         const fs::path text = staging / "book.txt";
         runReader(documentPath, run,
-                  {"--text", text.string(), "--headings", HeadingsPathOf(text.string()),
+                  {"--text", text.string(), "--headings", HeadingsPathOf(text.string()), "--",
                    documentPath});
         std::error_code ec;
         if (!fs::is_regular_file(text, ec))
@@ -799,7 +799,7 @@ class LibreOfficeApplication : public WordApplication {
         if (text.empty()) return;
         const fs::path list = run / "word-headings.txt";
         try {
-            runReader(documentPath, run, {"--headings", list.string(), documentPath});
+            runReader(documentPath, run, {"--headings", list.string(), "--", documentPath});
         } catch (const Failure&) {
             fs::remove(list, ec);
             return;
