@@ -22,20 +22,22 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*" in Qt's ";;" form.
-QString qtFilter(const std::string& filter) {
+}  // namespace
+
+QString QtFileFilter(const std::string& filter) {
     QStringList parts = q(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString label = parts[i];
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        if (!label.contains('(')) label += " (" + patterns + ")";
+        // Qt takes the patterns from the label's brackets, separated by spaces.
+        if (label.contains('(')) label = label.left(label.indexOf('(')).trimmed();
+        label += " (" + patterns + ")";
         out << label;
     }
     return out.join(";;");
 }
-}  // namespace
 
 std::string DisplayText(const std::string& text) {
     std::string out;
@@ -108,10 +110,10 @@ std::string QtDialogs::openFileDialog(const OpenFileRequest& request) {
     QStringList files;
     if (request.multiSelect) {
         files = QFileDialog::getOpenFileNames(owner_, q(request.title), QString(),
-                                              qtFilter(request.filter));
+                                              QtFileFilter(request.filter));
     } else {
         const QString one = QFileDialog::getOpenFileName(owner_, q(request.title), QString(),
-                                                         qtFilter(request.filter));
+                                                         QtFileFilter(request.filter));
         if (!one.isEmpty()) files << one;
     }
     if (files.isEmpty()) return "";

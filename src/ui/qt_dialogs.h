@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 
+class QString;
 class QWidget;
 
 namespace quillon {
@@ -48,6 +49,10 @@ class QtDialogs : public Dialogs, public DetailedMessages {
 // there to start it. Qt's own opener hands a page to a helper script that
 // fails later and unseen when there is no browser.
 bool WebBrowserAvailable();
+
+// A filter of "label|patterns|..." pairs (patterns separated by ";") as Qt's
+// file dialog takes it: "label (p1 p2);;...".
+QString QtFileFilter(const std::string& filter);
 
 // "a\r\nb\rc" as Qt shows line breaks.
 std::string DisplayText(const std::string& text);

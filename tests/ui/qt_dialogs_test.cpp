@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <filesystem>
+#include <utility>
 
 #include "support/temp_dir.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {
 namespace {
+
+TEST(QtFileFilter, GivesQtEachChoiceWithItsPatternsApartInItsBrackets) {
+    const std::pair<std::string, QString> cases[] = {
+        {"Word Documents (*.do*)|*.do*|All Files (*.*)|*.*",
+         "Word Documents (*.do*);;All Files (*.*)"},
+        {"Books (*.epub;*.pdf)|*.epub;*.pdf", "Books (*.epub *.pdf)"},
+        {"Text|*.txt;*.text", "Text (*.txt *.text)"},
+    };
+    for (const auto& [filter, qt] : cases) EXPECT_EQ(QtFileFilter(filter), qt) << filter;
+}
 
 // A desktop made of empty folders: no browser on the PATH, no handler for web
 // addresses, no $BROWSER. Cases add one thing at a time.
