@@ -12,6 +12,7 @@
 #include "base/text_encoding.h"
 #include "pipeline/password_check.h"
 #include "pipeline/paths.h"
+#include "platform/headings.h"
 
 namespace quillon {
 
@@ -115,9 +116,8 @@ std::string CheckDocumentContent(const std::string& path) {
         return "";
     }
     if (extension == ".epub") {
-        // Its first entry is "mimetype", stored, saying what the package is.
-        const bool epub = zip && startsWith(head, "mimetype", 30) &&
-                          head.find("application/epub+zip") < 128;
+        // A ZIP (not a PDF) whose first entry, "mimetype", says EPUB.
+        const bool epub = zip && IsBookFile(path);
         return epub && isZipPackage(path, head, size) ? "" : "not a valid .epub book";
     }
     if (extension == ".pdf") return startsWith(head, "%PDF-") ? "" : "not a valid .pdf document";

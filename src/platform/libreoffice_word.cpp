@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -714,39 +715,20 @@ class LibreOfficeApplication : public WordApplication {
         if (IsBookFile(documentPath)) return bookText(documentPath, run, staging);
         std::error_code ec;
         if (ahead_ && ahead_->run == run) ahead_->waitFor(documentPath);
-        if (auto text = takeReadied(documentPath, run, staging)) {
-            placeWordHeadings(documentPath, run, staging);
-            return text;
-        }
+        if (auto text = takeReadied(documentPath, run, staging)) return text;
         const fs::path finished = prepareProfile(profile);
 
         const auto size = sizeOf(documentPath);
         const int limit = WordTimeLimitSeconds(size);
-        Invocation invocation;
         ErrorOutput errors;
-        std::unique_ptr<RunningProcess> process;
         const std::string given = nameForWord(run, documentPath);
-        do {
-            invocation = starts_->invocation(
-                run, TextConversionArguments(profile.string(), staging.string(), given), {given},
-                errors);
-            process = processes_.Start(invocation);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
-            switch (waitForWord(*process, deadline)) {
-                case WordEnd::Stopped:
-                    throw Failure(kWordFailed, "The word processor was stopped");
-                case WordEnd::TimedOut:
-                    throw Failure(kWordFailed, "The word processor took longer than " +
-                                                   std::to_string(limit) +
-                                                   " seconds on the document and was ended");
-                case WordEnd::Exited:
-                    break;
-            }
-        } while (starts_->sandboxRefused(invocation, process->ExitCode(), errors));
-        ProcessEnd end;
-        end.exitCode = process->ExitCode();
-        end.signal = process->TermSignal();
-        end.errorOutput = errors.lastLine();
+        const ProcessEnd end = startAndWait(
+            [&] {
+                return starts_->invocation(
+                    run, TextConversionArguments(profile.string(), staging.string(), given),
+                    {given}, errors);
+            },
+            limit, errors, "The word processor");
         const std::string failed = DescribeProcessEnd(FileNameOfProgram(starts_->program), end);
         if (!failed.empty()) throw Failure(kWordFailed, "The word processor failed: " + failed);
 
@@ -760,7 +742,7 @@ class LibreOfficeApplication : public WordApplication {
             if (entry.is_regular_file()) {
                 if (!fs::exists(finished, ec)) keepFinishedProfile(profile, finished);
                 const fs::path saved = entry.path();
-                placeWordHeadings(documentPath, run, staging);
+                placeWordHeadings(documentPath, run, saved);
                 return std::make_unique<LibreOfficeDocument>(saved);
             }
         }
@@ -773,6 +755,34 @@ class LibreOfficeApplication : public WordApplication {
     void Quit() override { quit_ = true; }
 
   private:
+    // Starts a child (again without the sandbox when bubblewrap refuses it) and
+    // waits for its end within `limit` seconds; a stop or the limit ends it.
+    // `who` names it in the reasons.
+    ProcessEnd startAndWait(const std::function<Invocation()>& invocationOf, int limit,
+                            ErrorOutput& errors, const std::string& who) {
+        Invocation invocation;
+        std::unique_ptr<RunningProcess> process;
+        do {
+            invocation = invocationOf();
+            process = processes_.Start(invocation);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+            switch (waitForWord(*process, deadline)) {
+                case WordEnd::Stopped:
+                    throw Failure(kWordFailed, who + " was stopped");
+                case WordEnd::TimedOut:
+                    throw Failure(kWordFailed, who + " took longer than " + std::to_string(limit) +
+                                                   " seconds on the document and was ended");
+                case WordEnd::Exited:
+                    break;
+            }
+        } while (starts_->sandboxRefused(invocation, process->ExitCode(), errors));
+        ProcessEnd end;
+        end.exitCode = process->ExitCode();
+        end.signal = process->TermSignal();
+        end.errorOutput = errors.lastLine();
+        return end;
+    }
+
     // EPUB and PDF books are read by a reader of our own, in the sandbox, never here.
     std::unique_ptr<WordDocument> bookText(const std::string& documentPath, const fs::path& run,
                                            const fs::path& staging) {
@@ -786,17 +796,12 @@ class LibreOfficeApplication : public WordApplication {
         return std::make_unique<LibreOfficeDocument>(text);
     }
 
-    // The headings of a word-processor file, put on the lines of its saved text
-    // (the only file in `staging`). Chapters are extra: the text stands without them.
+    // The headings of a word-processor file, put on the lines of its saved text.
+    // Chapters are extra: the text stands without them.
     void placeWordHeadings(const std::string& documentPath, const fs::path& run,
-                           const fs::path& staging) {
+                           const fs::path& text) {
         if (!MayHaveWordHeadings(documentPath)) return;
         std::error_code ec;
-        fs::path text;
-        for (const auto& entry : fs::directory_iterator(staging, ec)) {
-            if (entry.is_regular_file()) text = entry.path();
-        }
-        if (text.empty()) return;
         const fs::path list = run / "word-headings.txt";
         try {
             runReader(documentPath, run, {"--headings", list.string(), "--", documentPath});
@@ -818,30 +823,13 @@ class LibreOfficeApplication : public WordApplication {
             throw Failure(kWordFailed, std::string("the book reader (") + kBookReaderName +
                                            ") is not installed");
         }
-        const int limit = WordTimeLimitSeconds(sizeOf(documentPath));
         ErrorOutput errors;
-        Invocation invocation;
-        std::unique_ptr<RunningProcess> process;
-        do {
-            invocation =
-                starts_->invocationOf(kBookReaderName, reader, run, args, {documentPath}, errors);
-            process = processes_.Start(invocation);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
-            switch (waitForWord(*process, deadline)) {
-                case WordEnd::Stopped:
-                    throw Failure(kWordFailed, "The book reader was stopped");
-                case WordEnd::TimedOut:
-                    throw Failure(kWordFailed, "The book reader took longer than " +
-                                                   std::to_string(limit) +
-                                                   " seconds on the document and was ended");
-                case WordEnd::Exited:
-                    break;
-            }
-        } while (starts_->sandboxRefused(invocation, process->ExitCode(), errors));
-        ProcessEnd end;
-        end.exitCode = process->ExitCode();
-        end.signal = process->TermSignal();
-        end.errorOutput = errors.lastLine();
+        const ProcessEnd end = startAndWait(
+            [&] {
+                return starts_->invocationOf(kBookReaderName, reader, run, args, {documentPath},
+                                             errors);
+            },
+            WordTimeLimitSeconds(sizeOf(documentPath)), errors, "The book reader");
         // Its own failures it says in a line of its own.
         if (end.signal == 0 && end.exitCode == 1 && !end.errorOutput.empty())
             throw Failure(kWordFailed, end.errorOutput);
@@ -899,6 +887,7 @@ class LibreOfficeApplication : public WordApplication {
         std::error_code ec;
         fs::rename(from, to, ec);
         if (ec) return nullptr;
+        placeWordHeadings(documentPath, run, to);
         return std::make_unique<LibreOfficeDocument>(to);
     }
 
