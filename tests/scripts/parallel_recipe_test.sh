@@ -38,7 +38,9 @@ done
 shift
 [ "${1-}" = "--" ] && shift
 cd "$REMOTE" || exit 255
-HOME=$REMOTE exec sh -c "$*"
+# As sshd does: a login's own HOME and SHELL. Without SHELL parallel's remote
+# side runs nothing and still reports success.
+HOME=$REMOTE SHELL=/bin/sh exec sh -c "$*"
 SSH
 # Every start of the word processor, sandboxed or not, leaves a line in starts.
 for program in soffice bwrap; do
