@@ -1,6 +1,6 @@
 #include "platform/book_reader.h"
 
-#include "platform/posix_process.h"
+#include "platform/programs.h"
 
 namespace quillon {
 

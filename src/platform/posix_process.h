@@ -4,18 +4,9 @@
 #include <string>
 
 #include "platform/process.h"
+#include "platform/programs.h"
 
 namespace quillon {
-
-// The absolute path of an executable program found on PATH (relative PATH
-// entries are ignored, so the current folder never supplies a program). Empty
-// when there is none.
-std::string FindProgram(const std::string& name);
-
-// One of the converter's own programs: <prefix>/libexec/quillon-converter/NAME
-// when the running program sits in <prefix>/bin, else the one beside it (a
-// build tree). Empty when it is in neither place; never looked for on PATH.
-std::string PackageProgram(const std::string& name);
 
 // Undoes what a launcher may leave to a program that would spoil its children's
 // ends: closed standard streams are opened on /dev/null, SIGCHLD is at its

@@ -16,10 +16,6 @@ bool RunningProcess::WaitFinished(int milliseconds) {
     return false;
 }
 
-std::string DescriptorPath(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
 std::string LastLineOf(const std::string& path) {
     if (path.empty()) return "";
     std::ifstream in(path, std::ios::binary);

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "base/failure.h"
-#include "platform/posix_process.h"
+#include "platform/programs.h"
 #include "platform/speech_engine.h"
 
 namespace quillon {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Kept apart from the process runner: the speech worker links these and must
+// not pull in the runner's event loop, and with it Qt, at every start.
+
+namespace quillon {
+
+// The absolute path of an executable program found on PATH (relative PATH
+// entries are ignored, so the current folder never supplies a program). Empty
+// when there is none.
+std::string FindProgram(const std::string& name);
+
+// One of the converter's own programs: <prefix>/libexec/quillon-converter/NAME
+// when the running program sits in <prefix>/bin, else the one beside it (a
+// build tree). Empty when it is in neither place; never looked for on PATH.
+std::string PackageProgram(const std::string& name);
+
+}  // namespace quillon
