@@ -73,7 +73,9 @@ std::string LastLineOf(const std::string& path);
 // opened anew it starts at the file's beginning, whoever read it before.
 // Inline so the speech worker, which uses nothing else of this file, does not
 // link the waits and their event loop.
-inline std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+inline std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 // A stop asked for by the user or by a signal. Every wait for a child program
 // checks it, ends the child's process group and returns; the pipeline checks it
