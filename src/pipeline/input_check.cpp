@@ -117,7 +117,7 @@ std::string CheckDocumentContent(const std::string& path) {
     }
     if (extension == ".epub") {
         // A ZIP (not a PDF) whose first entry, "mimetype", says EPUB.
-        const bool epub = zip && IsBookFile(path);
+        const bool epub = zip && IsBookHead(head);
         return epub && isZipPackage(path, head, size) ? "" : "not a valid .epub book";
     }
     if (extension == ".pdf") return startsWith(head, "%PDF-") ? "" : "not a valid .pdf document";

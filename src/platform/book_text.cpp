@@ -405,7 +405,7 @@ struct PartPlace {
 // Reads one XHTML part onto `lines`; false with `error` set when it is not
 // well-formed. A heading is always one line: a break or a block inside it is
 // a space.
-bool readXhtml(const std::string& bytes, Lines& lines, std::vector<BookHeading>& headings,
+bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>& headings,
                PartPlace& place, std::string& error) {
     XmlReader xml(bytes);
     int depth = 0, silent = 0, pre = 0;
@@ -608,7 +608,7 @@ std::set<std::string> encryptedEntries(Archive& zip) {
 
 // Headings from the table of contents, for a book whose parts mark none with
 // h1 to h6: each entry at the line its link leads to, kept in reading order.
-std::vector<BookHeading> tocHeadings(Archive& zip, const std::string& packageFolder,
+std::vector<TextHeading> tocHeadings(Archive& zip, const std::string& packageFolder,
                                      const Package& package,
                                      const std::map<std::string, PartPlace>& places) {
     std::vector<TocEntry> entries;
@@ -638,7 +638,7 @@ std::vector<BookHeading> tocHeadings(Archive& zip, const std::string& packageFol
             }
         }
     }
-    std::vector<BookHeading> headings;
+    std::vector<TextHeading> headings;
     for (const TocEntry& entry : entries) {
         const auto name = resolveHref(folderOf(tocName), entry.href);
         if (!name || entry.title.isEmpty()) continue;
@@ -973,7 +973,7 @@ BookText EpubText(const std::string& path) {
     const std::string packageFolder = folderOf(packageName);
     const std::set<std::string> encrypted = encryptedEntries(zip);
     Lines lines;
-    std::vector<BookHeading> headings;
+    std::vector<TextHeading> headings;
     std::map<std::string, PartPlace> places;
     for (const std::string& idref : package.spine) {
         const auto item = package.manifest.find(idref);
@@ -1173,9 +1173,9 @@ std::string JoinWrappedLines(const std::string& line, const std::string& next) {
     return utf8(joinWrapped(qstr(line), qstr(next)));
 }
 
-std::vector<BookHeading> MatchHeadings(const std::vector<std::string>& lines,
+std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
                                        const std::vector<std::string>& titles) {
-    std::vector<BookHeading> headings;
+    std::vector<TextHeading> headings;
     size_t from = 0;
     for (const std::string& title : titles) {
         const QString wanted = collapsed(qstr(title)).toCaseFolded();

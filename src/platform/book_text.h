@@ -3,21 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "base/headings_list.h"
+
 // The words of EPUB and PDF books and the heading titles of word-processor
 // files. These parsers run on untrusted files, so only quillon-read links them
 // (library quillon_books): the converter asks that program, in a sandbox.
 namespace quillon {
 
-struct BookHeading {
-    int line = 0;  // index of the heading's line in BookText::text, from 0
-    std::string title;
-};
-
 // UTF-8, one paragraph, heading or list item a line, every line ending in "\n";
 // no byte-order mark, no empty line.
 struct BookText {
     std::string text;
-    std::vector<BookHeading> headings;
+    std::vector<TextHeading> headings;  // lines of `text`
 };
 
 // Each throws Failure with a one-line reason when the file cannot be read.
@@ -59,7 +56,7 @@ std::string JoinWrappedLines(const std::string& line, const std::string& next);
 // Headings for titles (of an outline or a table of contents), each at the first
 // line after the previous match whose text is the title, ignoring case and runs
 // of spaces; a title no line matches has no heading.
-std::vector<BookHeading> MatchHeadings(const std::vector<std::string>& lines,
+std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
                                        const std::vector<std::string>& titles);
 
 }  // namespace quillon

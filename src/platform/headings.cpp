@@ -1,11 +1,9 @@
 #include "platform/headings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QString>
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "base/text.h"
 
@@ -35,68 +33,20 @@ bool namesTitle(const QString& line, const QString& title) {
 
 }  // namespace
 
-std::string HeadingsPathOf(const std::string& textPath) {
-    return textPath + ".headings";
-}
-
-bool WriteHeadings(const std::string& path, const std::vector<TextHeading>& headings) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    std::string text;
-    for (const TextHeading& h : headings) {
-        std::string title = h.title;
-        for (char& c : title) {
-            if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-        }
-        text += std::to_string(h.line) + "\t" + title + "\n";
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    return ::close(fd) == 0 && done == text.size();
-}
-
-std::vector<TextHeading> ReadHeadings(const std::string& path) {
-    std::vector<TextHeading> headings;
-    std::ifstream in(path, std::ios::binary);
-    std::string row;
-    while (std::getline(in, row)) {
-        const auto tab = row.find('\t');
-        if (tab == std::string::npos || tab == 0 || tab > 9) continue;
-        const std::string number = row.substr(0, tab);
-        if (number.find_first_not_of("0123456789") != std::string::npos) continue;
-        TextHeading h;
-        h.line = std::stoi(number);
-        h.title = row.substr(tab + 1);
-        if (!headings.empty() && h.line <= headings.back().line) continue;
-        headings.push_back(std::move(h));
-    }
-    return headings;
-}
-
-std::vector<std::string> ReadHeadingTitles(const std::string& path) {
-    std::vector<std::string> titles;
-    std::ifstream in(path, std::ios::binary);
-    std::string row;
-    while (std::getline(in, row)) {
-        const auto tab = row.find('\t');
-        if (tab != std::string::npos && tab + 1 < row.size()) titles.push_back(row.substr(tab + 1));
-    }
-    return titles;
-}
-
-bool IsBookFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(128, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+bool IsBookHead(std::string head) {
+    if (head.size() > kBookHeadBytes) head.resize(kBookHeadBytes);
     if (head.rfind("%PDF-", 0) == 0) return true;
     return head.size() >= 38 && head.rfind("PK\x03\x04", 0) == 0 &&
            head.compare(30, 8, "mimetype") == 0 &&
            head.find("application/epub+zip") != std::string::npos;
+}
+
+bool IsBookFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kBookHeadBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return IsBookHead(std::move(head));
 }
 
 bool MayHaveWordHeadings(const std::string& path) {

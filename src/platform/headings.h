@@ -1,32 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "base/headings_list.h"
+
 namespace quillon {
 
-// A heading of a document's saved text: the line it stands on (counted from 0,
-// lines ending at "\n") and its words, which name its chapter.
-struct TextHeading {
-    int line = 0;
-    std::string title;
-};
-
-// The list of a saved text's headings lives beside it, one "<line>\t<title>" a line.
-std::string HeadingsPathOf(const std::string& textPath);
-
-// Writes the list; false when it cannot be written whole.
-bool WriteHeadings(const std::string& path, const std::vector<TextHeading>& headings);
-
-// The list, in line order; empty when there is none. Lines that are not
-// headings of the list's form are left out.
-std::vector<TextHeading> ReadHeadings(const std::string& path);
-
-// The titles of a list, whatever stands before each tab.
-std::vector<std::string> ReadHeadingTitles(const std::string& path);
-
-// True for an EPUB or a PDF by its content (the book reader's documents).
+// True for an EPUB or a PDF by its content (the book reader's documents):
+// told from the file's first kBookHeadBytes, read here or already in hand.
+constexpr size_t kBookHeadBytes = 128;
 bool IsBookFile(const std::string& path);
+bool IsBookHead(std::string head);
 
 // True for the word-processor files whose headings the book reader can name
 // (Word's .docx family and OpenDocument text).

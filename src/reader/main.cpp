@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/headings_list.h"
 #include "platform/book_reader.h"
 #include "platform/book_text.h"
 
@@ -102,20 +103,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
                       path + " cannot be written: " + std::strerror(errno));
 }
 
-// A title on one line of the headings file.
-std::string oneLine(std::string title) {
-    for (char& c : title) {
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    }
-    return title;
-}
-
 void read(const Request& request) {
     if (request.text.empty()) {
-        std::string headings;
-        for (const std::string& title : WordHeadingTitles(request.document))
-            headings += "-\t" + oneLine(title) + "\n";
-        writeFile(request.headings, headings);
+        writeFile(request.headings, FormatHeadingTitles(WordHeadingTitles(request.document)));
         return;
     }
     BookText book;
@@ -129,11 +119,8 @@ void read(const Request& request) {
         case BookKind::kOther:
             throw Failure(errors::kInvalidArgument, "the document is neither an EPUB nor a PDF");
     }
-    std::string headings;
-    for (const BookHeading& heading : book.headings)
-        headings += std::to_string(heading.line) + "\t" + oneLine(heading.title) + "\n";
     writeFile(request.text, "\xEF\xBB\xBF" + book.text);
-    writeFile(request.headings, headings);
+    writeFile(request.headings, FormatHeadings(book.headings));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/failure.h"
@@ -33,13 +34,21 @@ std::vector<std::string> linesOf(const std::string& text) {
 void expectChapterHeadings(const BookText& book) {
     const std::vector<std::string> lines = linesOf(book.text);
     std::vector<std::string> titles;
-    for (const BookHeading& heading : book.headings) {
+    for (const TextHeading& heading : book.headings) {
         titles.push_back(heading.title);
         ASSERT_GE(heading.line, 0);
         ASSERT_LT(heading.line, static_cast<int>(lines.size()));
         EXPECT_EQ(lines[heading.line], heading.title);
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Chapter One", "Chapter Two", "Chapter Three"}));
+}
+
+// Each heading as its line and title, to compare with a whole list at once.
+using Placed = std::vector<std::pair<int, std::string>>;
+Placed placed(const std::vector<TextHeading>& headings) {
+    Placed list;
+    for (const TextHeading& heading : headings) list.emplace_back(heading.line, heading.title);
+    return list;
 }
 
 std::string failureOf(const std::function<void()>& read) {
@@ -131,13 +140,8 @@ TEST(BookText, MakesEachH1ToH6OneLineAndAHeadingAcrossParts) {
          {"OPS/nav.xhtml", nav}});
     const BookText book = EpubText(epub);
     EXPECT_EQ(book.text, "Part One\nText.\nA Chapter\nMore.\nSmall print\n");
-    ASSERT_EQ(book.headings.size(), 3u);
-    EXPECT_EQ(book.headings[0].line, 0);
-    EXPECT_EQ(book.headings[0].title, "Part One");
-    EXPECT_EQ(book.headings[1].line, 2);
-    EXPECT_EQ(book.headings[1].title, "A Chapter");
-    EXPECT_EQ(book.headings[2].line, 4);
-    EXPECT_EQ(book.headings[2].title, "Small print");
+    EXPECT_EQ(placed(book.headings),
+              (Placed{{0, "Part One"}, {2, "A Chapter"}, {4, "Small print"}}));
 }
 
 TEST(BookText, FindsPartsRelativeToThePackageWithTheirNamesPercentDecoded) {
@@ -175,13 +179,7 @@ TEST(BookText, TakesHeadingsFromAnNcxAtTheLinesItsLinksLeadTo) {
          {"OPS/Text/two.xhtml", Xhtml("<p>It ends.</p>")},
          {"OPS/toc.ncx", ncx}});
     const BookText book = EpubText(epub);
-    ASSERT_EQ(book.headings.size(), 3u);
-    EXPECT_EQ(book.headings[0].line, 0);
-    EXPECT_EQ(book.headings[0].title, "Opening");
-    EXPECT_EQ(book.headings[1].line, 2);
-    EXPECT_EQ(book.headings[1].title, "The Middle");
-    EXPECT_EQ(book.headings[2].line, 3);
-    EXPECT_EQ(book.headings[2].title, "Closing");
+    EXPECT_EQ(placed(book.headings), (Placed{{0, "Opening"}, {2, "The Middle"}, {3, "Closing"}}));
 }
 
 TEST(BookText, FailsABrokenEpubWithAReasonThatNamesWhatIsBroken) {
@@ -499,7 +497,7 @@ TEST(PdfLines, EndAParagraphAtASpaceAnotherSizeOfTypeOrAShortLineThatEndsASenten
 TEST(BookHeadings, MatchEachTitleToTheNextLineThatReadsTheSameInAnyCase) {
     const std::vector<std::string> lines = {"Contents",     "Introduction", "Words",   "Part  One",
                                             "Introduction", "More words",   "PART TWO"};
-    const std::vector<BookHeading> headings = MatchHeadings(
+    const std::vector<TextHeading> headings = MatchHeadings(
         lines,
         {"Introduction", "Not in the text", "part one", "Introduction", " Part Two ", "Contents"});
     ASSERT_EQ(headings.size(), 4u);
