@@ -3,6 +3,7 @@
 #include <cmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "base/text.h"
@@ -13,7 +14,8 @@ bool IsMarkdownName(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const std::string name = LowerAscii(slash == std::string::npos ? path : path.substr(slash + 1));
     auto endsWith = [&](const std::string& end) {
-        return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+        return name.size() > end.size() &&
+               name.compare(name.size() - end.size(), end.size(), end) == 0;
     };
     return endsWith(".md") || endsWith(".markdown");
 }
@@ -54,6 +56,8 @@ MarkdownBook MarkdownToBook(std::string_view markdown) {
     std::unique_ptr<cmark_iter, void (*)(cmark_iter*)> walk(cmark_iter_new(document.get()),
                                                             cmark_iter_free);
     size_t headingAt = std::string::npos;  // where the heading being read begins in `out`
+    size_t counted = 0;                    // `out` up to here holds `lines` line ends
+    std::ptrdiff_t lines = 0;
     for (cmark_event_type event; (event = cmark_iter_next(walk.get())) != CMARK_EVENT_DONE;) {
         cmark_node* node = cmark_iter_get_node(walk.get());
         const cmark_node_type type = cmark_node_get_type(node);
@@ -62,9 +66,12 @@ MarkdownBook MarkdownToBook(std::string_view markdown) {
                 std::string title = out.substr(headingAt);
                 while (!title.empty() && title.back() == ' ') title.pop_back();
                 if (!title.empty()) {
-                    const auto line = std::count(out.begin(),
-                                                 out.begin() + static_cast<long>(headingAt), '\n');
-                    book.headings.push_back({static_cast<int>(line), title});
+                    // Lines counted on from the last heading only: a text of many
+                    // headings is not counted again for each.
+                    lines += std::count(out.begin() + static_cast<long>(counted),
+                                        out.begin() + static_cast<long>(headingAt), '\n');
+                    counted = headingAt;
+                    book.headings.push_back({static_cast<int>(lines), title});
                 }
                 headingAt = std::string::npos;
             }
