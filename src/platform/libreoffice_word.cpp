@@ -4,28 +4,27 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <QString>
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
 
-#include <QString>
-
 #include "base/codepage.h"
 #include "base/failure.h"
 #include "base/text_encoding.h"
+#include "platform/book_reader.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
-#include "platform/book_reader.h"
 #include "platform/headings.h"
 #include "platform/markdown.h"
 #include "platform/posix_process.h"
@@ -439,14 +438,13 @@ struct LibreOfficeWordProcessor::Starts {
 
     Invocation invocation(const fs::path& run, std::vector<std::string> args,
                           const std::vector<std::string>& documents, ErrorOutput& errors) {
-        return invocationOf(program, FindProgram(program), run, std::move(args), documents,
-                            errors);
+        return invocationOf(program, FindProgram(program), run, std::move(args), documents, errors);
     }
 
     // A start of `name`, found at `found`, in the sandbox when it can have one.
-    Invocation invocationOf(const std::string& name, const std::string& found,
-                            const fs::path& run, std::vector<std::string> args,
-                            std::vector<std::string> documents, ErrorOutput& errors) {
+    Invocation invocationOf(const std::string& name, const std::string& found, const fs::path& run,
+                            std::vector<std::string> args, std::vector<std::string> documents,
+                            ErrorOutput& errors) {
         settle();
         errors.clear();
         Invocation invocation;
@@ -491,6 +489,13 @@ struct LibreOfficeWordProcessor::Ahead {
         std::unique_ptr<RunningProcess> process;
         std::unique_ptr<ErrorOutput> errors;
         std::chrono::steady_clock::time_point deadline;
+        // The book reader on the group's word-processor files beside the call,
+        // so their chapters cost no start of their own: titles/<n> holds those
+        // of the document numbered n in `titleNumbers` (0: not given to it).
+        std::unique_ptr<RunningProcess> reader;
+        std::unique_ptr<ErrorOutput> readerErrors;
+        fs::path titles;
+        std::vector<size_t> titleNumbers;
     };
 
     Ahead(ProcessRunner& runner, std::shared_ptr<Starts> startsOf,
@@ -550,7 +555,32 @@ struct LibreOfficeWordProcessor::Ahead {
             } catch (const Failure&) {
                 continue;  // every document is tried alone and says why
             }
+            startHeadingsReader(call);
             running = std::move(call);
+        }
+    }
+
+    // Titles are extra: a reader that cannot start leaves each document to
+    // read its own when its text is taken.
+    void startHeadingsReader(Call& call) {
+        std::vector<std::string> documents;
+        call.titleNumbers.assign(call.documents.size(), 0);
+        for (size_t k = 0; k < call.documents.size(); ++k) {
+            if (!MayHaveWordHeadings(call.documents[k])) continue;
+            documents.push_back(call.documents[k]);
+            call.titleNumbers[k] = documents.size();
+        }
+        const std::string reader = BookReaderProgram();
+        if (documents.empty() || reader.empty()) return;
+        call.titles = run / ("word-titles-" + std::to_string(number));
+        emptyFolder(call.titles);
+        std::vector<std::string> args = {"--headings-folder", call.titles.string(), "--"};
+        args.insert(args.end(), documents.begin(), documents.end());
+        call.readerErrors = std::make_unique<ErrorOutput>();
+        try {
+            call.reader = processes.Start(starts->invocationOf(kBookReaderName, reader, run, args,
+                                                               documents, *call.readerErrors));
+        } catch (const Failure&) {
         }
     }
 
@@ -570,6 +600,16 @@ struct LibreOfficeWordProcessor::Ahead {
             call.process->Kill();
             end = WordEnd::TimedOut;
         }
+        if (end == WordEnd::Exited && call.reader) {
+            // The reader is far quicker than the word processor; its time is the call's.
+            if (wait) {
+                end = waitForWord(*call.reader, call.deadline);
+                if (end == WordEnd::TimedOut) end = WordEnd::Exited;
+            } else if (!call.reader->Finished()) {
+                if (std::chrono::steady_clock::now() <= call.deadline) return false;
+                call.reader->Kill();
+            }
+        }
         if (end == WordEnd::Stopped) {
             this->end();
             return true;
@@ -587,6 +627,7 @@ struct LibreOfficeWordProcessor::Ahead {
                 waiting.push_front(std::move(done.documents));
             }
             fs::remove_all(done.staging, ec);
+            if (!done.titles.empty()) fs::remove_all(done.titles, ec);
             startNext();
             return true;
         }
@@ -615,6 +656,10 @@ struct LibreOfficeWordProcessor::Ahead {
             const fs::path text = done.staging / TextNameOf(done.given[k]);
             if (saved[k] && saveProblem(text, sizeOf(document), said).empty()) {
                 readied->texts[DocumentKey(document)] = text.string();
+                const fs::path titles = done.titles / std::to_string(done.titleNumbers.at(k));
+                if (done.reader && done.titleNumbers.at(k) > 0 &&
+                    fs::is_regular_file(fs::symlink_status(titles, ec)))
+                    readied->titles[DocumentKey(document)] = titles.string();
                 continue;
             }
             fs::remove(text, ec);
@@ -650,6 +695,7 @@ struct LibreOfficeWordProcessor::Ahead {
     // The batch's run ends: a call still under way ends with it.
     void end() {
         if (running && running->process) running->process->Kill();
+        if (running && running->reader) running->reader->Kill();
         running.reset();
         waiting.clear();
     }
@@ -796,18 +842,21 @@ class LibreOfficeApplication : public WordApplication {
         return std::make_unique<LibreOfficeDocument>(text);
     }
 
-    // The headings of a word-processor file, put on the lines of its saved text.
+    // The headings of a word-processor file, put on the lines of its saved text:
+    // their titles as read with the text (`readTitles`), else read now.
     // Chapters are extra: the text stands without them.
     void placeWordHeadings(const std::string& documentPath, const fs::path& run,
-                           const fs::path& text) {
+                           const fs::path& text, const std::string& readTitles = "") {
         if (!MayHaveWordHeadings(documentPath)) return;
         std::error_code ec;
-        const fs::path list = run / "word-headings.txt";
-        try {
-            runReader(documentPath, run, {"--headings", list.string(), "--", documentPath});
-        } catch (const Failure&) {
-            fs::remove(list, ec);
-            return;
+        const fs::path list = readTitles.empty() ? run / "word-headings.txt" : fs::path(readTitles);
+        if (readTitles.empty()) {
+            try {
+                runReader(documentPath, run, {"--headings", list.string(), "--", documentPath});
+            } catch (const Failure&) {
+                fs::remove(list, ec);
+                return;
+            }
         }
         const std::vector<std::string> titles = ReadHeadingTitles(list.string());
         fs::remove(list, ec);
@@ -880,14 +929,20 @@ class LibreOfficeApplication : public WordApplication {
     std::unique_ptr<WordDocument> takeReadied(const std::string& documentPath, const fs::path& run,
                                               const fs::path& staging) {
         if (!readied_ || !readied_->has(run.string(), documentPath)) return nullptr;
-        const auto found = readied_->texts.find(DocumentKey(documentPath));
+        const std::string key = DocumentKey(documentPath);
+        const auto found = readied_->texts.find(key);
         const fs::path from = found->second;
         readied_->texts.erase(found);
         const fs::path to = staging / from.filename();
         std::error_code ec;
         fs::rename(from, to, ec);
         if (ec) return nullptr;
-        placeWordHeadings(documentPath, run, to);
+        std::string titles;
+        if (const auto read = readied_->titles.find(key); read != readied_->titles.end()) {
+            titles = read->second;
+            readied_->titles.erase(read);
+        }
+        placeWordHeadings(documentPath, run, to, titles);
         return std::make_unique<LibreOfficeDocument>(to);
     }
 

@@ -71,6 +71,7 @@ class LibreOfficeWordProcessor : public WordProcessor {
     struct Readied {
         std::string runFolder;
         std::map<std::string, std::string> texts;
+        std::map<std::string, std::string> titles;  // heading titles read with the texts
         // True when the document has a text here for this run.
         bool has(const std::string& run, const std::string& documentPath) const;
     };

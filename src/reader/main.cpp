@@ -24,7 +24,8 @@ using namespace quillon;
 struct Request {
     std::string text;  // empty: a document's headings alone
     std::string headings;
-    std::string document;
+    std::string headingsFolder;  // the heading titles of several documents, a file each
+    std::vector<std::string> documents;
 };
 
 bool parseArguments(const std::vector<std::string>& args, Request& request, std::string& error) {
@@ -33,29 +34,34 @@ bool parseArguments(const std::vector<std::string>& args, Request& request, std:
         const std::string& arg = args[k];
         if (options && arg == "--") {
             options = false;
-        } else if (options && (arg == "--text" || arg == "--headings")) {
-            std::string& file = arg == "--text" ? request.text : request.headings;
+        } else if (options &&
+                   (arg == "--text" || arg == "--headings" || arg == "--headings-folder")) {
+            std::string& file = arg == "--text"       ? request.text
+                                : arg == "--headings" ? request.headings
+                                                      : request.headingsFolder;
             if (!file.empty()) {
                 error = arg + " is given twice";
                 return false;
             }
             if (k + 1 == args.size() || args[k + 1].empty()) {
-                error = arg + " needs a file";
+                error = arg + (arg == "--headings-folder" ? " needs a folder" : " needs a file");
                 return false;
             }
             file = args[++k];
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             error = "unknown argument: " + arg;
             return false;
-        } else if (!request.document.empty()) {
-            error = "one document at a time";
-            return false;
         } else {
-            request.document = arg;
+            request.documents.push_back(arg);
         }
     }
-    if (request.document.empty()) {
+    if (request.documents.empty()) {
         error = "no document to read";
+    } else if (!request.headingsFolder.empty()) {
+        if (!request.text.empty() || !request.headings.empty())
+            error = "--headings-folder goes alone";
+    } else if (request.documents.size() > 1) {
+        error = "one document at a time";
     } else if (request.headings.empty()) {
         error = "--headings needs a file";
     }
@@ -103,18 +109,44 @@ void writeFile(const std::string& path, const std::string& bytes) {
                       path + " cannot be written: " + std::strerror(errno));
 }
 
+// A reason on one line, as the converter reads it.
+std::string oneLine(std::string reason) {
+    for (char& c : reason) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return reason;
+}
+
+// The heading titles of each document into <folder>/<its number from 1>; a
+// document that cannot be read gets no file and a line "<number>: <reason>".
+bool readHeadingsOfEach(const Request& request) {
+    bool all = true;
+    for (size_t k = 0; k < request.documents.size(); ++k) {
+        const std::string number = std::to_string(k + 1);
+        try {
+            writeFile(request.headingsFolder + "/" + number,
+                      FormatHeadingTitles(WordHeadingTitles(request.documents[k])));
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "%s: %s\n", number.c_str(), oneLine(failure.what()).c_str());
+            all = false;
+        }
+    }
+    return all;
+}
+
 void read(const Request& request) {
+    const std::string& document = request.documents.front();
     if (request.text.empty()) {
-        writeFile(request.headings, FormatHeadingTitles(WordHeadingTitles(request.document)));
+        writeFile(request.headings, FormatHeadingTitles(WordHeadingTitles(document)));
         return;
     }
     BookText book;
-    switch (BookKindOf(request.document)) {
+    switch (BookKindOf(document)) {
         case BookKind::kEpub:
-            book = EpubText(request.document);
+            book = EpubText(document);
             break;
         case BookKind::kPdf:
-            book = PdfText(request.document);
+            book = PdfText(document);
             break;
         case BookKind::kOther:
             throw Failure(errors::kInvalidArgument, "the document is neither an EPUB nor a PDF");
@@ -131,11 +163,13 @@ int main(int argc, char** argv) {
         std::printf(
             "Usage: %s --text TEXT_OUT --headings HEADINGS_OUT BOOK\n"
             "       %s --headings HEADINGS_OUT DOCUMENT\n"
+            "       %s --headings-folder FOLDER DOCUMENT...\n"
             "Reads an EPUB or PDF book's text (a UTF-8 line per paragraph, after a\n"
             "byte-order mark) and its headings (\"LINE<tab>TITLE\", LINE counted from 0),\n"
             "or the heading titles of a .docx, .docm, .dotx, .dotm, .odt or .ott document\n"
-            "(\"-<tab>TITLE\"). Run by Quillon Converter.\n",
-            kBookReaderName, kBookReaderName);
+            "(\"-<tab>TITLE\"); with --headings-folder, those of each DOCUMENT into\n"
+            "FOLDER/1, FOLDER/2, ... in order. Run by Quillon Converter.\n",
+            kBookReaderName, kBookReaderName, kBookReaderName);
         return 0;
     }
     Request request;
@@ -145,15 +179,12 @@ int main(int argc, char** argv) {
                      kBookReaderName);
         return kReaderUsage;
     }
+    if (!request.headingsFolder.empty()) return readHeadingsOfEach(request) ? 0 : kReaderFailed;
     try {
         read(request);
         return 0;
     } catch (const std::exception& failure) {
-        std::string reason = failure.what();
-        for (char& c : reason) {
-            if (c == '\n' || c == '\r') c = ' ';
-        }
-        std::fprintf(stderr, "%s\n", reason.c_str());
+        std::fprintf(stderr, "%s\n", oneLine(failure.what()).c_str());
         return kReaderFailed;
     }
 }

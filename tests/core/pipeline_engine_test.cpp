@@ -10,18 +10,21 @@
 #include <optional>
 #include <thread>
 
+#include "book_fixtures.h"
 #include "pipeline/batch.h"
 #include "pipeline/driver.h"
 #include "pipeline/mp3_check.h"
 #include "pipeline/speak.h"
 #include "pipeline/speech_workers.h"
 #include "pipeline_support.h"
+#include "platform/book_reader.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
 #include "platform/libreoffice_word.h"
 #include "platform/posix_process.h"
 #include "platform/process.h"
 #include "platform/speech_engine.h"
+#include "support/id3_fields.h"
 
 namespace quillon {
 namespace {
@@ -289,8 +292,9 @@ TEST(SpeechWorkers, EachWayAWorkerEndsGivesItsOwnReason) {
         {ended(137, SIGKILL),
          "the speech engine was ended (signal 9, Killed) while speaking part 3: \"first line "
          "second line and a good deal\u2026\""},
-        {late, "the speech engine took longer than 60 seconds on part 3 and was ended: \"first "
-               "line second line and a good deal\u2026\""},
+        {late,
+         "the speech engine took longer than 60 seconds on part 3 and was ended: \"first "
+         "line second line and a good deal\u2026\""},
     };
     for (const Case& c : cases) EXPECT_EQ(SpeechFailure(c.end, 3, text), c.reason);
 }
@@ -334,14 +338,21 @@ TEST(ConversionGroups, OneCallPerImportFilterInBoundedGroupsWhereDocumentsOfOneN
               (std::vector<std::vector<std::string>>{{big1}, {big2, small}}));
 }
 
-// Counts the word processor's starts and lets every program run.
+// Counts the word processor's and the book reader's starts and lets every program run.
 class CountingRunner : public ProcessRunner {
   public:
     std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
         if (test::IsWordStart(invocation)) ++wordStarts;
+        const auto reader = [](const std::string& arg) {
+            return fs::path(arg).filename() == kBookReaderName;
+        };
+        if (reader(invocation.program) ||
+            std::any_of(invocation.args.begin(), invocation.args.end(), reader))
+            ++readerStarts;
         return real_.Start(invocation);
     }
     int wordStarts = 0;
+    int readerStarts = 0;
 
   private:
     PosixProcessRunner real_;
@@ -397,6 +408,39 @@ TEST(ReadAhead, ABatchStartsTheWordProcessorOnceAndABadDocumentIsTriedAloneAndSa
     const std::string done = real.dialogs.messages().back();
     EXPECT_NE(done.find(bad + ": "), std::string::npos) << done;
     EXPECT_EQ(done.find(first + ": "), std::string::npos) << done;
+}
+
+TEST(ReadAhead, WordProcessorFilesReadTogetherHaveTheirChaptersFromOneReaderStart) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    CountingRunner runner;
+    LibreOfficeWordProcessor word(runner);
+    Services services{real.dialogs, real.settings, real.speech, word, runner};
+    fs::create_directories(dir.file("in"));
+    fs::create_directories(dir.file("out"));
+    const std::string docx = dir.file("in/from-docx.docx");
+    const std::string odt = dir.file("in/from-odt.odt");
+    fs::copy_file(test::BookFixture("book.docx"), docx);
+    fs::copy_file(test::BookFixture("book.odt"), odt);
+    const std::string plain = dir.write("in/plain.txt", "Chapter One\nNo heading here.\n");
+    test::RecordingHost host;
+    host.rows = {docx, plain, odt};
+    host.option1 = true;
+    host.option2 = false;
+    host.folder = dir.file("out");
+    host.jobs = 2;
+    PushButton1_Click(host, services);
+
+    EXPECT_EQ(runner.wordStarts, 2);  // the two files in one call; a plain text reads alone
+    EXPECT_EQ(runner.readerStarts, 1) << "the two files' titles, in one start beside their call";
+    ASSERT_EQ(host.outputs.size(), 3u);
+    for (const size_t k : {0u, 2u}) {
+        const auto chapters = test::ReadChapters(host.outputs[k]);
+        ASSERT_EQ(chapters.size(), 3u) << host.rows[k];
+        EXPECT_EQ(chapters[0].title, "Chapter One");
+        EXPECT_EQ(chapters[2].title, "Chapter Three");
+    }
+    EXPECT_TRUE(test::ReadChapters(host.outputs[1]).empty());
 }
 
 // When the first MP3 of a batch came, counted from its start.

@@ -78,6 +78,22 @@ TEST(BookReaderProgram, WritesADocumentsHeadingTitlesWithoutLines) {
     }
 }
 
+TEST(BookReaderProgram, WritesTheTitlesOfSeveralDocumentsAFileEachAndNamesTheOneItCannotRead) {
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "titles");
+    const Read read =
+        runReader({"--headings-folder", q(dir.file("titles")), "--", q(BookFixture("book.docx")),
+                   q(dir.write("fake.odt", "Not a document.\n")), q(BookFixture("book.odt"))});
+    EXPECT_EQ(read.code, kReaderFailed);
+    EXPECT_EQ(lastLine(read.err), "2: the document is not a ZIP archive");
+    EXPECT_EQ(test::NamesIn(dir.file("titles")), (std::vector<std::string>{"1", "3"}));
+    for (const char* number : {"1", "3"}) {
+        EXPECT_EQ(test::ReadBytes(dir.file(std::string("titles/") + number)),
+                  "-\tChapter One\n-\tChapter Two\n-\tChapter Three\n")
+            << number;
+    }
+}
+
 TEST(BookReaderProgram, FailsWithItsReasonOnTheLastLineOfStandardErrorAndWritesNothing) {
     test::TempDir dir;
     const std::string text = dir.file("out/text.txt"), headings = dir.file("out/headings.txt");
@@ -118,6 +134,8 @@ TEST(BookReaderProgram, RefusesWrongArgumentsWithStatusTwoAndExplainsItself) {
         {"--headings", out, book, book},
         {"--pages", "3", "--headings", out, book},
         {"--headings", "", book},
+        {"--headings-folder", out, "--headings", out, book},
+        {"--headings-folder", out},
     };
     for (const QStringList& args : wrong) {
         const Read read = runReader(args);
