@@ -1,6 +1,7 @@
 #include "pipeline/output_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -110,6 +111,39 @@ std::string OutputGone(const std::string& path) {
     return "";
 }
 
+namespace {
+
+// Makes the pending file at `pattern` (ending in "XXXXXX", replaced by random
+// letters) and sets `pattern` to its absolute path. Its name is recorded before
+// the file exists, so a converter killed at any moment leaves no file the next
+// run does not know of. -1 with errno when it cannot be made.
+int createRecorded(std::string& pattern) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string base = std::filesystem::absolute(pattern.substr(0, pattern.size() - 6))
+                                 .lexically_normal()
+                                 .string();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != sizeof random) return -1;
+        std::string path = base;
+        for (unsigned char r : random) path += letters[r % (sizeof letters - 1)];
+        NoteUnfinishedFile(path, true);
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            pattern = path;
+            return fd;
+        }
+        const int error = errno;
+        NoteUnfinishedFile(path, false);
+        errno = error;
+        if (error != EEXIST) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
 std::string PendingOutput::Create(const std::string& finalPath) {
     Discard();
     finalPath_ = finalPath;
@@ -122,13 +156,12 @@ std::string PendingOutput::Create(const std::string& finalPath) {
     if (!S_ISDIR(st.st_mode)) return "the output folder " + folder + " is not a folder";
     seenFolder(folder, true);
     if (writeProtected(finalPath)) return protectedReason(finalPath);
-    std::string pattern = pendingPattern(finalPath, folder);
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    std::string path = pendingPattern(finalPath, folder);
+    const int fd = createRecorded(path);
     if (fd < 0) return createFailure(folder, errno);
     ::fchmod(fd, fileMode());
     fd_ = fd;
-    tempPath_ = std::filesystem::absolute(pattern).lexically_normal().string();
-    NoteUnfinishedFile(tempPath_, true);
+    tempPath_ = path;
     return "";
 }
 
