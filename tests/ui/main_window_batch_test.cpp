@@ -1,6 +1,5 @@
 #include <QMessageBox>
 #include <QTimer>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -208,8 +207,10 @@ TEST_F(RealBatchTest, ABoxLeftUpMidBatchDoesNotHoldTheConversionUp) {
     w.show();
     w.List().Append(first);
 
-    // The slider's refusal box stays up for three seconds, as a user who walked
-    // away would leave it; the window's events run meanwhile, as under a box.
+    // The slider's refusal box stays up, as a user who walked away would leave
+    // it, until the MP3 and the bar have moved on, or a minute (a batch held up
+    // by the box never gets there); the window's events run meanwhile, as under
+    // a box. No fixed wait: on a loaded machine the speech may take its time.
     std::uintmax_t atOpen = 0, atClose = 0;
     std::string barAtOpen, barAtClose;
     dialogs.onMessage = [&](const ScriptedDialogs::Shown& shown) {
@@ -218,7 +219,13 @@ TEST_F(RealBatchTest, ABoxLeftUpMidBatchDoesNotHoldTheConversionUp) {
         atOpen = bytesIn(dir.path() / "out");
         barAtOpen = w.ProgressText();
         QEventLoop box;
-        QTimer::singleShot(3000, &box, &QEventLoop::quit);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (bytesIn(dir.path() / "out") > atOpen + 10000 && w.ProgressText() != barAtOpen)
+                box.quit();
+        });
+        poll.start(50);
+        QTimer::singleShot(60000, &box, &QEventLoop::quit);
         box.exec();
         atClose = bytesIn(dir.path() / "out");
         barAtClose = w.ProgressText();
