@@ -45,6 +45,32 @@ std::string EscapeControls(const std::string& text) {
     return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+    size_t k = 0;
+    while (k < text.size()) {
+        const auto b = static_cast<unsigned char>(text[k]);
+        if (b < 0x80) {
+            ++k;
+            continue;
+        }
+        const size_t length = b >= 0xc2 && b <= 0xdf   ? 2
+                              : b >= 0xe0 && b <= 0xef ? 3
+                              : b >= 0xf0 && b <= 0xf4 ? 4
+                                                       : 0;
+        if (length == 0 || k + length > text.size()) return false;
+        unsigned long code = b & (0xff >> (length + 1));
+        for (size_t j = 1; j < length; ++j) {
+            const auto c = static_cast<unsigned char>(text[k + j]);
+            if ((c & 0xc0) != 0x80) return false;
+            code = code << 6 | (c & 0x3f);
+        }
+        const unsigned long least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
+        if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+        k += length;
+    }
+    return true;
+}
+
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;

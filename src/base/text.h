@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillon {
@@ -13,6 +14,10 @@ std::string LowerAscii(std::string text);
 // line that says what it holds: "\n", "\r", "\t", "\xHH" for the other C0 and
 // C1 controls and DEL, and "\\" for a backslash, so the escapes read one way.
 std::string EscapeControls(const std::string& text);
+
+// True when every byte belongs to a well-formed UTF-8 character (no overlong
+// forms, no surrogates, nothing past U+10FFFF). File names need not be.
+bool IsValidUtf8(std::string_view text);
 
 // The parts of the text between separators, in order; an empty text is one
 // empty part.

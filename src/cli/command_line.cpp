@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -254,9 +255,17 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
     line["seconds"] = outcome.status == DocumentStatus::Converted
                           ? QJsonValue(std::round(outcome.seconds * 1000) / 1000)
                           : QJsonValue(QJsonValue::Null);
-    line["chapters"] = outcome.status == DocumentStatus::Converted
-                           ? QJsonValue(outcome.chapters)
-                           : QJsonValue(QJsonValue::Null);
+    line["chapters"] = outcome.status == DocumentStatus::Converted ? QJsonValue(outcome.chapters)
+                                                                   : QJsonValue(QJsonValue::Null);
+    // JSON strings are Unicode: a name that is not UTF-8 is given byte for byte
+    // beside them, so a script can find the file.
+    auto bytesOf = [&](const char* field, const std::string& path) {
+        if (IsValidUtf8(path)) return;
+        line[QString(field) + "_base64"] = QString::fromLatin1(
+            QByteArray(path.data(), static_cast<qsizetype>(path.size())).toBase64());
+    };
+    bytesOf("document", outcome.document);
+    bytesOf("mp3", outcome.mp3);
     return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "base/codepage.h"
+#include "base/text.h"
 #include "pipeline/paths.h"
 #include "platform/environment.h"
 
@@ -212,8 +213,10 @@ void PendingOutput::Discard() {
 std::string ClaimOutputPath(const std::string& path, std::set<std::string>& claimed) {
     // Names that differ only in case are one file on FAT, exFAT and NTFS (a USB
     // stick), so they count as one name wherever the MP3s are written.
+    // A name that is not UTF-8 has no letters to fold: its bytes are the name.
     auto key = [](const std::string& p) {
         const std::filesystem::path normal = std::filesystem::path(p).lexically_normal();
+        if (!IsValidUtf8(normal.filename().string())) return normal.string();
         const QString name = QString::fromStdString(normal.filename().string());
         return (normal.parent_path() /
                 name.toCaseFolded().normalized(QString::NormalizationForm_C).toStdString())

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -225,28 +226,36 @@ std::string TextNameOf(const std::string& documentPath) {
     return fs::path(documentPath).stem().string() + ".txt";
 }
 
-// The word processor keeps a lock file ".~lock.NAME#" beside each file it
-// saves, so a text whose name is near the longest a folder allows cannot be
-// saved, and one call gives documents of one name one text name: such a
-// document is handed over through a short link in the run's folder, which no
-// one else can write in.
-std::string nameForWord(const fs::path& run, const std::string& document,
-                        const std::set<std::string>& taken = {}) {
-    if (TextNameOf(document).size() + 8 <= 255 && !taken.count(TextNameOf(document)))
-        return document;
+// An extension the word processor may go by: letters and digits, not long.
+std::string plainExtension(const std::string& document) {
+    const std::string extension = fs::path(document).extension().string();
+    if (extension.size() < 2 || extension.size() > 16) return "";
+    for (size_t k = 1; k < extension.size(); ++k)
+        if (!std::isalnum(static_cast<unsigned char>(extension[k]))) return "";
+    return extension;
+}
+
+// Every document reaches the word processor through a link of its own in the
+// run's folder, named by a number the run gives once: the text it saves is
+// "<number>.txt", so no two documents' texts can share a name whatever theirs
+// are (one stem, names that differ in case or extension, names that are not
+// UTF-8 or near the longest a folder allows), and the lock file it keeps
+// beside what it opens is made there, where no one else can write. Empty when
+// no link can be made.
+std::string nameForWord(const fs::path& run, const std::string& document) {
+    static std::atomic<unsigned> given{0};
     const fs::path folder = run / "word-names";
     std::error_code ec;
     fs::create_directories(folder, ec);
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    std::string extension = fs::path(document).extension().string();
-    if (extension.size() > 16) extension.clear();
-    for (int n = 1; n < 100000; ++n) {
-        const fs::path link = folder / (std::to_string(n) + extension);
+    const std::string extension = plainExtension(document);
+    for (int tries = 0; tries < 1000; ++tries) {
+        const fs::path link = folder / (std::to_string(++given) + extension);
         fs::create_symlink(DocumentKey(document), link, ec);
         if (!ec) return link.string();
         if (ec != std::errc::file_exists) break;
     }
-    return document;
+    return "";
 }
 
 std::string FileNameOfProgram(const std::string& program) {
@@ -535,15 +544,17 @@ struct LibreOfficeWordProcessor::Ahead {
             Call call;
             call.staging = run / ("word-ahead-" + std::to_string(++number));
             emptyFolder(call.staging);
-            std::set<std::string> names;
             std::uintmax_t bytes = 0;
             for (const auto& document : group) {
-                call.given.push_back(nameForWord(run, document, names));
-                names.insert(TextNameOf(call.given.back()));
+                // One without a name of its own is left to a start of its own.
+                std::string given = nameForWord(run, document);
+                if (given.empty()) continue;
+                call.given.push_back(std::move(given));
+                call.documents.push_back(document);
                 bytes += sizeOf(document);
                 ++calls[DocumentKey(document)];
             }
-            call.documents = std::move(group);
+            if (call.documents.size() < 2) continue;
             call.errors = std::make_unique<ErrorOutput>();
             call.invocation = starts->invocation(
                 run, TextConversionArguments(profile.string(), call.staging.string(), call.given),
@@ -650,10 +661,14 @@ struct LibreOfficeWordProcessor::Ahead {
             saved.push_back(fs::is_regular_file(fs::symlink_status(text, ec)));
             if (saved.back()) reached = k + 1;
         }
+        // A text two documents would claim is neither's: each is read alone.
+        std::map<std::string, int> claims;
+        for (const std::string& given : done.given) ++claims[TextNameOf(given)];
         std::vector<std::string> again;
         for (size_t k = 0; k < done.documents.size(); ++k) {
             const std::string& document = done.documents[k];
             const fs::path text = done.staging / TextNameOf(done.given[k]);
+            if (claims[TextNameOf(done.given[k])] > 1) continue;
             if (saved[k] && saveProblem(text, sizeOf(document), said).empty()) {
                 readied->texts[DocumentKey(document)] = text.string();
                 const fs::path titles = done.titles / std::to_string(done.titleNumbers.at(k));
@@ -767,7 +782,8 @@ class LibreOfficeApplication : public WordApplication {
         const auto size = sizeOf(documentPath);
         const int limit = WordTimeLimitSeconds(size);
         ErrorOutput errors;
-        const std::string given = nameForWord(run, documentPath);
+        std::string given = nameForWord(run, documentPath);
+        if (given.empty()) given = documentPath;
         const ProcessEnd end = startAndWait(
             [&] {
                 return starts_->invocation(

@@ -102,5 +102,50 @@ TEST(ConverterJsonLines, SaysSkippedForADocumentWhoseMp3IsUpToDate) {
     EXPECT_EQ(test::ReadBytes(doneMp3), "an MP3 made before");
 }
 
+TEST(ConverterJsonLines, NamesThatAreNotUtf8AreGivenByteForByteAndNumberedByTheirOwnBytes) {
+    test::TempDir dir;
+    // Latin-1 names, as old archives and FAT sticks bring them; two alike in two folders.
+    const std::vector<std::string> docs = {
+        dir.write("docs/caf\xe9.txt", "The first text, about coffee and cake.\n"),
+        dir.write("docs/caf\xe8.txt", "The second text is a little longer than the first one.\n"),
+        dir.write("docs/caf\xff.txt", "Third.\n"),
+        dir.write("more/caf\xe9.txt", "The fourth text shares the first one's name.\n")};
+    std::string list;
+    for (const std::string& doc : docs) list += doc + '\0';
+    const std::string listFile = dir.write("list", list);
+    fs::create_directories(dir.path() / "out");
+    const test::ConverterRun again = test::RunConverter(
+        dir, {"--json", "-q", "--out", q(dir.file("out")), "--files-from", q(listFile), "-0"});
+    EXPECT_EQ(again.code, 0) << again.err;
+
+    const std::vector<QJsonObject> lines = jsonLines(again.out);
+    ASSERT_EQ(lines.size(), docs.size()) << again.out;
+    auto bytes = [](const QJsonValue& base64) {
+        return QByteArray::fromBase64(base64.toString().toLatin1()).toStdString();
+    };
+    const std::string out = dir.file("out") + "/";
+    const std::vector<std::string> mp3s = {out + "caf\xe9.mp3", out + "caf\xe8.mp3",
+                                           out + "caf\xff.mp3", out + "caf\xe9 (2).mp3"};
+    std::vector<std::uintmax_t> sizes;
+    for (size_t k = 0; k < docs.size(); ++k) {
+        EXPECT_EQ(lines[k]["status"].toString(), "converted")
+            << lines[k]["reason"].toString().toStdString();
+        EXPECT_EQ(bytes(lines[k]["document_base64"]), docs[k]);
+        EXPECT_EQ(bytes(lines[k]["mp3_base64"]), mp3s[k]);
+        EXPECT_TRUE(fs::is_regular_file(mp3s[k])) << k;
+        sizes.push_back(fs::file_size(mp3s[k]));
+    }
+    // Each its own words: the lengths differ as the texts do.
+    EXPECT_LT(sizes[2], sizes[0]);
+    EXPECT_LT(sizes[0], sizes[1]);
+    // A UTF-8 name carries no such field.
+    const std::string plain = dir.write("docs/plain.txt", "A plain name.\n");
+    const test::ConverterRun named =
+        test::RunConverter(dir, {"--json", "-q", "--out", q(dir.file("out")), q(plain)});
+    ASSERT_EQ(jsonLines(named.out).size(), 1u);
+    EXPECT_FALSE(jsonLines(named.out)[0].contains("document_base64"));
+    EXPECT_FALSE(jsonLines(named.out)[0].contains("mp3_base64"));
+}
+
 }  // namespace
 }  // namespace quillon
