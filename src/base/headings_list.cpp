@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "base/failure.h"
+#include "base/input_file.h"
 
 namespace quillon {
 
@@ -18,8 +22,57 @@ std::string oneLine(std::string title) {
 
 }  // namespace
 
+std::string KeepChapterHeadings(std::vector<TextHeading>& headings) {
+    if (headings.size() <= kMostChapters) return "";
+    std::map<int, size_t> perLevel;
+    for (const TextHeading& h : headings) ++perLevel[h.level];
+    int deepest = 0;  // the deepest level kept; 0 for none
+    size_t kept = 0;
+    for (const auto& [level, count] : perLevel) {
+        if (kept + count > kMostChapters) break;
+        kept += count;
+        deepest = level;
+    }
+    const size_t all = headings.size();
+    std::erase_if(headings, [&](const TextHeading& h) { return h.level > deepest; });
+    const std::string most = " (at most " + std::to_string(kMostChapters) + " are made)";
+    if (headings.empty())
+        return "its " + std::to_string(all) +
+               " headings made no chapters: too many at its top level" + most;
+    return "only " + std::to_string(headings.size()) + " of its " + std::to_string(all) +
+           " headings, those of its top levels, made chapters" + most;
+}
+
+namespace {
+
+// The list's bytes; none when it is not a plain file of ours.
+std::istringstream listBytes(const std::string& path) {
+    try {
+        const InputFile file(path, "the headings", 64 << 20, InputFile::Links::Refuse);
+        return std::istringstream(file.ReadAll());
+    } catch (const Failure&) {
+        return std::istringstream();
+    }
+}
+
+}  // namespace
+
 std::string HeadingsPathOf(const std::string& textPath) {
     return textPath + ".headings";
+}
+
+std::string NotesPathOf(const std::string& textPath) {
+    return textPath + ".notes";
+}
+
+std::vector<std::string> ReadNotes(const std::string& path) {
+    std::vector<std::string> notes;
+    std::istringstream in = listBytes(path);
+    std::string row;
+    while (notes.size() < 32 && std::getline(in, row)) {
+        if (!row.empty()) notes.push_back(row.substr(0, 300));
+    }
+    return notes;
 }
 
 std::string FormatHeadings(const std::vector<TextHeading>& headings) {
@@ -51,9 +104,9 @@ bool WriteHeadings(const std::string& path, const std::vector<TextHeading>& head
 
 std::vector<TextHeading> ReadHeadings(const std::string& path) {
     std::vector<TextHeading> headings;
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in = listBytes(path);
     std::string row;
-    while (std::getline(in, row)) {
+    while (headings.size() < kMostChapters && std::getline(in, row)) {
         const auto tab = row.find('\t');
         if (tab == std::string::npos || tab == 0 || tab > 9) continue;
         const std::string number = row.substr(0, tab);
@@ -69,9 +122,9 @@ std::vector<TextHeading> ReadHeadings(const std::string& path) {
 
 std::vector<std::string> ReadHeadingTitles(const std::string& path) {
     std::vector<std::string> titles;
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in = listBytes(path);
     std::string row;
-    while (std::getline(in, row)) {
+    while (titles.size() < kMostChapters && std::getline(in, row)) {
         const auto tab = row.find('\t');
         if (tab != std::string::npos && tab + 1 < row.size()) titles.push_back(row.substr(tab + 1));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,26 @@ namespace quillon {
 struct TextHeading {
     int line = 0;
     std::string title;
+    int level = 1;  // 1 for the top headings, 2 for those under them...; not in the list
 };
+
+// At most this many headings make chapters: a chapter is a piece of speech of
+// its own and a frame of the MP3's tag, and players list them all.
+inline constexpr size_t kMostChapters = 1000;
+
+// Keeps the headings that make chapters, at most kMostChapters: all when they
+// fit, else those of the top levels that fit together, none when the top level
+// alone is too many. Says what was left out; empty when nothing was.
+std::string KeepChapterHeadings(std::vector<TextHeading>& headings);
 
 // The list of a saved text's headings lives beside it.
 std::string HeadingsPathOf(const std::string& textPath);
+
+// So do the notes on what of its document could not be read as it stands
+// (chapters left out, parts listed twice): a line each.
+std::string NotesPathOf(const std::string& textPath);
+// The notes, at most a few dozen; none when there is no such file of ours.
+std::vector<std::string> ReadNotes(const std::string& path);
 
 // The list's bytes; a tab or line break in a title becomes a space.
 std::string FormatHeadings(const std::vector<TextHeading>& headings);
@@ -26,7 +43,8 @@ std::string FormatHeadingTitles(const std::vector<std::string>& titles);
 bool WriteHeadings(const std::string& path, const std::vector<TextHeading>& headings);
 
 // The list, in line order; empty when there is none. Lines that are not
-// headings of the list's form are left out.
+// headings of the list's form are left out, and any past kMostChapters. The
+// list is read as a file a child made: never through a link.
 std::vector<TextHeading> ReadHeadings(const std::string& path);
 
 // The titles of a list, whatever stands before each tab.

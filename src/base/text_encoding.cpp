@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/failure.h"
+#include "base/input_file.h"
 
 namespace quillon {
 
@@ -99,7 +101,13 @@ TextEncoding DetectTextEncoding(std::istream& in) {
 }
 
 TextEncoding DetectFileEncoding(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in;
+    try {
+        const InputFile file(path, "the document", kAnySize);
+        in.open(file.Path(), std::ios::binary);
+    } catch (const Failure&) {
+        return TextEncoding::Utf8;
+    }
     if (!in) return TextEncoding::Utf8;
     return DetectTextEncoding(in);
 }

@@ -87,8 +87,14 @@ class CommandLineProgress : public TerminalProgress {
             err_ << "quillon-convert: skipped " << EscapeControls(outcome.document) << ": "
                  << EscapeControls(outcome.reason) << "\n";
         }
-        if (!outcome.note.empty())
-            err_ << "quillon-convert: " << outcome.document << ": " << outcome.note << "\n";
+        if (!outcome.note.empty()) {
+            err_ << "quillon-convert: " << EscapeControls(outcome.document) << ": "
+                 << EscapeControls(outcome.note) << "\n";
+        }
+        for (const std::string& note : outcome.readingNotes) {
+            err_ << "quillon-convert: " << EscapeControls(outcome.document) << ": "
+                 << EscapeControls(note) << "\n";
+        }
         if (command_.json) out_ << OutcomeJson(outcome) << "\n" << std::flush;
     }
 
@@ -251,7 +257,7 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
     line["status"] = StatusName(outcome.status);
     line["mp3"] = textOrNull(outcome.mp3);
     line["reason"] = textOrNull(outcome.reason);
-    line["note"] = textOrNull(outcome.note);
+    line["note"] = textOrNull(AllNotes(outcome));
     line["seconds"] = outcome.status == DocumentStatus::Converted
                           ? QJsonValue(std::round(outcome.seconds * 1000) / 1000)
                           : QJsonValue(QJsonValue::Null);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,6 +15,7 @@
 #include "app/file_helpers.h"
 #include "app/services.h"
 #include "base/identity.h"
+#include "base/input_file.h"
 #include "pipeline/chunking.h"
 #include "pipeline/conversion_state.h"
 #include "pipeline/driver.h"
@@ -33,9 +34,9 @@
 #include "pipeline/speech_workers.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
+#include "platform/event_pump.h"
 #include "platform/headings.h"
 #include "platform/language.h"
-#include "platform/event_pump.h"
 #include "platform/posix_process.h"
 #include "platform/speech_engine.h"
 #include "platform/word_processor.h"
@@ -56,6 +57,12 @@ const char* StatusName(DocumentStatus status) {
             break;
     }
     return "stopped";
+}
+
+std::string AllNotes(const DocumentOutcome& outcome) {
+    std::string all = outcome.note;
+    for (const std::string& note : outcome.readingNotes) all += (all.empty() ? "" : "; ") + note;
+    return all;
 }
 
 std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
@@ -121,11 +128,13 @@ std::string reportText(const BatchOutcome& outcome) {
 std::string BatchReport(const BatchOutcome& outcome) {
     if (!outcome.refusal.empty()) return outcome.refusal;
     std::string text = reportText(outcome);
-    std::string notes;
+    std::string notes, reading;
     for (const DocumentOutcome& d : outcome.documents) {
         if (!d.note.empty()) notes += "\r\n" + d.document + ": " + d.note;
+        for (const std::string& note : d.readingNotes) reading += "\r\n" + d.document + ": " + note;
     }
     if (!notes.empty()) text += "\r\n\r\nNot spoken in a voice of their own language:" + notes;
+    if (!reading.empty()) text += "\r\n\r\nNotes on how they were read:" + reading;
     if (!outcome.sandboxProblem.empty()) {
         text +=
             "\r\n\r\nThe word processor ran without its sandbox: " + outcome.sandboxProblem + ".";
@@ -210,10 +219,8 @@ struct LanguageVoice {
 };
 
 LanguageVoice voiceForLanguageOf(const std::string& textPath, SpeechEngine& speech) {
-    std::string text(64 * 1024, '\0');
-    std::ifstream in(textPath, std::ios::binary);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    const std::string text =
+        InputFile(textPath, "the text", kAnySize, InputFile::Links::Refuse).Read(0, 64 * 1024);
     const std::string language = DetectTextLanguage(text);
     const int own = language.empty() ? -1 : speech.VoiceForLanguage(language);
     const int index = std::max(own, 0);
@@ -281,20 +288,21 @@ struct Document {
     PendingOutput pending;
     std::string folder;  // its chunks and its pieces' MP3s, inside the run's folder
     std::string voiceName;
-    std::string note;  // said of it though it converts
+    std::string note;                       // said of it though it converts
+    std::vector<std::string> readingNotes;  // what of it could not be read as it stands
     SpeechRequest speech;
     std::string reason;  // the first failure; the document gives no MP3
     bool sameFile = false;
     bool classNotRegistered = false;
-    std::vector<std::string> chunks;       // its chunk files, read piece by piece
-    size_t chunk = 0;                      // the chunk being read
-    std::unique_ptr<PieceReader> reader;   // that chunk's reader
-    bool read = false;                     // every piece has gone to the speech, or none will
-    int speaking = 0;                      // pieces with the speech workers
-    int pieces = 0;                        // pieces read so far; all of them once read
-    int encoding = 0;                      // pieces with the encoders
-    int appended = 0;                      // pieces at the end of the pending MP3, in order
-    std::map<int, std::string> encoded;    // MP3s waiting for an earlier piece
+    std::vector<std::string> chunks;      // its chunk files, read piece by piece
+    size_t chunk = 0;                     // the chunk being read
+    std::unique_ptr<PieceReader> reader;  // that chunk's reader
+    bool read = false;                    // every piece has gone to the speech, or none will
+    int speaking = 0;                     // pieces with the speech workers
+    int pieces = 0;                       // pieces read so far; all of them once read
+    int encoding = 0;                     // pieces with the encoders
+    int appended = 0;                     // pieces at the end of the pending MP3, in order
+    std::map<int, std::string> encoded;   // MP3s waiting for an earlier piece
     double seconds = 0;
     std::map<int, std::string> headings;   // its text's heading lines and their titles
     int chunkLine = 0;                     // the text's line the chunk being read begins with
@@ -325,7 +333,8 @@ struct Document {
                 const auto title = headings.find(chunkLine + reader->lines());
                 if (title != headings.end() && reader->atLineStart()) heading = title->second;
                 if (!reader->next(text)) break;
-                if (HasSpeakableCharacters(text)) return true;  // blanks and stops alone say nothing
+                if (HasSpeakableCharacters(text))
+                    return true;  // blanks and stops alone say nothing
             }
             chunkLine += reader->lines();
             reader.reset();
@@ -428,8 +437,9 @@ class Batch {
 
     // True when no document has a piece left that the speech has not been given.
     bool allRead() const {
-        return std::all_of(documents_.begin(), documents_.end(),
-                           [](const auto& entry) { return entry.second.spoken() || entry.second.read; });
+        return std::all_of(documents_.begin(), documents_.end(), [](const auto& entry) {
+            return entry.second.spoken() || entry.second.read;
+        });
     }
 
     // Settles where document k's MP3 goes, reads and cuts its text and moves its
@@ -454,6 +464,7 @@ class Batch {
             // Text left by an earlier document must never stand in for this one's.
             trap_.step(136, [&] { DeleteFileQuietly(TempPath("output.txt")); });
             DeleteFileQuietly(HeadingsPathOf(TempPath("output.txt")));
+            DeleteFileQuietly(NotesPathOf(TempPath("output.txt")));
             std::string extraction;
             trap_.step(136, [&] { extraction = ReturnDocumentString(d.path, host_, services_); });
             bool haveText = false;
@@ -475,6 +486,8 @@ class Batch {
             for (const TextHeading& h : ReadHeadings(HeadingsPathOf(TempPath("output.txt"))))
                 d.headings[h.line] = h.title;
             DeleteFileQuietly(HeadingsPathOf(TempPath("output.txt")));
+            d.readingNotes = ReadNotes(NotesPathOf(TempPath("output.txt")));
+            DeleteFileQuietly(NotesPathOf(TempPath("output.txt")));
         }
         int chunks = 0;
         if (going()) {
@@ -485,8 +498,10 @@ class Batch {
         if (going()) {
             std::string failure;
             std::optional<SpeechRequest> speech = PreparedSpeech(host_, services_, failure);
-            if (speech) d.speech = *speech;
-            else d.fail("the speech engine failed on part 1: " + failure);
+            if (speech)
+                d.speech = *speech;
+            else
+                d.fail("the speech engine failed on part 1: " + failure);
         }
         if (going()) {
             d.voiceName = voiceUsed(host_, services_);
@@ -612,7 +627,7 @@ class Batch {
     std::string noRunFolder_;
     std::set<std::string> claimed_;  // MP3 names given in this batch
     std::map<int, Document> documents_;
-    int next_ = 1;  // the next document to prepare
+    int next_ = 1;            // the next document to prepare
     bool automatic_ = false;  // each document in its own language's voice
     SpeechWorkers speech_;
     Encoders encoders_;
@@ -760,6 +775,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
                     outcomeOf.mp3 = d.output;
                     outcomeOf.seconds = d.seconds;
                     outcomeOf.note = d.note;
+                    outcomeOf.readingNotes = d.readingNotes;
                     outcomeOf.chapters = static_cast<int>(d.chapters.size());
                 } else {
                     outcomeOf.status = DocumentStatus::Failed;

@@ -36,6 +36,10 @@ enum class DocumentStatus {
 // What "status" says of a document in the front end's JSON lines.
 const char* StatusName(DocumentStatus status);
 
+struct DocumentOutcome;
+// Every note on a converted document, the voice's first, in one line: "a; b".
+std::string AllNotes(const DocumentOutcome& outcome);
+
 struct DocumentOutcome {
     std::string document;
     DocumentStatus status = DocumentStatus::Stopped;
@@ -45,6 +49,9 @@ struct DocumentOutcome {
     // Said of the document though it was converted: spoken by the first voice,
     // as its language has none.
     std::string note;
+    // What of the document could not be read as it stands (chapters left out,
+    // parts its book lists twice), though it was converted.
+    std::vector<std::string> readingNotes;
     int chapters = 0;  // the converted MP3's chapters, one per heading
 };
 

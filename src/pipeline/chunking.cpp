@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/conversion_host.h"
@@ -13,6 +14,7 @@
 #include "app/services.h"
 #include "base/codepage.h"
 #include "base/identity.h"
+#include "base/input_file.h"
 #include "pipeline/lexicon.h"
 #include "pipeline/paths.h"
 #include "platform/event_pump.h"
@@ -318,7 +320,14 @@ int CutTextFileFSO(const std::string& path, ConversionHost& host, Services& serv
 
     std::ifstream in;
     const bool opened = trap.step(120, [&] {
-        in.open(path, std::ios::binary);
+        // The saved text is a child's: never read through a link or from a FIFO.
+        std::optional<InputFile> text;
+        try {
+            text.emplace(path, "the text", kAnySize, InputFile::Links::Refuse);
+        } catch (const Failure&) {
+            throw Failure(errors::kFileNotFound, "File not found");
+        }
+        in.open(text->Path(), std::ios::binary);
         if (!in) throw Failure(errors::kFileNotFound, "File not found");
     });
     // The user's pronunciations, applied to each line before the filter. A list

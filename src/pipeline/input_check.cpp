@@ -1,13 +1,13 @@
 #include "pipeline/input_check.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <optional>
 
+#include "base/failure.h"
+#include "base/input_file.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
 #include "pipeline/password_check.h"
@@ -66,14 +66,12 @@ bool isNotADocument(const std::string& head) {
 }
 
 // A ZIP package whose central directory is where its end record says.
-bool isZipPackage(const std::string& path, const std::string& head, std::uintmax_t size) {
+bool isZipPackage(const InputFile& file, const std::string& head) {
+    const std::uintmax_t size = file.size();
     if (!startsWith(head, "PK\x03\x04") || size < 22) return false;
-    std::ifstream in(path, std::ios::binary);
     const std::uintmax_t tailSize = std::min<std::uintmax_t>(size, 65557);
-    std::string tail(static_cast<size_t>(tailSize), '\0');
-    in.seekg(static_cast<std::streamoff>(size - tailSize));
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    return tail.rfind("PK\x05\x06") != std::string::npos;
+    return file.Read(size - tailSize, static_cast<size_t>(tailSize)).rfind("PK\x05\x06") !=
+           std::string::npos;
 }
 
 // No NUL bytes in the first block: text, HTML or RTF that a word processor reads.
@@ -95,30 +93,32 @@ bool isTextName(const std::string& extension) {
 }  // namespace
 
 std::string CheckDocumentContent(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return "it cannot be read: " + std::string(std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return "not a document";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "it cannot be read: " + std::string(std::strerror(errno));
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
-    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    // Opened once, without waiting on a FIFO or a device in the document's place.
+    std::optional<InputFile> opened;
+    std::string head;
+    try {
+        opened.emplace(path, "it", kAnySize);
+        head = opened->Read(0, 4096);
+    } catch (const Failure& failure) {
+        const std::string reason = failure.what();
+        if (reason == "it cannot be opened: it is not a file") return "not a document";
+        return "it cannot be read: " + reason.substr(reason.find(": ") + 2);
+    }
+    const InputFile& file = *opened;
 
-    if (NeedsPassword(path)) return "it is password-protected: it needs a password to be opened";
+    if (NeedsPassword(file)) return "it is password-protected: it needs a password to be opened";
     const std::string name = FileNameOf(path);
     const std::string extension = LowerAscii(name.substr(RemoveExtension(name).size()));
     const bool zip = startsWith(head, "PK\x03\x04");
     if (extension == ".docx" || extension == ".odt" || extension == ".docm" ||
         extension == ".dotx" || extension == ".ott") {
-        if (!isZipPackage(path, head, size)) return "not a valid " + extension + " document";
+        if (!isZipPackage(file, head)) return "not a valid " + extension + " document";
         return "";
     }
     if (extension == ".epub") {
         // A ZIP (not a PDF) whose first entry, "mimetype", says EPUB.
         const bool epub = zip && IsBookHead(head);
-        return epub && isZipPackage(path, head, size) ? "" : "not a valid .epub book";
+        return epub && isZipPackage(file, head) ? "" : "not a valid .epub book";
     }
     if (extension == ".pdf") return startsWith(head, "%PDF-") ? "" : "not a valid .pdf document";
     // A byte-order mark may look like the start of a sound or a picture.
@@ -129,7 +129,7 @@ std::string CheckDocumentContent(const std::string& path) {
         // A ZIP under another name is a document only when it is an office package.
         const bool office = head.find("[Content_Types].xml") != std::string::npos ||
                             head.find("mimetype") != std::string::npos;
-        return office && isZipPackage(path, head, size) ? "" : "not a document";
+        return office && isZipPackage(file, head) ? "" : "not a document";
     }
     const bool ole = startsWith(head, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1");
     const bool rtf = startsWith(head, "{\\rtf");

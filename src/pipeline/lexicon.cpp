@@ -12,6 +12,7 @@
 #include "app/error_report.h"
 #include "base/codepage.h"
 #include "base/failure.h"
+#include "base/input_file.h"
 
 namespace quillon {
 
@@ -84,13 +85,23 @@ Lexicon ParseLexicon(const std::string& text, std::vector<LexiconProblem>* probl
     return lexicon;
 }
 
+namespace {
+// A list of pronunciations is written by hand; one larger than this is not one.
+constexpr std::uintmax_t kMaxLexiconBytes = 16 << 20;
+}  // namespace
+
 Lexicon ReadLexiconFile(const std::string& path, std::vector<LexiconProblem>* problems) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Failure(errors::kFileNotFound, std::strerror(errno));
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Failure(57, "Device I/O error");
+    std::string text;
+    try {
+        text = InputFile(path, "it", kMaxLexiconBytes).ReadAll();
+    } catch (const Failure& failure) {
+        // "cannot be opened: <why>", "it is not a file", "larger than N MB"
+        const std::string reason = failure.what();
+        const bool opened = reason.rfind("it cannot be opened: ", 0) == 0;
+        throw Failure(failure.number(), opened ? reason.substr(21) : reason);
+    }
     return ParseLexicon(text, problems);
 }
 

@@ -3,8 +3,10 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <fstream>
 #include <vector>
+
+#include "base/failure.h"
+#include "base/input_file.h"
 
 namespace quillon {
 
@@ -23,25 +25,19 @@ uint32_t le32(const std::string& b, size_t at) {
 
 class File {
   public:
-    explicit File(const std::string& path) : in_(path, std::ios::binary) {
-        in_.seekg(0, std::ios::end);
-        size_ = in_ ? static_cast<uint64_t>(in_.tellg()) : 0;
-    }
-    uint64_t size() const { return size_; }
-    // Up to `n` bytes from `at`; fewer at the end.
+    explicit File(const InputFile& file) : file_(file) {}
+    uint64_t size() const { return file_.size(); }
+    // Up to `n` bytes from `at`; fewer at the end, none when it cannot be read.
     std::string read(uint64_t at, size_t n) {
-        if (at >= size_) return "";
-        std::string bytes(static_cast<size_t>(std::min<uint64_t>(n, size_ - at)), '\0');
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(at));
-        in_.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<size_t>(in_.gcount()));
-        return bytes;
+        try {
+            return file_.Read(at, n);
+        } catch (const Failure&) {
+            return "";
+        }
     }
 
   private:
-    std::ifstream in_;
-    uint64_t size_ = 0;
+    const InputFile& file_;
 };
 
 // The name of a compound file's directory entry, as ASCII ("" for others).
@@ -139,7 +135,15 @@ std::string zipMember(File& file, const std::string& wanted, size_t limit) {
 }  // namespace
 
 bool NeedsPassword(const std::string& path) {
-    File file(path);
+    try {
+        return NeedsPassword(InputFile(path, "the document", kAnySize));
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+bool NeedsPassword(const InputFile& input) {
+    File file(input);
     const std::string head = file.read(0, 8);
     if (head == "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1") return compoundNeedsPassword(file);
     if (head.compare(0, 4, "PK\x03\x04") == 0) {

@@ -1,20 +1,22 @@
 #include "pipeline/speech_workers.h"
 
-#include <sys/mman.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
-#include "base/codepage.h"
 #include "app/error_report.h"
+#include "base/codepage.h"
 #include "pipeline/mp3_check.h"
 #include "pipeline/paths.h"
-#include "pipeline/speak.h"
 #include "pipeline/progress.h"
+#include "pipeline/speak.h"
+#include "platform/environment.h"
 #include "platform/event_pump.h"
 
 namespace quillon {
@@ -39,6 +41,32 @@ int textFile(const std::string& text) {
     }
     ::lseek(fd, 0, SEEK_SET);
     return fd;
+}
+
+// Home, settings, caches and temporary files for the workers that speak into
+// memory, in the run's folder, so nothing of theirs lands in the user's own;
+// one that plays keeps the user's, where the sound server is found.
+void giveOwnFolders(Invocation& command, const SpeechRequest& request) {
+    if (request.play || CurrentRunFolder().empty()) return;
+    const std::filesystem::path home = TempPath("speech-home");
+    static std::string made;  // the run whose folders are there
+    if (made != home.string()) {
+        std::error_code ec;
+        for (const char* sub : {"", ".config", ".cache", "runtime", "tmp"}) {
+            std::filesystem::create_directories(home / sub, ec);
+            std::filesystem::permissions(home / sub, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
+        }
+        made = home.string();
+    }
+    const std::string temp = (home / "tmp").string();
+    command.environment = {{"HOME", home.string()},
+                           {"XDG_CONFIG_HOME", (home / ".config").string()},
+                           {"XDG_CACHE_HOME", (home / ".cache").string()},
+                           {"XDG_RUNTIME_DIR", (home / "runtime").string()},
+                           {"TMPDIR", temp},
+                           {"TMP", temp},
+                           {"TEMP", temp}};
 }
 
 // The first words of a text, on one line, to say which text an engine failed on.
@@ -98,17 +126,16 @@ std::string SpeechFailure(const ProcessEnd& end, int part, const std::string& te
     }
     if (end.signal != 0) {
         const char* name = ::strsignal(end.signal);
-        const std::string signal =
-            "signal " + std::to_string(end.signal) + (name != nullptr ? std::string(", ") + name : "");
+        const std::string signal = "signal " + std::to_string(end.signal) +
+                                   (name != nullptr ? std::string(", ") + name : "");
         return crashSignal(end.signal) ? "the speech engine crashed (" + signal + ")" + speaking
                                        : "the speech engine was ended (" + signal + ")" + speaking;
     }
     if (end.exitCode != 0) {
-        const std::string reason =
-            !end.errorOutput.empty()
-                ? end.errorOutput
-                : std::string(kSpeechWorkerName) + " exited with status " +
-                      std::to_string(end.exitCode);
+        const std::string reason = !end.errorOutput.empty()
+                                       ? end.errorOutput
+                                       : std::string(kSpeechWorkerName) + " exited with status " +
+                                             std::to_string(end.exitCode);
         return "the speech engine failed on " + which + ": " + reason;
     }
     return "";
@@ -124,6 +151,7 @@ void SpeechWorkers::Start(int document, int number, const std::string& text,
                           const SpeechRequest& request, std::string errorsPath) {
     Worker worker{document, number, text, -1, SpeechWorkerCommand(request), {}, {}, 0};
     worker.command.stderrPath = std::move(errorsPath);
+    giveOwnFolders(worker.command, request);
     ProcessEnd end;
     const int in = textFile(text);
     worker.wavFd = in < 0 ? -1 : ::memfd_create("quillon-speech", MFD_CLOEXEC);
@@ -235,6 +263,7 @@ std::string SpeakAndWait(const SpeechRequest& request, const std::string& text, 
     ProcessEnd ended;
     Invocation command = SpeechWorkerCommand(request);
     command.stdoutFd = wavFd;
+    Trap::guard([&] { giveOwnFolders(command, request); });
     const int in = textFile(text);
     if (in < 0) return std::string("no memory for the speech: ") + std::strerror(errno);
     command.stdinFd = in;

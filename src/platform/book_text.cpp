@@ -4,7 +4,6 @@
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
-#include <poppler-toc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -25,7 +24,9 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "base/input_file.h"
 #include "base/text.h"
+#include "platform/pdf_outline.h"
 
 namespace quillon {
 
@@ -73,26 +74,6 @@ std::string extensionOf(const std::string& path) {
     return LowerAscii(path.substr(dot));
 }
 
-// An open descriptor on a regular file, or a Failure saying why there is none.
-int openForReading(const std::string& path, const std::string& what) {
-    // Non-blocking, so a FIFO in the document's place cannot hold the reader up.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int e = errno;
-        const int number = e == ENOENT || e == ENOTDIR ? errors::kFileNotFound
-                           : e == EACCES || e == EPERM ? errors::kPermissionDenied
-                                                       : errors::kInvalidArgument;
-        throw Failure(number, what + " cannot be opened: " + std::strerror(e));
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw unreadable(what + " cannot be opened: it is not a file");
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 // ---------------------------------------------------------------- the ZIP container
 
 // An archive read by entry name only: nothing is ever unpacked to disk, and
@@ -101,11 +82,11 @@ class Archive {
   public:
     // `what` starts the reasons: "the EPUB", "the document".
     Archive(const std::string& path, std::string what) : what_(std::move(what)) {
-        const int fd = openForReading(path, what_);
+        InputFile file(path, what_, kAnySize);
         int error = 0;
-        zip_ = zip_fdopen(fd, ZIP_RDONLY, &error);
+        zip_ = zip_fdopen(file.fd(), ZIP_RDONLY, &error);
+        if (zip_ != nullptr) file.Release();  // the archive's now
         if (zip_ == nullptr) {
-            ::close(fd);
             if (error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS)
                 throw unreadable(what_ + " is not a ZIP archive");
             zip_error_t why;
@@ -409,7 +390,7 @@ bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>&
                PartPlace& place, std::string& error) {
     XmlReader xml(bytes);
     int depth = 0, silent = 0, pre = 0;
-    int headingDepth = -1, headingLine = 0;
+    int headingDepth = -1, headingLine = 0, headingLevel = 1;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -428,6 +409,7 @@ bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>&
                 lines.Break();
                 headingDepth = depth;
                 headingLine = lines.Count();
+                headingLevel = name[1].digitValue();
             } else if (name == u"br" || isBlock(name)) {
                 if (inHeading) {
                     lines.Append(u" ");
@@ -449,7 +431,7 @@ bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>&
             if (depth == headingDepth) {
                 lines.Break();
                 if (lines.Count() > headingLine)
-                    headings.push_back({headingLine, lines.All()[headingLine]});
+                    headings.push_back({headingLine, lines.All()[headingLine], headingLevel});
                 headingDepth = -1;
             } else if (isBlock(name)) {
                 if (headingDepth >= 0) {
@@ -485,6 +467,7 @@ bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>&
 struct TocEntry {
     QString title;
     std::string href;
+    int level = 1;  // how deep in the table's nesting
 };
 
 // The entries of an EPUB 3 navigation document's table of contents (the nav
@@ -492,7 +475,7 @@ struct TocEntry {
 std::vector<TocEntry> navEntries(const std::string& bytes) {
     XmlReader xml(bytes);
     std::vector<std::vector<TocEntry>> navs;
-    int tocNav = -1, navDepth = 0, linkDepth = 0;
+    int tocNav = -1, navDepth = 0, linkDepth = 0, listDepth = 0;
     QString title;
     std::string href;
     while (!xml.atEnd()) {
@@ -508,13 +491,17 @@ std::vector<TocEntry> navEntries(const std::string& bytes) {
             } else if (name == u"a" && navDepth > 0 && linkDepth++ == 0) {
                 title.clear();
                 href = utf8(xml.Attribute(u"href"));
+            } else if (name == u"ol" && navDepth > 0) {
+                ++listDepth;
             }
         } else if (token == QXmlStreamReader::EndElement) {
             const QString name = xml.Name();
             if (name == u"nav" && navDepth > 0) {
                 --navDepth;
             } else if (name == u"a" && linkDepth > 0 && --linkDepth == 0) {
-                navs.back().push_back({collapsed(title), href});
+                navs.back().push_back({collapsed(title), href, std::max(1, listDepth)});
+            } else if (name == u"ol" && listDepth > 0) {
+                --listDepth;
             }
         } else if (token == QXmlStreamReader::Characters && linkDepth > 0) {
             title += xml.text();
@@ -539,7 +526,8 @@ std::vector<TocEntry> ncxEntries(const std::string& bytes) {
             } else if (name == u"navlabel") {
                 inLabel = true;
             } else if (name == u"content" && !labels.empty()) {
-                entries.push_back({collapsed(labels.back()), utf8(xml.Attribute(u"src"))});
+                entries.push_back({collapsed(labels.back()), utf8(xml.Attribute(u"src")),
+                                   static_cast<int>(labels.size())});
             }
         } else if (token == QXmlStreamReader::EndElement) {
             const QString name = xml.Name();
@@ -649,7 +637,7 @@ std::vector<TextHeading> tocHeadings(Archive& zip, const std::string& packageFol
         if (anchor != place->second.anchors.end()) line = anchor->second;
         if (line >= place->second.end) continue;
         if (!headings.empty() && line < headings.back().line) continue;
-        headings.push_back({line, utf8(entry.title)});
+        headings.push_back({line, utf8(entry.title), entry.level});
     }
     return headings;
 }
@@ -756,14 +744,6 @@ PdfPage pageLines(const poppler::page& page) {
 
 void quiet(const std::string&, void*) {}
 
-void flattenOutline(const poppler::toc_item* item, std::vector<std::string>& titles, int depth) {
-    if (depth > 64) return;
-    for (const poppler::toc_item* child : item->children()) {
-        titles.push_back(utf8Of(child->title()));
-        flattenOutline(child, titles, depth + 1);
-    }
-}
-
 // ---------------------------------------------------------------- word processors
 
 struct WordStyle {
@@ -825,7 +805,7 @@ std::map<QString, WordStyle> wordStyles(Archive& zip) {
     return styles;
 }
 
-std::vector<std::string> docxHeadings(Archive& zip) {
+std::vector<TextHeading> docxHeadings(Archive& zip) {
     std::string bytes, why;
     if (!zip.Read("word/document.xml", bytes, why))
         throw unreadable("the document's word/document.xml cannot be read: " + why);
@@ -836,7 +816,7 @@ std::vector<std::string> docxHeadings(Archive& zip) {
         QString text;
     };
     std::vector<Paragraph> open;  // a text box's paragraphs sit inside another's
-    std::vector<std::string> titles;
+    std::vector<TextHeading> titles;
     XmlReader xml(bytes);
     int skipped = 0, properties = 0, run = 0;
     bool inText = false;
@@ -877,7 +857,8 @@ std::vector<std::string> docxHeadings(Archive& zip) {
                 const int level = paragraph.outline >= 0 ? paragraph.outline
                                                          : styleLevel(styles, paragraph.style);
                 const QString title = collapsed(paragraph.text);
-                if (level >= 0 && level <= 8 && !title.isEmpty()) titles.push_back(utf8(title));
+                if (level >= 0 && level <= 8 && !title.isEmpty())
+                    titles.push_back({0, utf8(title), level + 1});
             } else if (name == u"ppr" && properties > 0) {
                 --properties;
             } else if (name == u"r" && run > 0) {
@@ -895,15 +876,15 @@ std::vector<std::string> docxHeadings(Archive& zip) {
     return titles;
 }
 
-std::vector<std::string> odtHeadings(Archive& zip) {
+std::vector<TextHeading> odtHeadings(Archive& zip) {
     std::string bytes, why;
     if (!zip.Read("content.xml", bytes, why))
         throw unreadable("the document's content.xml cannot be read: " + why);
     // Notes, comments, deleted text and list numbers are not the heading's title.
     static const std::set<QString> kSkipped = {"note", "annotation", "tracked-changes", "number"};
-    std::vector<std::string> titles;
+    std::vector<TextHeading> titles;
     XmlReader xml(bytes);
-    int heading = 0, skipped = 0;
+    int heading = 0, skipped = 0, level = 1;
     QString title;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -912,7 +893,10 @@ std::vector<std::string> odtHeadings(Archive& zip) {
             if (skipped > 0 || kSkipped.count(name) > 0) {
                 ++skipped;
             } else if (name == u"h") {
-                if (heading++ == 0) title.clear();
+                if (heading++ == 0) {
+                    title.clear();
+                    level = std::max(1, xml.Attribute(u"outline-level").toInt());
+                }
             } else if (heading > 0 && (name == u"s" || name == u"tab" || name == u"line-break")) {
                 title += u' ';
             }
@@ -921,7 +905,7 @@ std::vector<std::string> odtHeadings(Archive& zip) {
                 --skipped;
             } else if (xml.Name() == u"h" && heading > 0 && --heading == 0) {
                 const QString text = collapsed(title);
-                if (!text.isEmpty()) titles.push_back(utf8(text));
+                if (!text.isEmpty()) titles.push_back({0, utf8(text), level});
             }
         } else if (token == QXmlStreamReader::Characters && heading > 0 && skipped == 0) {
             title += xml.text();
@@ -975,7 +959,15 @@ BookText EpubText(const std::string& path) {
     Lines lines;
     std::vector<TextHeading> headings;
     std::map<std::string, PartPlace> places;
+    std::set<std::string> read;
+    size_t repeated = 0;
     for (const std::string& idref : package.spine) {
+        // A part the spine lists again is not read again: a few bytes of
+        // spine could otherwise make hours of speech.
+        if (!read.insert(idref).second) {
+            ++repeated;
+            continue;
+        }
         const auto item = package.manifest.find(idref);
         if (item == package.manifest.end())
             throw unreadable("the EPUB's spine names \"" + idref +
@@ -986,6 +978,10 @@ BookText EpubText(const std::string& path) {
         if (!name)
             throw unreadable("the EPUB's part \"" + item->second.href +
                              "\" cannot be read: its name leads out of the book");
+        if (places.count(*name) > 0) {  // the same file under another id
+            ++repeated;
+            continue;
+        }
         if (encrypted.count(*name) > 0)
             throw unreadable("the EPUB is protected by DRM (its text is encrypted)");
         if (!zip.Read(*name, bytes, why))
@@ -1001,6 +997,11 @@ BookText EpubText(const std::string& path) {
     BookText book;
     for (const std::string& line : lines.All()) book.text += line + "\n";
     book.headings = std::move(headings);
+    if (repeated > 0) {
+        book.notes.push_back("its spine lists " + std::to_string(repeated) +
+                             (repeated == 1 ? " part" : " parts") +
+                             " again; each part was read once");
+    }
     return book;
 }
 
@@ -1175,26 +1176,42 @@ std::string JoinWrappedLines(const std::string& line, const std::string& next) {
 
 std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
                                        const std::vector<std::string>& titles) {
+    std::vector<TextHeading> leveled;
+    for (const std::string& title : titles) leveled.push_back({0, title, 1});
+    return MatchHeadings(lines, leveled);
+}
+
+std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
+                                       const std::vector<TextHeading>& titles) {
     std::vector<TextHeading> headings;
+    // One pass over the lines: each that could be a title, by its words, to
+    // where it stands; then each title finds its first place after the last.
+    size_t longest = 0;
+    for (const TextHeading& title : titles) longest = std::max(longest, title.title.size());
+    std::map<QString, std::vector<size_t>> places;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].size() <= 2 * longest + 32)
+            places[collapsed(qstr(lines[k])).toCaseFolded()].push_back(k);
+    }
     size_t from = 0;
-    for (const std::string& title : titles) {
-        const QString wanted = collapsed(qstr(title)).toCaseFolded();
+    for (const TextHeading& title : titles) {
+        const QString wanted = collapsed(qstr(title.title)).toCaseFolded();
         if (wanted.isEmpty()) continue;
-        for (size_t k = from; k < lines.size(); ++k) {
-            if (collapsed(qstr(lines[k])).toCaseFolded() == wanted) {
-                headings.push_back({static_cast<int>(k), lines[k]});
-                from = k + 1;
-                break;
-            }
-        }
+        const auto found = places.find(wanted);
+        if (found == places.end()) continue;
+        const auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
+        if (at == found->second.end()) continue;
+        headings.push_back({static_cast<int>(*at), lines[*at], title.level});
+        from = *at + 1;
     }
     return headings;
 }
 
 BookText PdfText(const std::string& path) {
-    ::close(openForReading(path, "the PDF"));
+    const InputFile file(path, "the PDF", kMaxPdfBytes);
     poppler::set_debug_error_function(quiet, nullptr);
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
+    // Poppler opens the file already open here, whatever is at the path meanwhile.
+    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(file.Path()));
     if (!document) throw unreadable("the PDF cannot be read");
     if (document->is_locked()) throw unreadable("the PDF is protected by a password");
     const int count = document->pages();
@@ -1210,16 +1227,21 @@ BookText PdfText(const std::string& path) {
     if (paragraphs.empty()) throw unreadable("no speakable text (the PDF holds only page images)");
     BookText book;
     for (const std::string& paragraph : paragraphs) book.text += paragraph + "\n";
-    std::vector<std::string> titles;
-    std::unique_ptr<poppler::toc> outline(document->create_toc());
-    if (outline && outline->root() != nullptr) flattenOutline(outline->root(), titles, 0);
-    book.headings = MatchHeadings(paragraphs, titles);
+    PdfOutline outline = ReadPdfOutline(file.fd());
+    book.headings = MatchHeadings(paragraphs, outline.entries);
+    book.notes = std::move(outline.notes);
     return book;
 }
 
 // ---------------------------------------------------------------- the rest
 
 std::vector<std::string> WordHeadingTitles(const std::string& path) {
+    std::vector<std::string> titles;
+    for (const TextHeading& h : WordHeadings(path)) titles.push_back(h.title);
+    return titles;
+}
+
+std::vector<TextHeading> WordHeadings(const std::string& path) {
     Archive zip(path, "the document");
     if (zip.Holds("word/document.xml")) return docxHeadings(zip);
     if (zip.Holds("content.xml")) return odtHeadings(zip);
@@ -1227,26 +1249,24 @@ std::vector<std::string> WordHeadingTitles(const std::string& path) {
 }
 
 BookKind BookKindOf(const std::string& path) {
-    char head[5] = {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        struct stat st {};
-        const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        const ssize_t n = file ? ::read(fd, head, sizeof head) : 0;
-        ::close(fd);
-        if (n == 5 && std::memcmp(head, "%PDF-", 5) == 0) return BookKind::kPdf;
-        if (n >= 4 && std::memcmp(head, "PK\3\4", 4) == 0) {
-            try {
-                Archive zip(path, "the file");
-                std::string mimetype, why;
-                if (zip.FirstName() == "mimetype" && zip.Read("mimetype", mimetype, why) &&
-                    collapsed(qstr(mimetype)) == u"application/epub+zip")
-                    return BookKind::kEpub;
-            } catch (const Failure&) {
-            }
+    std::string head;
+    try {
+        head = InputFile(path, "the document", kAnySize).Read(0, 5);
+    } catch (const Failure&) {
+    }
+    if (head == "%PDF-") return BookKind::kPdf;
+    if (head.rfind("PK\3\4", 0) == 0) {
+        try {
+            Archive zip(path, "the file");
+            std::string mimetype, why;
+            if (zip.FirstName() == "mimetype" && zip.Read("mimetype", mimetype, why) &&
+                collapsed(qstr(mimetype)) == u"application/epub+zip")
+                return BookKind::kEpub;
+        } catch (const Failure&) {
         }
     }
     const std::string ext = extensionOf(path);
+    if (ext == ".md" || ext == ".markdown") return BookKind::kMarkdown;
     if (ext == ".epub") return BookKind::kEpub;
     if (ext == ".pdf") return BookKind::kPdf;
     return BookKind::kOther;

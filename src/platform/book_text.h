@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,19 +16,26 @@ namespace quillon {
 struct BookText {
     std::string text;
     std::vector<TextHeading> headings;  // lines of `text`
+    std::vector<std::string> notes;     // what could not be read as it stands
 };
 
 // Each throws Failure with a one-line reason when the file cannot be read.
 BookText EpubText(const std::string& path);
 BookText PdfText(const std::string& path);
-// The titles of a .docx/.docm/.dotx/.dotm or .odt/.ott document's headings in
-// document order; none when it has none.
+// The headings of a .docx/.docm/.dotx/.dotm or .odt/.ott document in document
+// order, with their levels (their lines are not known); none when it has none.
+std::vector<TextHeading> WordHeadings(const std::string& path);
+// Their titles.
 std::vector<std::string> WordHeadingTitles(const std::string& path);
 
 // What a file holds, told by its first bytes: a ZIP whose first entry is a
-// "mimetype" of application/epub+zip, or "%PDF-"; else by its extension.
-enum class BookKind { kEpub, kPdf, kOther };
+// "mimetype" of application/epub+zip, or "%PDF-"; else by its extension
+// (Markdown by its extension alone).
+enum class BookKind { kEpub, kPdf, kMarkdown, kOther };
 BookKind BookKindOf(const std::string& path);
+
+// The largest PDF read.
+inline constexpr std::uintmax_t kMaxPdfBytes = 2ULL << 30;
 
 // What is read of an archive at most, against ZIP bombs.
 inline constexpr long long kMaxZipEntryBytes = 64LL << 20;
@@ -58,5 +66,8 @@ std::string JoinWrappedLines(const std::string& line, const std::string& next);
 // of spaces; a title no line matches has no heading.
 std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
                                        const std::vector<std::string>& titles);
+// The same for titles with their levels, which the headings keep.
+std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
+                                       const std::vector<TextHeading>& titles);
 
 }  // namespace quillon

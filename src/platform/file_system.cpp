@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "base/failure.h"
+#include "platform/process.h"
 
 namespace quillon {
 
@@ -127,11 +129,16 @@ void PlainDeleteFile(const std::string& pathPattern) {
 }
 
 TextReader::TextReader(const std::string& path) {
+    // Opened without waiting, so a FIFO or a device in the file's place is
+    // refused rather than read from.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        throw Failure(errors::kFileNotFound, "File not found");
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throw Failure(errors::kFileNotFound, "File not found");
-    if (S_ISDIR(st.st_mode)) throw Failure(errors::kPermissionDenied, "Permission denied");
-    in_.open(path, std::ios::binary);
-    if (!in_) throw Failure(errors::kPermissionDenied, "Permission denied");
+    const bool file = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (file) in_.open(DescriptorPath(fd), std::ios::binary);
+    if (fd >= 0) ::close(fd);
+    if (!file || !in_) throw Failure(errors::kPermissionDenied, "Permission denied");
 }
 
 bool TextReader::AtEndOfStream() {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <utility>
 
+#include "base/failure.h"
+#include "base/input_file.h"
 #include "base/text.h"
 
 namespace quillon {
@@ -42,11 +44,22 @@ bool IsBookHead(std::string head) {
 }
 
 bool IsBookFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(kBookHeadBytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
-    return IsBookHead(std::move(head));
+    try {
+        const InputFile file(path, "the document", kAnySize);
+        return IsBookHead(file.Read(0, kBookHeadBytes));
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+bool IsMarkdownName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string name = LowerAscii(slash == std::string::npos ? path : path.substr(slash + 1));
+    auto endsWith = [&](const std::string& end) {
+        return name.size() > end.size() &&
+               name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return endsWith(".md") || endsWith(".markdown");
 }
 
 bool MayHaveWordHeadings(const std::string& path) {
@@ -65,7 +78,14 @@ std::vector<TextHeading> PlaceHeadings(const std::string& textPath,
     for (const std::string& title : titles) longest = std::max(longest, title.size());
     // Only lines short enough to be a heading are compared at all.
     std::vector<std::pair<int, QString>> lines;
-    std::ifstream in(textPath, std::ios::binary);
+    std::ifstream in;
+    try {
+        // Made in the run's folder by a child: never read through a link.
+        const InputFile text(textPath, "the text", kAnySize, InputFile::Links::Refuse);
+        in.open(text.Path(), std::ios::binary);
+    } catch (const Failure&) {
+        return placed;
+    }
     std::string row;
     for (int line = 0; std::getline(in, row); ++line) {
         if (line == 0 && row.rfind("\xEF\xBB\xBF", 0) == 0) row.erase(0, 3);

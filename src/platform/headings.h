@@ -14,6 +14,10 @@ constexpr size_t kBookHeadBytes = 128;
 bool IsBookFile(const std::string& path);
 bool IsBookHead(std::string head);
 
+// True for the names of Markdown files: ".md" and ".markdown", any case. The
+// book reader reads them too.
+bool IsMarkdownName(const std::string& path);
+
 // True for the word-processor files whose headings the book reader can name
 // (Word's .docx family and OpenDocument text).
 bool MayHaveWordHeadings(const std::string& path);

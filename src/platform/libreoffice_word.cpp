@@ -22,12 +22,12 @@
 
 #include "base/codepage.h"
 #include "base/failure.h"
+#include "base/input_file.h"
 #include "base/text_encoding.h"
 #include "platform/book_reader.h"
 #include "platform/environment.h"
 #include "platform/event_pump.h"
 #include "platform/headings.h"
-#include "platform/markdown.h"
 #include "platform/posix_process.h"
 #include "platform/process.h"
 #include "platform/sandbox.h"
@@ -399,11 +399,12 @@ std::string saveProblem(const fs::path& text, std::uintmax_t documentBytes,
     }
     std::error_code ec;
     const bool present = fs::is_regular_file(fs::symlink_status(text, ec));
-    std::string head(3, '\0');
+    std::string head;
     if (present) {
-        std::ifstream in(text, std::ios::binary);
-        in.read(head.data(), 3);
-        head.resize(static_cast<size_t>(in.gcount()));
+        try {
+            head = InputFile(text, "the text", kAnySize, InputFile::Links::Refuse).Read(0, 3);
+        } catch (const Failure&) {
+        }
     }
     const bool whole = present && head == "\xEF\xBB\xBF";
     const std::uintmax_t room = roomIn(text.parent_path());
@@ -735,11 +736,13 @@ class LibreOfficeDocument : public WordDocument {
             fs::copy_file(staged_, path, fs::copy_options::overwrite_existing, ec);
             if (ec) throw Failure(errors::kPermissionDenied, "Permission denied: " + path);
         }
-        // Its headings go with it; an earlier text's never stand in for them.
-        const std::string headings = HeadingsPathOf(path);
-        fs::remove(headings, ec);
-        if (fs::exists(HeadingsPathOf(staged_.string()), ec))
-            fs::rename(HeadingsPathOf(staged_.string()), headings, ec);
+        // Its headings and notes go with it; an earlier text's never stand in for them.
+        for (const auto& besideOf : {HeadingsPathOf, NotesPathOf}) {
+            const std::string beside = besideOf(path);
+            fs::remove(beside, ec);
+            if (fs::exists(besideOf(staged_.string()), ec))
+                fs::rename(besideOf(staged_.string()), beside, ec);
+        }
     }
 
     void Close() override {
@@ -771,9 +774,9 @@ class LibreOfficeApplication : public WordApplication {
         const fs::path profile = run / "word-profile";
         const fs::path staging = run / "word-staging";
         emptyFolder(staging);
-        // Markdown is plain text with marks: read here, never by the word processor.
-        if (IsMarkdownName(documentPath)) return markdownText(documentPath, staging);
-        if (IsBookFile(documentPath)) return bookText(documentPath, run, staging);
+        // Books and Markdown are read by the book reader, never here.
+        if (IsMarkdownName(documentPath) || IsBookFile(documentPath))
+            return bookText(documentPath, run, staging);
         std::error_code ec;
         if (ahead_ && ahead_->run == run) ahead_->waitFor(documentPath);
         if (auto text = takeReadied(documentPath, run, staging)) return text;
@@ -845,13 +848,14 @@ class LibreOfficeApplication : public WordApplication {
         return end;
     }
 
-    // EPUB and PDF books are read by a reader of our own, in the sandbox, never here.
+    // EPUB, PDF and Markdown books are read by a reader of our own, in the
+    // sandbox, never here.
     std::unique_ptr<WordDocument> bookText(const std::string& documentPath, const fs::path& run,
                                            const fs::path& staging) {
         const fs::path text = staging / "book.txt";
         runReader(documentPath, run,
-                  {"--text", text.string(), "--headings", HeadingsPathOf(text.string()), "--",
-                   documentPath});
+                  {"--text", text.string(), "--headings", HeadingsPathOf(text.string()), "--notes",
+                   NotesPathOf(text.string()), "--", documentPath});
         std::error_code ec;
         if (!fs::is_regular_file(text, ec))
             throw Failure(kWordFailed, "the book reader saved no text");
@@ -866,16 +870,23 @@ class LibreOfficeApplication : public WordApplication {
         if (!MayHaveWordHeadings(documentPath)) return;
         std::error_code ec;
         const fs::path list = readTitles.empty() ? run / "word-headings.txt" : fs::path(readTitles);
+        // The reader's notes on them go with the text, named as it names them.
+        const fs::path notes = list.string() + ".notes";
         if (readTitles.empty()) {
             try {
-                runReader(documentPath, run, {"--headings", list.string(), "--", documentPath});
+                runReader(
+                    documentPath, run,
+                    {"--headings", list.string(), "--notes", notes.string(), "--", documentPath});
             } catch (const Failure&) {
                 fs::remove(list, ec);
+                fs::remove(notes, ec);
                 return;
             }
         }
         const std::vector<std::string> titles = ReadHeadingTitles(list.string());
         fs::remove(list, ec);
+        if (fs::is_regular_file(fs::symlink_status(notes, ec)))
+            fs::rename(notes, NotesPathOf(text.string()), ec);
         if (titles.empty()) return;
         WriteHeadings(HeadingsPathOf(text.string()), PlaceHeadings(text.string(), titles));
     }
@@ -903,45 +914,6 @@ class LibreOfficeApplication : public WordApplication {
     }
 
     // The text read ahead for this document, moved into the staging folder.
-    // A Markdown document's spoken text, saved as the word processor saves one.
-    static std::unique_ptr<WordDocument> markdownText(const std::string& documentPath,
-                                                      const fs::path& staging) {
-        std::ifstream in(documentPath, std::ios::binary);
-        if (!in) throw Failure(errors::kFileNotFound, "File not found");
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        std::string markdown;
-        std::istringstream head(bytes);
-        switch (DetectTextEncoding(head)) {
-            case TextEncoding::Utf16LittleEndian:
-            case TextEncoding::Utf16BigEndian: {
-                const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
-                std::u16string units;
-                for (size_t k = 2; k + 1 < bytes.size(); k += 2) {
-                    const auto a = static_cast<unsigned char>(bytes[k]);
-                    const auto b = static_cast<unsigned char>(bytes[k + 1]);
-                    units += static_cast<char16_t>(little ? a | b << 8 : b | a << 8);
-                }
-                markdown = QString::fromStdU16String(units).toStdString();
-                break;
-            }
-            case TextEncoding::Windows1252:
-                markdown = FromAnsi(bytes);
-                break;
-            case TextEncoding::Utf8:
-                markdown = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
-                break;
-        }
-        const fs::path text = staging / "markdown.txt";
-        std::ofstream out(text, std::ios::binary | std::ios::trunc);
-        // The mark every whole text of the word processor begins with.
-        const MarkdownBook book = MarkdownToBook(markdown);
-        out << "\xEF\xBB\xBF" << book.text;
-        if (!out.flush() || !WriteHeadings(HeadingsPathOf(text.string()), book.headings))
-            throw Failure(57, "Device I/O error");
-        return std::make_unique<LibreOfficeDocument>(text);
-    }
-
     std::unique_ptr<WordDocument> takeReadied(const std::string& documentPath, const fs::path& run,
                                               const fs::path& staging) {
         if (!readied_ || !readied_->has(run.string(), documentPath)) return nullptr;
@@ -1075,7 +1047,6 @@ std::unique_ptr<WordApplication> LibreOfficeWordProcessor::CreateApplication() {
 }
 
 bool LibreOfficeWordProcessor::ReadiedAhead(const std::string& documentPath) {
-    if (IsMarkdownName(documentPath)) return true;  // read at once, with nothing to report
     if (ahead_ && ahead_->run == CurrentRunFolder()) ahead_->settle(false);
     return readied_ && readied_->has(CurrentRunFolder(), documentPath);
 }

@@ -2,23 +2,17 @@
 
 #include <cmark.h>
 
+#include <QString>
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <sstream>
 
-#include "base/text.h"
+#include "base/codepage.h"
+#include "base/input_file.h"
+#include "base/text_encoding.h"
 
 namespace quillon {
-
-bool IsMarkdownName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const std::string name = LowerAscii(slash == std::string::npos ? path : path.substr(slash + 1));
-    auto endsWith = [&](const std::string& end) {
-        return name.size() > end.size() &&
-               name.compare(name.size() - end.size(), end.size(), end) == 0;
-    };
-    return endsWith(".md") || endsWith(".markdown");
-}
 
 namespace {
 
@@ -71,7 +65,8 @@ MarkdownBook MarkdownToBook(std::string_view markdown) {
                     lines += std::count(out.begin() + static_cast<long>(counted),
                                         out.begin() + static_cast<long>(headingAt), '\n');
                     counted = headingAt;
-                    book.headings.push_back({static_cast<int>(lines), title});
+                    book.headings.push_back(
+                        {static_cast<int>(lines), title, cmark_node_get_heading_level(node)});
                 }
                 headingAt = std::string::npos;
             }
@@ -110,6 +105,37 @@ MarkdownBook MarkdownToBook(std::string_view markdown) {
     }
     endLine(out);
     return book;
+}
+
+BookText MarkdownFileText(const std::string& path) {
+    const std::string bytes = InputFile(path, "the Markdown document", kMaxMarkdownBytes).ReadAll();
+    std::string markdown;
+    std::istringstream head(bytes);
+    switch (DetectTextEncoding(head)) {
+        case TextEncoding::Utf16LittleEndian:
+        case TextEncoding::Utf16BigEndian: {
+            const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
+            std::u16string units;
+            for (size_t k = 2; k + 1 < bytes.size(); k += 2) {
+                const auto a = static_cast<unsigned char>(bytes[k]);
+                const auto b = static_cast<unsigned char>(bytes[k + 1]);
+                units += static_cast<char16_t>(little ? a | b << 8 : b | a << 8);
+            }
+            markdown = QString::fromStdU16String(units).toStdString();
+            break;
+        }
+        case TextEncoding::Windows1252:
+            markdown = FromAnsi(bytes);
+            break;
+        case TextEncoding::Utf8:
+            markdown = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+            break;
+    }
+    MarkdownBook book = MarkdownToBook(markdown);
+    BookText text;
+    text.text = std::move(book.text);
+    text.headings = std::move(book.headings);
+    return text;
 }
 
 }  // namespace quillon

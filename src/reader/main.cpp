@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "base/headings_list.h"
 #include "platform/book_reader.h"
 #include "platform/book_text.h"
+#include "platform/markdown.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ using namespace quillon;
 struct Request {
     std::string text;  // empty: a document's headings alone
     std::string headings;
+    std::string notes;           // what could not be read as it stands, a line each
     std::string headingsFolder;  // the heading titles of several documents, a file each
     std::vector<std::string> documents;
 };
@@ -34,10 +37,11 @@ bool parseArguments(const std::vector<std::string>& args, Request& request, std:
         const std::string& arg = args[k];
         if (options && arg == "--") {
             options = false;
-        } else if (options &&
-                   (arg == "--text" || arg == "--headings" || arg == "--headings-folder")) {
+        } else if (options && (arg == "--text" || arg == "--headings" || arg == "--notes" ||
+                               arg == "--headings-folder")) {
             std::string& file = arg == "--text"       ? request.text
                                 : arg == "--headings" ? request.headings
+                                : arg == "--notes"    ? request.notes
                                                       : request.headingsFolder;
             if (!file.empty()) {
                 error = arg + " is given twice";
@@ -58,7 +62,7 @@ bool parseArguments(const std::vector<std::string>& args, Request& request, std:
     if (request.documents.empty()) {
         error = "no document to read";
     } else if (!request.headingsFolder.empty()) {
-        if (!request.text.empty() || !request.headings.empty())
+        if (!request.text.empty() || !request.headings.empty() || !request.notes.empty())
             error = "--headings-folder goes alone";
     } else if (request.documents.size() > 1) {
         error = "one document at a time";
@@ -117,17 +121,45 @@ std::string oneLine(std::string reason) {
     return reason;
 }
 
-// The heading titles of each document into <folder>/<its number from 1>; a
-// document that cannot be read gets no file and a line "<number>: <reason>".
+// A failure's words; running out of memory is said plainly.
+std::string reasonOf(const std::exception& failure) {
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr)
+        return "not enough memory to read the document";
+    return oneLine(failure.what());
+}
+
+std::string noteLines(const std::vector<std::string>& notes) {
+    std::string lines;
+    for (const std::string& note : notes) lines += oneLine(note) + "\n";
+    return lines;
+}
+
+// A word-processor document's heading titles, those that make chapters.
+std::vector<std::string> chapterTitles(const std::string& document,
+                                       std::vector<std::string>& notes) {
+    std::vector<TextHeading> headings = WordHeadings(document);
+    if (const std::string note = KeepChapterHeadings(headings); !note.empty())
+        notes.push_back(note);
+    std::vector<std::string> titles;
+    for (const TextHeading& h : headings) titles.push_back(h.title);
+    return titles;
+}
+
+// The heading titles of each document into <folder>/<its number from 1>, and
+// its notes into <folder>/<number>.notes; a document that cannot be read gets
+// no file and a line "<number>: <reason>".
 bool readHeadingsOfEach(const Request& request) {
     bool all = true;
     for (size_t k = 0; k < request.documents.size(); ++k) {
         const std::string number = std::to_string(k + 1);
         try {
-            writeFile(request.headingsFolder + "/" + number,
-                      FormatHeadingTitles(WordHeadingTitles(request.documents[k])));
+            std::vector<std::string> notes;
+            const std::vector<std::string> titles = chapterTitles(request.documents[k], notes);
+            writeFile(request.headingsFolder + "/" + number, FormatHeadingTitles(titles));
+            if (!notes.empty())
+                writeFile(request.headingsFolder + "/" + number + ".notes", noteLines(notes));
         } catch (const std::exception& failure) {
-            std::fprintf(stderr, "%s: %s\n", number.c_str(), oneLine(failure.what()).c_str());
+            std::fprintf(stderr, "%s: %s\n", number.c_str(), reasonOf(failure).c_str());
             all = false;
         }
     }
@@ -136,23 +168,32 @@ bool readHeadingsOfEach(const Request& request) {
 
 void read(const Request& request) {
     const std::string& document = request.documents.front();
+    std::vector<std::string> notes;
     if (request.text.empty()) {
-        writeFile(request.headings, FormatHeadingTitles(WordHeadingTitles(document)));
-        return;
+        writeFile(request.headings, FormatHeadingTitles(chapterTitles(document, notes)));
+    } else {
+        BookText book;
+        switch (BookKindOf(document)) {
+            case BookKind::kEpub:
+                book = EpubText(document);
+                break;
+            case BookKind::kPdf:
+                book = PdfText(document);
+                break;
+            case BookKind::kMarkdown:
+                book = MarkdownFileText(document);
+                break;
+            case BookKind::kOther:
+                throw Failure(errors::kInvalidArgument,
+                              "the document is neither an EPUB, a PDF nor Markdown");
+        }
+        notes = book.notes;
+        if (const std::string note = KeepChapterHeadings(book.headings); !note.empty())
+            notes.push_back(note);
+        writeFile(request.text, "\xEF\xBB\xBF" + book.text);
+        writeFile(request.headings, FormatHeadings(book.headings));
     }
-    BookText book;
-    switch (BookKindOf(document)) {
-        case BookKind::kEpub:
-            book = EpubText(document);
-            break;
-        case BookKind::kPdf:
-            book = PdfText(document);
-            break;
-        case BookKind::kOther:
-            throw Failure(errors::kInvalidArgument, "the document is neither an EPUB nor a PDF");
-    }
-    writeFile(request.text, "\xEF\xBB\xBF" + book.text);
-    writeFile(request.headings, FormatHeadings(book.headings));
+    if (!request.notes.empty()) writeFile(request.notes, noteLines(notes));
 }
 
 }  // namespace
@@ -161,14 +202,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::printf(
-            "Usage: %s --text TEXT_OUT --headings HEADINGS_OUT BOOK\n"
-            "       %s --headings HEADINGS_OUT DOCUMENT\n"
+            "Usage: %s --text TEXT_OUT --headings HEADINGS_OUT [--notes NOTES_OUT] BOOK\n"
+            "       %s --headings HEADINGS_OUT [--notes NOTES_OUT] DOCUMENT\n"
             "       %s --headings-folder FOLDER DOCUMENT...\n"
-            "Reads an EPUB or PDF book's text (a UTF-8 line per paragraph, after a\n"
-            "byte-order mark) and its headings (\"LINE<tab>TITLE\", LINE counted from 0),\n"
-            "or the heading titles of a .docx, .docm, .dotx, .dotm, .odt or .ott document\n"
-            "(\"-<tab>TITLE\"); with --headings-folder, those of each DOCUMENT into\n"
-            "FOLDER/1, FOLDER/2, ... in order. Run by Quillon Converter.\n",
+            "Reads an EPUB, PDF or Markdown book's text (a UTF-8 line per paragraph,\n"
+            "after a byte-order mark) and its headings (\"LINE<tab>TITLE\", LINE counted\n"
+            "from 0), or the heading titles of a .docx, .docm, .dotx, .dotm, .odt or .ott\n"
+            "document (\"-<tab>TITLE\"); with --headings-folder, those of each DOCUMENT\n"
+            "into FOLDER/1, FOLDER/2, ... in order. NOTES_OUT (FOLDER/N.notes) says, a\n"
+            "line each, what could not be read as it stands. Run by Quillon Converter.\n",
             kBookReaderName, kBookReaderName, kBookReaderName);
         return 0;
     }
@@ -184,7 +226,7 @@ int main(int argc, char** argv) {
         read(request);
         return 0;
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s\n", oneLine(failure.what()).c_str());
+        std::fprintf(stderr, "%s\n", reasonOf(failure).c_str());
         return kReaderFailed;
     }
 }

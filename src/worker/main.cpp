@@ -1,6 +1,7 @@
 // quillon-speak: speaks one piece of text and ends. The converter runs one for
 // every piece, so no text can take the converter down with the engine and no
 // piece's speech depends on what an engine spoke before it.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,6 +13,23 @@
 #include "platform/espeak_engine.h"
 #include "platform/flite_engine.h"
 #include "platform/speech_worker.h"
+
+namespace {
+bool g_plays = false;
+}  // namespace
+
+// espeak-ng 1.51 opens an audio device whenever its output is set up, even to
+// speak into memory: it looks for a sound server and leaves that server's state
+// in the home and temporary folders. This program's own definition comes first,
+// so the worker opens a device only when it plays.
+extern "C" void* create_audio_device_object(const char* device, const char* application,
+                                            const char* description) {
+    if (!g_plays) return nullptr;
+    using Create = void* (*)(const char*, const char*, const char*);
+    static const auto real =
+        reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "create_audio_device_object"));
+    return real != nullptr ? real(device, application, description) : nullptr;
+}
 
 int main(int argc, char** argv) {
     using namespace quillon;
@@ -31,6 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", kSpeechWorkerName, error.c_str());
         return kWorkerUsage;
     }
+    g_plays = request->play;
     // espeak-ng's voices keep their indices; Flite's follow them, as in the converter.
     CombinedEngine engine(std::make_unique<EspeakEngine>(), std::make_unique<FliteEngine>());
     const int status = RunSpeechWorker(*request, engine, STDIN_FILENO, STDOUT_FILENO, error);

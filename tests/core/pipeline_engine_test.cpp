@@ -177,9 +177,9 @@ TEST(SpeechWorkers, SpeakSeveralPiecesAtOnceEachIntoAWholeWavInMemoryAndLeaveNoF
     }
     EXPECT_GT(heard.pieces[0].seconds, heard.pieces[2].seconds * 4);
     EXPECT_EQ(workers.Running(), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(CurrentRunFolder() + "/") ||
-                std::filesystem::directory_iterator(CurrentRunFolder())->path().filename() ==
-                    "run.lock");
+    // The run's lock is its one file (the workers' own folders stay empty).
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CurrentRunFolder()))
+        if (!entry.is_directory()) EXPECT_EQ(entry.path().filename(), "run.lock") << entry.path();
 }
 
 TEST(SpeechWorkers, AnEngineThatCrashesOnAPieceFailsThatPieceAloneAndSaysWhy) {

@@ -56,6 +56,23 @@ TEST(SpeechWorkerBatch, ADocumentThatCrashesTheSpeechEngineFailsAloneAndTheOther
     EXPECT_EQ(test::NamesIn(dir.file("out")), (std::vector<std::string>{"a.mp3", "c.mp3"}));
 }
 
+TEST(SpeechWorkerBatch, TheSpeechLeavesNothingInTheUsersHomeOrTemporaryFolder) {
+    test::TempDir dir;
+    const std::string doc = dir.write("docs/a.txt", sentences("harbour", 12));
+    fs::create_directories(dir.path() / "out");
+    fs::create_directories(dir.path() / "tmp");
+    // HOME is the test's folder; TMPDIR one of its own (TEMP keeps the run folders).
+    const test::ConverterRun run =
+        test::RunConverterUnder(dir, "TMPDIR='" + dir.file("tmp") + "' exec \"$0\" \"$@\"",
+                                {"-q", "--out", q(dir.file("out")), q(doc)});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const std::string& name : test::NamesIn(dir.str()))
+        EXPECT_TRUE(name == "config" || name == "docs" || name == "out" || name == "temp" ||
+                    name == "tmp")
+            << name;
+    EXPECT_EQ(test::NamesIn(dir.file("tmp")), std::vector<std::string>{});
+}
+
 TEST(SpeechWorkerBatch, ADocumentGivesTheSameMp3AloneAfterOthersAndWithAnyNumberOfJobs) {
     test::TempDir dir;
     // Several pieces each, so the jobs really share a document's speech.
@@ -80,8 +97,9 @@ TEST(SpeechWorkerBatch, AHungSpeechEngineFailsItsDocumentAtTheTimeLimitAndTheBat
     test::RealServices real(dir);
     test::PlainTextWord word;
     Services services{real.dialogs, real.settings, real.speech, word, real.processes};
-    test::ScriptedWorker worker(dir, "if grep -qi zzhangzz; then exec sleep 600; fi\n"
-                                     "exec \"$REAL\" \"$@\"");
+    test::ScriptedWorker worker(dir,
+                                "if grep -qi zzhangzz; then exec sleep 600; fi\n"
+                                "exec \"$REAL\" \"$@\"");
     SetSpeechTimeLimitForTesting(1);
     test::RecordingHost host;
     const std::string a = dir.write("docs/a.txt", "The first document.\n");
@@ -94,8 +112,9 @@ TEST(SpeechWorkerBatch, AHungSpeechEngineFailsItsDocumentAtTheTimeLimitAndTheBat
     SetSpeechTimeLimitForTesting(0);
     ASSERT_FALSE(real.dialogs.messages().empty());
     EXPECT_EQ(real.dialogs.messages().back(),
-              DoneMessage({{hung, "the speech engine took longer than 1 seconds on part 1 and was "
-                                  "ended: \"Zzhangzz never ends.\""}},
+              DoneMessage({{hung,
+                            "the speech engine took longer than 1 seconds on part 1 and was "
+                            "ended: \"Zzhangzz never ends.\""}},
                           3));
     EXPECT_EQ(test::NamesIn(dir.file("out")), (std::vector<std::string>{"a.mp3", "c.mp3"}));
 }

@@ -104,7 +104,7 @@ TEST(BookReaderProgram, FailsWithItsReasonOnTheLastLineOfStandardErrorAndWritesN
     };
     const std::vector<Case> cases = {
         {{"--text", q(text), "--headings", q(headings), q(dir.write("notes.txt", "Some notes.\n"))},
-         "the document is neither an EPUB nor a PDF"},
+         "the document is neither an EPUB, a PDF nor Markdown"},
         {{"--text", q(text), "--headings", q(headings), q(dir.write("fake.epub", "Not a book.\n"))},
          "the EPUB is not a ZIP archive"},
         {{"--text", q(text), "--headings", q(headings), q(BookFixture("images.pdf"))},

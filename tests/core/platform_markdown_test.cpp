@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headings.h"
 #include "platform/markdown.h"
 #include "support/converter_run.h"
 
@@ -20,9 +21,9 @@ TEST(MarkdownToText, SpeaksTheWordsAndNoneOfTheMarksOneLineAParagraph) {
         {"# Title\n\nA paragraph\nthat wraps.\n", "Title\nA paragraph that wraps.\n"},
         {"Setext title\n===\n", "Setext title\n"},
         {"Some *emphasis*, __strong__ and `code`.", "Some emphasis, strong and code.\n"},
-        {"A [link](https://example.com \"title\") and ![a cat](cat.png).",
-         "A link and a cat.\n"},
-        {"- one\n- two\n  still two\n\n1. first\n2) second\n", "one\ntwo still two\nfirst\nsecond\n"},
+        {"A [link](https://example.com \"title\") and ![a cat](cat.png).", "A link and a cat.\n"},
+        {"- one\n- two\n  still two\n\n1. first\n2) second\n",
+         "one\ntwo still two\nfirst\nsecond\n"},
         {"> quoted\n> words\n\n---\n\nafter", "quoted words\nafter\n"},
         {"```\nx = 1\ny = 2\n```\n", "x = 1\ny = 2\n"},
         {"line one  \nline two\\\nline three", "line one\nline two\nline three\n"},
@@ -30,7 +31,8 @@ TEST(MarkdownToText, SpeaksTheWordsAndNoneOfTheMarksOneLineAParagraph) {
         {"Escaped \\*stars\\* and &amp; entities", "Escaped *stars* and & entities\n"},
         {"", ""},
     };
-    for (const auto& [markdown, text] : cases) EXPECT_EQ(MarkdownToText(markdown), text) << markdown;
+    for (const auto& [markdown, text] : cases)
+        EXPECT_EQ(MarkdownToText(markdown), text) << markdown;
 }
 
 TEST(MarkdownToText, KnowsMarkdownByItsNameInAnyCase) {
@@ -54,10 +56,11 @@ TEST(MarkdownDocuments, ConvertInUtf8AndUtf16AndSoundLikeTheirPlainText) {
         "# A Short Guide\n\nRead the *first* part, then the **second** one.\n\n"
         "- Keep it [simple](https://example.com).\n- Keep it `short`.\n";
     const double utf8 = convert(dir, dir.write("docs/guide.md", markdown))["seconds"].toDouble();
-    const double plain = convert(dir, dir.write("docs/guide.txt",
-                                                "A Short Guide\nRead the first part, then the second "
-                                                "one.\nKeep it simple.\nKeep it short.\n"))["seconds"]
-                             .toDouble();
+    const double plain =
+        convert(dir, dir.write("docs/guide.txt",
+                               "A Short Guide\nRead the first part, then the second "
+                               "one.\nKeep it simple.\nKeep it short.\n"))["seconds"]
+            .toDouble();
     ASSERT_GT(plain, 3.0);
     // No mark is spoken: the Markdown lasts as long as its words alone.
     EXPECT_NEAR(utf8, plain, plain * 0.05);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,12 @@ struct Spoken {
     std::string err;
 };
 
-// The built worker speaking `text` into a pipe, as a user could run it.
-Spoken speak(const QStringList& args, const std::string& text) {
+// The built worker speaking `text` into a pipe, as a user could run it, with
+// the environment given over the test's own.
+Spoken speak(const QStringList& args, const std::string& text,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess worker;
+    worker.setProcessEnvironment(environment);
     worker.start(q(SpeechWorkerProgram()), args);
     worker.write(QByteArray::fromStdString(text));
     worker.closeWriteChannel();
@@ -74,8 +78,8 @@ TEST(SpeechWorkerProgram, SpeaksWithTheVoiceItsKeyNamesIntoAWholeWavEvenThroughA
     ASSERT_GE(german, 0);
     const std::string text = "Guten Morgen. Wie geht es dir heute?";
     std::vector<std::string> wavs;
-    for (const std::string& key : {engine->VoiceKey(german), std::string("flite:cmu_us_slt"),
-                                   engine->VoiceKey(0)}) {
+    for (const std::string& key :
+         {engine->VoiceKey(german), std::string("flite:cmu_us_slt"), engine->VoiceKey(0)}) {
         const Spoken spoken = speak({"--voice", q(key)}, text);
         ASSERT_EQ(spoken.code, 0) << key << ": " << spoken.err;
         ASSERT_GT(spoken.wav.size(), 44u + 22050u) << key;
@@ -90,6 +94,24 @@ TEST(SpeechWorkerProgram, SpeaksWithTheVoiceItsKeyNamesIntoAWholeWavEvenThroughA
     EXPECT_EQ(speak({"--voice", q(engine->VoiceKey(german))}, text).wav, wavs[0]);
 }
 
+TEST(SpeechWorkerProgram, SpeakingIntoAFileLooksForNoSoundServerAndLeavesNothingBehind) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file("home"));
+    std::filesystem::create_directories(dir.file("tmp"));
+    QProcessEnvironment environment;
+    environment.insert("PATH", "/usr/bin:/bin");
+    environment.insert("HOME", q(dir.file("home")));
+    environment.insert("TMPDIR", q(dir.file("tmp")));
+    const Spoken espeak = speak({}, "Nothing but a file.", environment);
+    ASSERT_EQ(espeak.code, 0) << espeak.err;
+    const Spoken flite = speak({"--voice", "flite:cmu_us_slt"}, "Nor here.", environment);
+    ASSERT_EQ(flite.code, 0) << flite.err;
+    // An audio library that looked for a server would have left its state here.
+    EXPECT_EQ(test::NamesIn(dir.file("home")), std::vector<std::string>{});
+    EXPECT_EQ(test::NamesIn(dir.file("tmp")), std::vector<std::string>{});
+    EXPECT_EQ(espeak.err, "");
+}
+
 TEST(SpeechWorkerProgram, AVoiceThatIsNotInstalledOrAWrongArgumentFailsWithItsReason) {
     const Spoken missing = speak({"--voice", "flite:no_such_voice"}, "words");
     EXPECT_EQ(missing.code, kWorkerFailed);
@@ -97,8 +119,7 @@ TEST(SpeechWorkerProgram, AVoiceThatIsNotInstalledOrAWrongArgumentFailsWithItsRe
     EXPECT_TRUE(missing.wav.empty());
     const Spoken wrong = speak({"--volume", "loud"}, "words");
     EXPECT_EQ(wrong.code, kWorkerUsage);
-    EXPECT_EQ(wrong.err,
-              "quillon-speak: --volume takes a whole number from 0 to 100, not loud\n");
+    EXPECT_EQ(wrong.err, "quillon-speak: --volume takes a whole number from 0 to 100, not loud\n");
 }
 
 }  // namespace
