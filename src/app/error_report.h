@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,9 @@ std::string ErrorReportText(const std::string& description, const std::string& l
 // Shows the report: title "Application Error", OK only, warning icon.
 void ShowErrorReport(Dialogs& dialogs, const std::string& description, const std::string& location,
                      int line);
+
+// What a statement that ran out of memory failed with.
+inline constexpr const char* kNotEnoughMemory = "not enough memory";
 
 // Trap-and-resume: a trapped procedure runs each numbered statement through
 // step(). A statement that fails is reported with its number and the procedure
@@ -35,6 +39,8 @@ class Trap {
             return true;
         } catch (const Failure& failure) {
             handle(line, failure.number(), failure.what());
+        } catch (const std::bad_alloc&) {
+            handle(line, errors::kOutOfMemory, kNotEnoughMemory);
         } catch (const std::exception& e) {
             handle(line, errors::kInvalidArgument, e.what());
         }
@@ -54,6 +60,8 @@ class Trap {
             std::forward<F>(call)();
         } catch (const Failure& failure) {
             return failure;
+        } catch (const std::bad_alloc&) {
+            return Failure(errors::kOutOfMemory, kNotEnoughMemory);
         } catch (const std::exception& e) {
             return Failure(errors::kInvalidArgument, e.what());
         }

@@ -21,6 +21,7 @@ class Failure : public std::runtime_error {
 namespace errors {
 inline constexpr int kInvalidArgument = 5;
 inline constexpr int kOverflow = 6;
+inline constexpr int kOutOfMemory = 7;
 inline constexpr int kTypeMismatch = 13;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kPermissionDenied = 70;

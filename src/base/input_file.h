@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quillon {
@@ -11,6 +12,16 @@ namespace quillon {
 // named), never for a file the program itself made. Everything read comes from
 // that one open file, whatever happens to its name meanwhile.
 inline constexpr std::uintmax_t kAnySize = UINTMAX_MAX;
+
+// What tells a file from another one put in its place, or from itself after a
+// change: its device, number, size and time of change.
+struct FileIdentity {
+    std::uintmax_t device = 0, number = 0, size = 0;
+    long long changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file at `path` (a link followed); none when there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 class InputFile {
   public:

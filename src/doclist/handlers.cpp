@@ -58,8 +58,8 @@ void PushButton3_Click(DocumentList& list, Services& services) {
     });
     OpenFileRequest request;
     request.title = "Add File(s) - Use Ctrl & Shift to select multiple files";
-    request.filter = std::string(kDocumentsAndBooksFilter) +
-                     "|Word Documents (*.do*)|*.do*|All Files (*.*)|*.*";
+    request.filter =
+        std::string(kDocumentsAndBooksFilter) + "|Word Documents (*.do*)|*.do*|All Files (*.*)|*.*";
     request.multiSelect = true;
     std::string result;
     trap.step(1, [&] { result = dialogs.openFileDialog(request); });

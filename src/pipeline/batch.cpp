@@ -352,14 +352,17 @@ class Batch {
   public:
     // `refusals`: why each row's content cannot be its format, "" when it can;
     // `noRunFolder`: why the run has no folder, failing every document.
+    // `identities`: each row's document as it was checked.
     Batch(ConversionHost& host, Services& services, Trap& trap, int rows, int jobs,
-          std::vector<std::string> refusals, std::string noRunFolder)
+          std::vector<std::string> refusals, std::vector<std::optional<FileIdentity>> identities,
+          std::string noRunFolder)
         : host_(host),
           services_(services),
           trap_(trap),
           rows_(rows),
           jobs_(jobs),
           refusals_(std::move(refusals)),
+          identities_(std::move(identities)),
           noRunFolder_(std::move(noRunFolder)),
           speech_(services.processes),
           encoders_(jobs, services.processes) {
@@ -470,6 +473,10 @@ class Batch {
             bool haveText = false;
             trap_.step(138, [&] { haveText = PathHasDate(TempPath("output.txt")); });
             if (!haveText) {
+                // A document that went or changed since its check fails for that, whatever
+                // its reader made of the change.
+                if (IdentityOf(d.path) != identities_.at(static_cast<size_t>(k)))
+                    d.fail("the document was removed or changed during the conversion");
                 d.fail(extraction.empty() ? "the word processor produced no text" : extraction);
             }
             if (going()) d.fail(RoomToCut(TempPath("output.txt")));
@@ -624,6 +631,7 @@ class Batch {
     int rows_;
     int jobs_;
     std::vector<std::string> refusals_;
+    std::vector<std::optional<FileIdentity>> identities_;
     std::string noRunFolder_;
     std::set<std::string> claimed_;  // MP3 names given in this batch
     std::map<int, Document> documents_;
@@ -701,10 +709,12 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
     const int rows = static_cast<int>(rowsToConvert.size());
     // The word processor starts once for the batch, not once per document.
     std::vector<std::string> refusals(static_cast<size_t>(rows) + 1);
+    std::vector<std::optional<FileIdentity>> identities(static_cast<size_t>(rows) + 1);
     if (run) {
         std::vector<std::string> ahead;
         for (int i = 1; i <= rows; ++i) {
             const std::string& path = rowsToConvert[static_cast<size_t>(i - 1)];
+            identities[static_cast<size_t>(i)] = IdentityOf(path);
             refusals[static_cast<size_t>(i)] = CheckDocumentContent(path);
             if (refusals[static_cast<size_t>(i)].empty()) ahead.push_back(path);
         }
@@ -716,7 +726,8 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
     bool stopped = false;
     {
         const int jobs = settings.jobs > 0 ? settings.jobs : DefaultJobs();
-        Batch batch(host, services, trap, rows, jobs, std::move(refusals), noRunFolder);
+        Batch batch(host, services, trap, rows, jobs, std::move(refusals), std::move(identities),
+                    noRunFolder);
         for (int i = 1; i <= rows && !stopped; ++i) {
             const size_t index = kept[static_cast<size_t>(i - 1)];
             DocumentOutcome& outcomeOf = outcome.documents[index];

@@ -51,9 +51,8 @@ std::string TagMp3(int fd, const std::string& title, const std::string& voice,
             // Byte offsets unknown (all ones): players go by the times.
             TagLib::ID3v2::FrameList embedded;
             embedded.append(name);
-            auto* chapter = new TagLib::ID3v2::ChapterFrame(id, chapters[k].startMs,
-                                                            chapters[k].endMs, 0xFFFFFFFF,
-                                                            0xFFFFFFFF, embedded);
+            auto* chapter = new TagLib::ID3v2::ChapterFrame(
+                id, chapters[k].startMs, chapters[k].endMs, 0xFFFFFFFF, 0xFFFFFFFF, embedded);
             tag->addFrame(chapter);
             toc->addChildElement(id);
         }

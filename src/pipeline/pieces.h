@@ -14,7 +14,8 @@ inline constexpr size_t kPieceBytes = 2000;
 // How long the first piece of `text` is. A text within `limit` is one piece;
 // otherwise the piece ends after the last sentence or paragraph end (". ", "? ",
 // "! ", a line break) within the limit, failing that after the last blank,
-// failing that at the last character boundary. It depends on the text alone, so every run cuts alike.
+// failing that at the last character boundary. It depends on the text alone, so every run cuts
+// alike.
 size_t PieceLength(std::string_view text, size_t limit = kPieceBytes);
 
 // Reads a chunk file piece by piece, never holding more than a block and a piece.

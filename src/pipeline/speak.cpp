@@ -12,10 +12,10 @@
 #include "app/services.h"
 #include "base/failure.h"
 #include "base/identity.h"
-#include "platform/dialogs.h"
-#include "platform/event_pump.h"
 #include "pipeline/sentence_marks.h"
 #include "pipeline/speech_workers.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
 #include "platform/speech_engine.h"
 
 namespace quillon {

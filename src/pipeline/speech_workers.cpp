@@ -87,14 +87,6 @@ std::string opening(const std::string& text) {
     return "\"" + shown.substr(0, cut) + "\u2026\"";
 }
 
-// Signals that mean the engine itself went wrong, not that someone ended it.
-bool crashSignal(int signal) {
-    for (int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
-        if (signal == s) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 namespace {
@@ -124,13 +116,7 @@ std::string SpeechFailure(const ProcessEnd& end, int part, const std::string& te
         return "the speech engine took longer than " + std::to_string(end.timeLimitSeconds) +
                " seconds on " + which + " and was ended: " + opening(text);
     }
-    if (end.signal != 0) {
-        const char* name = ::strsignal(end.signal);
-        const std::string signal = "signal " + std::to_string(end.signal) +
-                                   (name != nullptr ? std::string(", ") + name : "");
-        return crashSignal(end.signal) ? "the speech engine crashed (" + signal + ")" + speaking
-                                       : "the speech engine was ended (" + signal + ")" + speaking;
-    }
+    if (end.signal != 0) return DescribeSignalEnd("the speech engine", end.signal) + speaking;
     if (end.exitCode != 0) {
         const std::string reason = !end.errorOutput.empty()
                                        ? end.errorOutput

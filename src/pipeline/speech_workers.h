@@ -13,10 +13,10 @@ namespace quillon {
 // One piece of a document's speech, spoken by a worker into a WAV in memory.
 struct SpokenPiece {
     int document = 0;
-    int number = 0;      // 1-based within the document
-    int wavFd = -1;      // the piece as a WAV file in memory; the receiver closes it
-    double seconds = 0;  // the speech it holds
-    std::string failure;  // why it has no speech, naming the part; "" when it has
+    int number = 0;                   // 1-based within the document
+    int wavFd = -1;                   // the piece as a WAV file in memory; the receiver closes it
+    double seconds = 0;               // the speech it holds
+    std::string failure;              // why it has no speech, naming the part; "" when it has
     bool classNotRegistered = false;  // the engine said exactly "Class not registered"
 };
 

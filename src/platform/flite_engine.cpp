@@ -58,9 +58,9 @@ cst_voice* voiceAt(int index) {
         void* library = ::dlopen(kVoices[index].library, RTLD_NOW | RTLD_LOCAL);
         using Registration = cst_voice* (*)(const char*);
         const std::string name = std::string("register_") + (kVoices[index].key + 6);
-        auto registration =
-            library != nullptr ? reinterpret_cast<Registration>(::dlsym(library, name.c_str()))
-                               : nullptr;
+        auto registration = library != nullptr
+                                ? reinterpret_cast<Registration>(::dlsym(library, name.c_str()))
+                                : nullptr;
         if (registration != nullptr) registered[index] = registration(nullptr);
     }
     if (registered[index] == nullptr) {

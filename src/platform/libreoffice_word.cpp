@@ -1,6 +1,7 @@
 #include "platform/libreoffice_word.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -386,6 +387,36 @@ std::string sizeText(std::uintmax_t bytes) {
     return std::to_string(bytes / (1024 * 1024)) + " MB";
 }
 
+std::string fullFolder(std::uintmax_t room) {
+    return "the temporary folder " + TempFolder() + " is full (" + sizeText(room) + " free)";
+}
+
+// A start needs room for its profile's copy and what it writes; below this
+// address space the word processor cannot run at all.
+constexpr std::uintmax_t kWordRoom = 1 << 20;
+constexpr rlim_t kWordLeastMemory = 512 << 20;
+
+// Why a child that read the document failed when the cause lies outside the
+// document: the temporary folder full, or too little memory. Empty when not.
+std::string outsideCause(const fs::path& run, std::uintmax_t documentBytes,
+                         const ErrorOutput& errors) {
+    const std::uintmax_t room = roomIn(run);
+    if (room < std::max(kWordRoom, documentBytes)) return fullFolder(room);
+    bool memory = false;
+    for (const std::string& line : errors.lines()) {
+        for (const char* words : {"bad_alloc", "failed to map segment", "Cannot allocate memory",
+                                  "not enough memory"}) {
+            memory = memory || line.find(words) != std::string::npos;
+        }
+    }
+    struct rlimit space {};
+    const bool limited = ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
+    if (!memory && !(limited && space.rlim_cur < kWordLeastMemory)) return "";
+    std::string cause = "not enough memory to read the document";
+    if (limited) cause += " (the memory limit is " + sizeText(space.rlim_cur) + ")";
+    return cause;
+}
+
 // Why the text the word processor saved for a document of `documentBytes`
 // cannot be trusted; "" when it can, or when there is none and nothing points
 // to the save (then the document could not be read). Every whole text it
@@ -410,10 +441,7 @@ std::string saveProblem(const fs::path& text, std::uintmax_t documentBytes,
     const std::uintmax_t room = roomIn(text.parent_path());
     if (whole && failure.empty() && room > 0) return "";
     if (!present && failure.empty() && room >= documentBytes) return "";
-    if (room < std::max<std::uintmax_t>(documentBytes, 64 * 1024)) {
-        return "no space left in the temporary folder " + TempFolder() +
-               " for the document's text (" + sizeText(room) + " free)";
-    }
+    if (room < std::max<std::uintmax_t>(documentBytes, 64 * 1024)) return fullFolder(room);
     if (!failure.empty())
         return "the word processor could not save the document's text (it said: " + failure + ")";
     return "the word processor saved only part of the document's text";
@@ -794,8 +822,15 @@ class LibreOfficeApplication : public WordApplication {
                     {given}, errors);
             },
             limit, errors, "The word processor");
-        const std::string failed = DescribeProcessEnd(FileNameOfProgram(starts_->program), end);
-        if (!failed.empty()) throw Failure(kWordFailed, "The word processor failed: " + failed);
+        if (end.signal != 0 || end.exitCode != 0) {
+            if (const std::string cause = outsideCause(run, size, errors); !cause.empty())
+                throw Failure(kWordFailed, cause);
+            if (end.signal != 0)
+                throw Failure(kWordFailed, DescribeSignalEnd("the word processor", end.signal));
+            throw Failure(kWordFailed,
+                          "The word processor failed: " +
+                              DescribeProcessEnd(FileNameOfProgram(starts_->program), end));
+        }
 
         const fs::path text = staging / TextNameOf(given);
         if (const std::string problem = saveProblem(text, size, failuresSaid(errors));
@@ -812,6 +847,8 @@ class LibreOfficeApplication : public WordApplication {
             }
         }
         fs::remove_all(staging, ec);
+        if (const std::string cause = outsideCause(run, size, errors); !cause.empty())
+            throw Failure(kWordFailed, cause);
         std::string why = "The word processor could not read the document";
         if (!end.errorOutput.empty()) why += " (it said: " + end.errorOutput + ")";
         throw Failure(kWordFailed, why);
@@ -844,6 +881,12 @@ class LibreOfficeApplication : public WordApplication {
         ProcessEnd end;
         end.exitCode = process->ExitCode();
         end.signal = process->TermSignal();
+        // Bubblewrap, and the word processor's own start script, pass on a
+        // signal that ended their program as a status of 128 + the signal.
+        if (end.signal == 0 && end.exitCode > 128 && end.exitCode <= 128 + 64) {
+            end.signal = end.exitCode - 128;
+            end.exitCode = 0;
+        }
         end.errorOutput = errors.lastLine();
         return end;
     }
@@ -906,8 +949,14 @@ class LibreOfficeApplication : public WordApplication {
                                              errors);
             },
             WordTimeLimitSeconds(sizeOf(documentPath)), errors, "The book reader");
+        if (end.signal == 0 && end.exitCode == 0) return;
+        if (const std::string cause = outsideCause(run, sizeOf(documentPath), errors);
+            !cause.empty())
+            throw Failure(kWordFailed, cause);
+        if (end.signal != 0)
+            throw Failure(kWordFailed, DescribeSignalEnd("the book reader", end.signal));
         // Its own failures it says in a line of its own.
-        if (end.signal == 0 && end.exitCode == 1 && !end.errorOutput.empty())
+        if (end.exitCode == 1 && !end.errorOutput.empty())
             throw Failure(kWordFailed, end.errorOutput);
         const std::string failed = DescribeProcessEnd(kBookReaderName, end);
         if (!failed.empty()) throw Failure(kWordFailed, "The book reader failed: " + failed);

@@ -221,8 +221,6 @@ void ResetInheritedProcessState() {
     }
 }
 
-
-
 std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invocation) {
     const std::string program = FindProgram(invocation.program);
     if (program.empty()) throw Failure(errors::kFileNotFound, "File not found");

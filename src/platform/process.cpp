@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -30,6 +31,16 @@ std::string LastLineOf(const std::string& path) {
     }
     if (last.size() > 200) last.resize(200);
     return last;
+}
+
+std::string DescribeSignalEnd(const std::string& who, int signal) {
+    bool crashed = false;
+    for (int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS})
+        crashed |= signal == s;
+    const char* name = ::strsignal(signal);
+    const std::string which =
+        "signal " + std::to_string(signal) + (name != nullptr ? std::string(", ") + name : "");
+    return who + (crashed ? " crashed (" : " was ended (") + which + ")";
 }
 
 std::string DescribeProcessEnd(const std::string& program, const ProcessEnd& end) {

@@ -66,6 +66,11 @@ struct ProcessEnd {
 // the program: "lame exited with status 1", "lame was killed by signal 9".
 std::string DescribeProcessEnd(const std::string& program, const ProcessEnd& end);
 
+// How a program that a signal ended went, as a reason: "<who> crashed (signal
+// 11, Segmentation fault)" when it went wrong itself, "<who> was ended (signal
+// 9, Killed)" when something ended it.
+std::string DescribeSignalEnd(const std::string& who, int signal);
+
 // The last non-empty line of a file, at most 200 characters; "" when none.
 std::string LastLineOf(const std::string& path);
 

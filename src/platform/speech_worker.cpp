@@ -19,7 +19,6 @@ namespace {
 
 std::string g_workerOverride;
 
-
 // Whole, or false with errno set.
 bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -143,7 +142,9 @@ int RunSpeechWorker(const SpeechRequest& request, SpeechEngine& engine, int in, 
         int wav = out;
         if (!seekable) {
             wav = ::memfd_create("quillon-speech", MFD_CLOEXEC);
-            if (wav < 0) throw Failure(errors::kInvalidArgument, std::string("no memory for the speech: ") + std::strerror(errno));
+            if (wav < 0)
+                throw Failure(errors::kInvalidArgument,
+                              std::string("no memory for the speech: ") + std::strerror(errno));
         }
         voice->OpenWavStream(DescriptorPath(wav));
         voice->SpeakFile(DescriptorPath(in));
@@ -153,7 +154,8 @@ int RunSpeechWorker(const SpeechRequest& request, SpeechEngine& engine, int in, 
             const int copyErrno = errno;
             ::close(wav);
             if (!copied) {
-                errors = std::string("the speech could not be written: ") + std::strerror(copyErrno);
+                errors =
+                    std::string("the speech could not be written: ") + std::strerror(copyErrno);
                 return kWorkerFailed;
             }
         }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -305,6 +306,60 @@ inline void WriteOdt(const std::string& path, const std::vector<std::string>& pa
           R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"><office:body><office:text>)" +
               body + "</office:text></office:body></office:document-content>"}});
+}
+
+// A one-page PDF of short lines (a line each, in Helvetica, 24 points apart; an
+// empty one leaves a gap)
+// whose outline is a chain: each entry the only child of the one before, the
+// first `titles.size()` named by them and the rest "Deeper N", `depth` in all.
+inline std::string OutlinedPdf(const std::vector<std::string>& lines,
+                               const std::vector<std::string>& titles, int depth) {
+    std::vector<std::string> objects;  // object k + 1
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R /Outlines 3 0 R >>");
+    objects.push_back("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+    objects.push_back(depth > 0 ? "<< /Type /Outlines /First 7 0 R /Last 7 0 R /Count " +
+                                      std::to_string(depth) + " >>"
+                                : "<< /Type /Outlines /Count 0 >>");
+    objects.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+        "/Resources << /Font << /F1 6 0 R >> >> >>");
+    std::string content = "BT /F1 12 Tf 72 740 Td";
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (k > 0) content += " 0 -24 Td";
+        if (!lines[k].empty()) content += " (" + lines[k] + ") Tj";  // an empty one: a gap
+    }
+    content += " ET";
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                      "\nendstream");
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (int k = 0; k < depth; ++k) {
+        const int self = 7 + k;
+        const std::string title =
+            k < static_cast<int>(titles.size()) ? titles[k] : "Deeper " + std::to_string(k + 1);
+        std::string item = "<< /Title (" + title + ") /Parent " +
+                           std::to_string(k == 0 ? 3 : self - 1) + " 0 R /Dest [4 0 R /Fit]";
+        if (k + 1 < depth) {
+            item += " /First " + std::to_string(self + 1) + " 0 R /Last " +
+                    std::to_string(self + 1) + " 0 R /Count " + std::to_string(depth - k - 1);
+        }
+        objects.push_back(item + " >>");
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t k = 0; k < objects.size(); ++k) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
 }
 
 // Parts of hand-made EPUBs.

@@ -183,7 +183,8 @@ TEST_F(FolderSearch, OffersBooksBesideWordDocumentsUntilTheUserTypesOtherwise) {
     PushButton4_Click(list, host, s.services);
     EXPECT_EQ(s.dialogs.lastInputDefault, defaults::kExtension);
     Rows expected;
-    for (const char* r : {"Guide.PDF", "Report.DOC", "sub/book.epub", "sub/letter.docx", "sub/notes.md"})
+    for (const char* r :
+         {"Guide.PDF", "Report.DOC", "sub/book.epub", "sub/letter.docx", "sub/notes.md"})
         expected.push_back(dir.str() + "/" + r);
     EXPECT_EQ(list.rows, expected);
 }

@@ -240,11 +240,13 @@ TEST(MatchesWildcard, FollowsTheFileSystemsCaseInsensitiveRules) {
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"a.doc", "*.do*", true},      {"a.DOCX", "*.do*", true}, {"a.dot", "*.do*", true},
-        {"a.txt", "*.do*", false},     {"noext", "*.*", true},    {"a.txt", "*.txt", true},
-        {"a.txt.bak", "*.txt", false}, {"a.rtf", "*.?tf", true},  {"doc", "*.do*", false},
-        {"b.PDF", "*.do*;*.pdf", true}, {"b.epub", "*.do*;*.pdf", false},
-        {"b.doc", "*.do*;*.pdf", true}, {"b.md", "*.epub;*.md", true},
+        {"a.doc", "*.do*", true},         {"a.DOCX", "*.do*", true},
+        {"a.dot", "*.do*", true},         {"a.txt", "*.do*", false},
+        {"noext", "*.*", true},           {"a.txt", "*.txt", true},
+        {"a.txt.bak", "*.txt", false},    {"a.rtf", "*.?tf", true},
+        {"doc", "*.do*", false},          {"b.PDF", "*.do*;*.pdf", true},
+        {"b.epub", "*.do*;*.pdf", false}, {"b.doc", "*.do*;*.pdf", true},
+        {"b.md", "*.epub;*.md", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;

@@ -20,6 +20,51 @@ namespace {
 
 using test::q;
 
+TEST(Headings, AtMostAThousandMakeChaptersTheTopLevelsFirst) {
+    struct Case {
+        const char* why;
+        std::vector<int> perLevel;  // how many headings at level 1, 2, ...
+        size_t kept;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"all fit", {10, 990}, 1000, ""},
+        {"the second level is too many",
+         {600, 600},
+         600,
+         "only 600 of its 1200 headings, those of its top levels, made chapters (at most 1000 are "
+         "made)"},
+        {"two levels fit, the third does not",
+         {10, 300, 5000},
+         310,
+         "only 310 of its 5310 headings, those of its top levels, made chapters (at most 1000 are "
+         "made)"},
+        {"the top level alone is too many",
+         {1001},
+         0,
+         "its 1001 headings made no chapters: too many at its top level (at most 1000 are made)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TextHeading> headings;
+        // Levels interleaved, as a book's chapters and sections are.
+        std::vector<int> left = c.perLevel;
+        for (bool any = true; any;) {
+            any = false;
+            for (size_t level = 0; level < left.size(); ++level) {
+                if (left[level] == 0) continue;
+                --left[level];
+                any = true;
+                headings.push_back(
+                    {static_cast<int>(headings.size()), "h", static_cast<int>(level) + 1});
+            }
+        }
+        EXPECT_EQ(KeepChapterHeadings(headings), c.note) << c.why;
+        EXPECT_EQ(headings.size(), c.kept) << c.why;
+        for (size_t k = 1; k < headings.size(); ++k)
+            EXPECT_LT(headings[k - 1].line, headings[k].line) << c.why;
+    }
+}
+
 TEST(Headings, EachTitleGoesOnTheFirstLineAfterThePreviousOneThatReadsAsIt) {
     const struct {
         const char* why;
@@ -27,16 +72,27 @@ TEST(Headings, EachTitleGoesOnTheFirstLineAfterThePreviousOneThatReadsAsIt) {
         std::vector<std::string> titles;
         std::vector<int> lines;
     } cases[] = {
-        {"in order", "\xEF\xBB\xBFIntro\nOne\ntext\nTwo\ntext\n", {"Intro", "One", "Two"}, {0, 1, 3}},
+        {"in order",
+         "\xEF\xBB\xBFIntro\nOne\ntext\nTwo\ntext\n",
+         {"Intro", "One", "Two"},
+         {0, 1, 3}},
         {"a contents list with page numbers is passed over",
-         "Contents\nOne\t3\nTwo\t5\nOne\ntext\nTwo\ntext\n", {"One", "Two"}, {3, 5}},
+         "Contents\nOne\t3\nTwo\t5\nOne\ntext\nTwo\ntext\n",
+         {"One", "Two"},
+         {3, 5}},
         {"spaces and case", "  chapter   ONE \ntext\n", {"Chapter One"}, {0}},
-        {"a numbered heading", "1. Start\n2.1 The Middle\nIV) End\n", {"Start", "The Middle", "End"},
+        {"a numbered heading",
+         "1. Start\n2.1 The Middle\nIV) End\n",
+         {"Start", "The Middle", "End"},
          {0, 1, 2}},
-        {"a sentence ending with the words is no heading", "We begin at the Start\nStart\n",
-         {"Start"}, {1}},
-        {"a title not found is left out; the next one still placed", "One\ntext\nThree\n",
-         {"One", "Two", "Three"}, {0, 2}},
+        {"a sentence ending with the words is no heading",
+         "We begin at the Start\nStart\n",
+         {"Start"},
+         {1}},
+        {"a title not found is left out; the next one still placed",
+         "One\ntext\nThree\n",
+         {"One", "Two", "Three"},
+         {0, 2}},
         {"never before the one before it", "Two\nOne\nthree\n", {"One", "Two"}, {1}},
         {"no titles", "One\n", {}, {}},
     };
@@ -74,7 +130,8 @@ TEST(MarkdownToBook, NamesEachHeadingWithTheLineItStandsOn) {
     const MarkdownBook book = MarkdownToBook(
         "Before any heading.\n\n# The *First* Part\n\nText.\n\nSecond Part\n---\n\n- item\n"
         "\n## \n\n### Third `Part`\n");
-    EXPECT_EQ(book.text, "Before any heading.\nThe First Part\nText.\nSecond Part\nitem\nThird Part\n");
+    EXPECT_EQ(book.text,
+              "Before any heading.\nThe First Part\nText.\nSecond Part\nitem\nThird Part\n");
     ASSERT_EQ(book.headings.size(), 3u);  // an empty heading names no chapter
     EXPECT_EQ(book.headings[0].line, 1);
     EXPECT_EQ(book.headings[0].title, "The First Part");
@@ -99,10 +156,12 @@ TEST(PieceReader, EndsAPieceBeforeEachCutLineAndCountsTheLinesItGave) {
         pieces.push_back(piece);
         startLines.push_back(line);
     }
-    EXPECT_EQ(pieces, (std::vector<std::string>{"one two.\nthree four.\n", "five six.\n", "seven.\n"}));
+    EXPECT_EQ(pieces,
+              (std::vector<std::string>{"one two.\nthree four.\n", "five six.\n", "seven.\n"}));
     EXPECT_EQ(startLines, (std::vector<int>{0, 2, 3}));
     // A line longer than a piece: the pieces after its first begin inside it.
-    const std::string longLine = dir.write("long.txt", std::string(30, 'a') + " " + std::string(30, 'b') + "\nnext\n");
+    const std::string longLine =
+        dir.write("long.txt", std::string(30, 'a') + " " + std::string(30, 'b') + "\nnext\n");
     PieceReader inside(longLine, 40);
     inside.cutBefore({1});
     ASSERT_TRUE(inside.next(piece));
@@ -147,13 +206,11 @@ unsigned ms(double seconds) {
 
 TEST(Chapters, EachHeadingStartsAChapterThatRunsToTheNextAndTheLastToTheEnd) {
     test::TempDir dir;
-    const std::string book =
-        dir.write("docs/voyage.md", "Notes before the first chapter.\n\n" +
-                                        chapterText("Leaving Port", 1) +
-                                        chapterText("The Islands", 2) + chapterText("Home", 3));
-    for (const QStringList& settings :
-         {QStringList{"--jobs", "1"}, QStringList{"--jobs", "3"},
-          QStringList{"--jobs", "2", "--rate", "6"}}) {
+    const std::string book = dir.write(
+        "docs/voyage.md", "Notes before the first chapter.\n\n" + chapterText("Leaving Port", 1) +
+                              chapterText("The Islands", 2) + chapterText("Home", 3));
+    for (const QStringList& settings : {QStringList{"--jobs", "1"}, QStringList{"--jobs", "3"},
+                                        QStringList{"--jobs", "2", "--rate", "6"}}) {
         const Converted c = convert(dir, book, settings);
         const std::string why = settings.join(' ').toStdString();
         ASSERT_EQ(c.chapters.size(), 3u) << why;
@@ -172,11 +229,13 @@ TEST(Chapters, EachHeadingStartsAChapterThatRunsToTheNextAndTheLastToTheEnd) {
 TEST(Chapters, AChapterLastsExactlyAsLongAsItsTextConvertedAlone) {
     test::TempDir dir;
     const Converted book = convert(
-        dir, dir.write("docs/book.md", chapterText("Leaving Port", 1) +
-                                           chapterText("The Islands", 2) + chapterText("Home", 3)),
+        dir,
+        dir.write("docs/book.md", chapterText("Leaving Port", 1) + chapterText("The Islands", 2) +
+                                      chapterText("Home", 3)),
         {"--jobs", "3"});
     ASSERT_EQ(book.chapters.size(), 3u);
-    const Converted alone = convert(dir, dir.write("docs/middle.md", chapterText("The Islands", 2)));
+    const Converted alone =
+        convert(dir, dir.write("docs/middle.md", chapterText("The Islands", 2)));
     ASSERT_EQ(alone.chapters.size(), 1u);
     EXPECT_EQ(alone.chapters[0].startMs, 0u);
     EXPECT_EQ(book.chapters[1].endMs - book.chapters[1].startMs, ms(alone.seconds));

@@ -459,10 +459,10 @@ TEST(QuillonConvert, ATemporaryFolderTooSmallForADocumentsTextSaysSoAndTheOthers
         test::RunConverter(dir, {"--out", q(dir.file("out")), q(small), q(big)});
     EXPECT_EQ(run.code, 1) << run.err;
     EXPECT_EQ(run.out, dir.file("out") + "/small.mp3\n");
-    EXPECT_NE(run.err.find("no MP3 for " + big + ": no space left in the temporary folder " + temp +
-                           "/quillon-"),
-              std::string::npos)
-        << run.err;
+    const size_t said =
+        run.err.find("no MP3 for " + big + ": the temporary folder " + temp + "/quillon-");
+    ASSERT_NE(said, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" is full (", said), std::string::npos) << run.err;
     ::umount(temp.c_str());
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PieceLength, CutsAfterTheLastSentenceOrParagraphEndWithinTheLimitElseAtABlankElseAtACharacter) {
+TEST(PieceLength,
+     CutsAfterTheLastSentenceOrParagraphEndWithinTheLimitElseAtABlankElseAtACharacter) {
     struct Case {
         std::string text;
         size_t limit;

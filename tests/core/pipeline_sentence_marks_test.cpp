@@ -18,7 +18,8 @@ TEST(MarkSentences, GivesEachSentenceItsCapitalAndEachParagraphAFullStop) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"one. two? three! four", "One. Two? Three! Four"},
         // a heading, a list and a closing line without marks of their own
-        {"report\nsales rose.\napples,\npears;\nthe end", "Report.\nSales rose.\nApples.\nPears.\nThe end"},
+        {"report\nsales rose.\napples,\npears;\nthe end",
+         "Report.\nSales rose.\nApples.\nPears.\nThe end"},
         {"the end  \n", "The end.\n"},
         {"\n\nafter blank lines\n", "\n\nAfter blank lines.\n"},
         // points inside numbers and words end nothing
@@ -83,8 +84,9 @@ TEST(SentencePauses, EverySentenceHeadingAndListItemOfADocumentEndsWithAPause) {
 
 TEST(SentencePauses, TwoParagraphsWithoutFinalMarksArePausedBetween) {
     test::TempDir dir;
-    EXPECT_EQ(pauses(speechOf(dir, "note", "the first paragraph has no mark\n"
-                                           "and neither has the second one\n"),
+    EXPECT_EQ(pauses(speechOf(dir, "note",
+                              "the first paragraph has no mark\n"
+                              "and neither has the second one\n"),
                      22050),
               1);
 }

@@ -182,6 +182,25 @@ TEST(BookText, TakesHeadingsFromAnNcxAtTheLinesItsLinksLeadTo) {
     EXPECT_EQ(placed(book.headings), (Placed{{0, "Opening"}, {2, "The Middle"}, {3, "Closing"}}));
 }
 
+TEST(BookText, ReadsAPartTheSpineListsAgainOnceAndSaysSo) {
+    test::TempDir dir;
+    // A few kilobytes of spine that would be hours of speech read as listed.
+    std::string spine = Itemref("one");
+    for (int k = 0; k < 5000; ++k) spine += Itemref("one") + Itemref("again");
+    spine += Itemref("two");
+    const std::string epub = MakeEpub(
+        dir, "looped.epub",
+        Package(Item("one", "one.xhtml") + Item("again", "./one.xhtml") + Item("two", "two.xhtml"),
+                spine),
+        {{"OPS/one.xhtml", Xhtml("<h1>The Loop</h1><p>Round and round.</p>")},
+         {"OPS/two.xhtml", Xhtml("<h1>The End</h1><p>Out at last.</p>")}});
+    const BookText book = EpubText(epub);
+    EXPECT_EQ(book.text, "The Loop\nRound and round.\nThe End\nOut at last.\n");
+    EXPECT_EQ(placed(book.headings), (Placed{{0, "The Loop"}, {2, "The End"}}));
+    EXPECT_EQ(book.notes, std::vector<std::string>{
+                              "its spine lists 10000 parts again; each part was read once"});
+}
+
 TEST(BookText, FailsABrokenEpubWithAReasonThatNamesWhatIsBroken) {
     test::TempDir dir;
     const std::string one = Xhtml("<p>Words.</p>");
@@ -308,6 +327,45 @@ TEST(PdfText, DropsTheRunningHeaderAndPageNumbersAndJoinsAParagraphAcrossPages) 
         ++headers;
     EXPECT_EQ(headers, static_cast<size_t>(pages));
     EXPECT_EQ(PdfText(pdf).text, test::JoinedLines(test::RunningParagraphs()));
+}
+
+TEST(PdfText, AnOutlineTooDeepMakesChaptersOfItsTopLevelsAndSaysSo) {
+    test::TempDir dir;
+    // Short lines that end sentences, under a wide one: a paragraph each.
+    const std::vector<std::string> lines = {
+        "Preface.",
+        "Part One.",
+        "The first words.",
+        "Part Two.",
+        "The second words.",
+        "Part Three.",
+        "The last words of the book, set right across the width of its page."};
+    const std::vector<std::string> titles = {"Part One.", "Part Two.", "Part Three."};
+    struct Case {
+        int depth;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {3, {}},
+        {64, {}},
+        {65, {"its outline is more than 64 levels deep; the entries below that made no chapters"}},
+        {5000,
+         {"its outline is more than 64 levels deep; the entries below that made no chapters"}},
+    };
+    for (const Case& c : cases) {
+        const std::string pdf = dir.write("deep" + std::to_string(c.depth) + ".pdf",
+                                          test::OutlinedPdf(lines, titles, c.depth));
+        const BookText book = PdfText(pdf);
+        EXPECT_EQ(book.text,
+                  "Preface.\nPart One.\nThe first words.\nPart Two.\nThe second words.\n"
+                  "Part Three.\nThe last words of the book, set right across the width of its "
+                  "page.\n")
+            << c.depth;
+        EXPECT_EQ(placed(book.headings),
+                  (Placed{{1, "Part One."}, {3, "Part Two."}, {5, "Part Three."}}))
+            << c.depth;
+        EXPECT_EQ(book.notes, c.notes) << c.depth;
+    }
 }
 
 TEST(PdfText, FailsAPdfOfPageImagesOrWithAPasswordOrThatIsNoPdf) {

@@ -61,7 +61,8 @@ TEST(SettingsDefaults, AnEmptyStoreGivesTheDesignDefaults) {
     EXPECT_EQ(ReadIntSetting(store, keys::kCombo, defaults::kCombo), 0);
     EXPECT_TRUE(ReadBoolean(store.read(keys::kOption1, defaults::kOption1)));
     EXPECT_FALSE(ReadBoolean(store.read(keys::kOption2, defaults::kOption2)));
-    EXPECT_EQ(store.read(keys::kExtension, defaults::kExtension), "do*;odt;rtf;epub;pdf;md;markdown");
+    EXPECT_EQ(store.read(keys::kExtension, defaults::kExtension),
+              "do*;odt;rtf;epub;pdf;md;markdown");
     EXPECT_EQ(store.read(keys::kSnapshot, ""), "");
 }
 

@@ -62,11 +62,13 @@ TEST(BestVoiceForLanguage, TakesTheExactTagThenItsMainLanguageByPriorityElseNone
     };
     const std::vector<std::pair<std::string, int>> cases = {
         {"pt-br", 1}, {"pt", 2}, {"pt-pt", 2}, {"EN", 3}, {"af-za", 0}, {"tl", -1}, {"", -1}};
-    for (const auto& [tag, index] : cases) EXPECT_EQ(BestVoiceForLanguage(voices, tag), index) << tag;
+    for (const auto& [tag, index] : cases)
+        EXPECT_EQ(BestVoiceForLanguage(voices, tag), index) << tag;
 }
 
 // Seconds of the speech espeak-ng gives the text in that language by itself.
-double espeakSeconds(const test::TempDir& dir, const std::string& language, const std::string& doc) {
+double espeakSeconds(const test::TempDir& dir, const std::string& language,
+                     const std::string& doc) {
     const std::string wav = dir.file(language + ".wav");
     QProcess speak;
     speak.start("espeak-ng", {"-v", q(language), "-w", q(wav), "-f", q(doc)});
@@ -99,9 +101,7 @@ TEST(AutomaticVoice, EachDocumentOfABatchIsSpokenByAVoiceOfItsOwnLanguage) {
         const QJsonObject& outcome = outcomes[doc];
         ASSERT_EQ(outcome["status"].toString(), "converted") << language;
         const std::string voice = test::ReadId3(outcome["mp3"].toString().toStdString()).voice;
-        EXPECT_EQ(voice,
-                  engine->VoiceDescription(engine->VoiceForLanguage(language)))
-            << language;
+        EXPECT_EQ(voice, engine->VoiceDescription(engine->VoiceForLanguage(language))) << language;
         EXPECT_TRUE(outcome["note"].isNull()) << language;
         // As long as the engine reading the text in that language: another
         // language's voice spells out or skips what it cannot read.

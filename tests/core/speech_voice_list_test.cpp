@@ -65,8 +65,8 @@ TEST_F(VoiceListTest, AnUnreadableVoiceGetsNoEntryAndTheFillReportsFailure) {
     speech.voices = {"English", "German", "French"};
     speech.unreadable = {1};
     EXPECT_FALSE(FillVoiceList(combo, false, services));
-    EXPECT_EQ(combo.items, (std::vector<std::string>{"English", "French",
-                                                     "Automatic (by document language)"}));
+    EXPECT_EQ(combo.items,
+              (std::vector<std::string>{"English", "French", "Automatic (by document language)"}));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0],
               "No voices found within the espeak-ng speech engine's voice packages.");
