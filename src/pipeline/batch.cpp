@@ -612,14 +612,12 @@ class Batch {
         if (!joined.empty()) d.fail(withFullDisk(joined, d.pending));
         for (; d.appended < last; ++d.appended) {
             const std::string path = d.encoded[d.appended + 1];
-            if (!d.chapterAt.empty()) {
-                // Chapter times count the MP3's own frames, so they hold in the joined file.
-                const auto chapter = d.chapterAt.find(d.appended + 1);
-                if (chapter != d.chapterAt.end()) {
-                    d.chapters.push_back({chapter->second, milliseconds(d.appendedSeconds), 0});
-                }
-                d.appendedSeconds += WalkMp3Frames(path).seconds;
-            }
+            // Chapter times count the MP3's own frames, every piece's from the
+            // first, so they hold in the joined file whatever came before a heading.
+            const auto chapter = d.chapterAt.find(d.appended + 1);
+            if (chapter != d.chapterAt.end())
+                d.chapters.push_back({chapter->second, milliseconds(d.appendedSeconds), 0});
+            if (!d.headings.empty()) d.appendedSeconds += WalkMp3Frames(path).seconds;
             trap_.step(218, [&] { DeleteFileQuietly(path); });
             d.encoded.erase(d.appended + 1);
         }

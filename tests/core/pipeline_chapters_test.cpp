@@ -226,6 +226,43 @@ TEST(Chapters, EachHeadingStartsAChapterThatRunsToTheNextAndTheLastToTheEnd) {
     }
 }
 
+TEST(Chapters, StartWhereTheirHeadingIsSpokenWhateverComesFirstAndWithAnyNumberOfJobs) {
+    test::TempDir dir;
+    // A preface of so many pieces: a paragraph of about 1,500 bytes is a piece
+    // of its own, as two do not fit in one. Spoken fast, to keep the test short.
+    for (const int paragraphs : {0, 1, 3, 8}) {
+        std::string preface;
+        for (int k = 1; k <= paragraphs; ++k) {
+            std::string paragraph = "Note " + std::to_string(k) + " of the preface.";
+            while (paragraph.size() < 1500)
+                paragraph += " The crew wrote down the weather, the wind and the state of the sea.";
+            preface += paragraph + "\n\n";
+        }
+        const std::string first = chapterText("Leaving Port", 1);
+        const std::string why = std::to_string(paragraphs) + " paragraphs first";
+        // Where each heading's speech starts: the length of what comes before it, alone.
+        const QStringList fast = {"--rate", "10"};
+        const double before1 =
+            paragraphs == 0 ? 0 : convert(dir, dir.write("docs/preface.md", preface), fast).seconds;
+        const double before2 =
+            convert(dir, dir.write("docs/part.md", preface + first), fast).seconds;
+        const std::string book =
+            dir.write("docs/book.md", preface + first + chapterText("The Islands", 2));
+        std::string bytes;
+        for (const char* jobs : {"1", "2", "3"}) {
+            const Converted c = convert(dir, book, fast + QStringList{"--jobs", jobs});
+            const std::string mp3 = test::ReadBytes(dir.file("out/book.mp3"));
+            if (bytes.empty()) bytes = mp3;
+            EXPECT_TRUE(mp3 == bytes) << why << ", --jobs " << jobs << " made other bytes";
+            ASSERT_EQ(c.chapters.size(), 2u) << why;
+            EXPECT_NEAR(c.chapters[0].startMs, before1 * 1000, 250) << why << ", --jobs " << jobs;
+            EXPECT_NEAR(c.chapters[1].startMs, before2 * 1000, 250) << why << ", --jobs " << jobs;
+            EXPECT_EQ(c.chapters[0].endMs, c.chapters[1].startMs) << why;
+            EXPECT_EQ(c.chapters[1].endMs, ms(c.seconds)) << why;
+        }
+    }
+}
+
 TEST(Chapters, AChapterLastsExactlyAsLongAsItsTextConvertedAlone) {
     test::TempDir dir;
     const Converted book = convert(
