@@ -9,6 +9,7 @@
 #include "app/file_helpers.h"
 #include "base/failure.h"
 #include "base/text.h"
+#include "platform/speech_engine.h"
 
 namespace quillon {
 
@@ -115,6 +116,46 @@ StoredSettings ReadStoredSettings(SettingsStore& store) {
         if (s.folder.empty() && noDefault) throw *noDefault;
     });
     return s;
+}
+
+namespace {
+constexpr const char* kAutomaticKey = "auto";
+}  // namespace
+
+StoredVoice ReadStoredVoice(SettingsStore& store, SpeechEngine& speech) {
+    StoredVoice voice;
+    const int count = speech.VoiceCount();
+    const std::string key = store.read(keys::kVoice, "");
+    if (key.empty()) {
+        voice.index = ReadIntSetting(store, keys::kCombo, defaults::kCombo);
+        return voice;
+    }
+    if (key == kAutomaticKey && count > 0) {
+        voice.index = count;
+        return voice;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (speech.VoiceKey(i) == key) {
+            voice.index = i;
+            return voice;
+        }
+    }
+    voice.index = -1;
+    voice.missing = key;
+    return voice;
+}
+
+std::string StoredVoiceKey(int index, SpeechEngine& speech) {
+    const int count = speech.VoiceCount();
+    if (index >= 0 && index < count) return speech.VoiceKey(index);
+    return index == count && count > 0 ? kAutomaticKey : "";
+}
+
+std::string MissingVoiceText(const std::string& key, SpeechEngine& speech) {
+    std::string first;
+    Trap::guard([&] { first = speech.VoiceDescription(0); });
+    return "The voice chosen before (" + key + ") is not installed any more" +
+           (first.empty() ? std::string(".") : ", so " + first + " speaks instead.");
 }
 
 int ReadIntSetting(SettingsStore& store, const std::string& key, int defaultValue) {

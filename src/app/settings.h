@@ -13,6 +13,10 @@ namespace keys {
 inline constexpr const char* kVolume = "Volume Level";
 inline constexpr const char* kRate = "Speech Rate";
 inline constexpr const char* kCombo = "Combo";
+// The chosen voice by its engine's key ("espeak-ng:gmw/en"), or "auto" for the
+// automatic entry: it stays the voice's while others are installed or removed.
+// Written beside "Combo", which older versions read.
+inline constexpr const char* kVoice = "Voice";
 inline constexpr const char* kText1 = "Text1";
 inline constexpr const char* kOption1 = "Option1";
 inline constexpr const char* kOption2 = "Option2";
@@ -72,5 +76,25 @@ bool ReadBoolean(const std::string& text);
 std::string BooleanText(bool value);  // "True" or "False"
 
 int ReadIntSetting(SettingsStore& store, const std::string& key, int defaultValue);
+
+class SpeechEngine;
+
+// The stored voice's place in the engine's list as it is now (its count for the
+// automatic entry): found by its key when one is stored, else the place older
+// versions stored. A stored key that no longer names an installed voice gives
+// -1, the engine's first voice, and `missing` names it. Throws when the
+// engine cannot be reached.
+struct StoredVoice {
+    int index = defaults::kCombo;
+    std::string missing;
+};
+StoredVoice ReadStoredVoice(SettingsStore& store, SpeechEngine& speech);
+
+// What "Voice" holds for the entry at `index`: a voice's key, "auto" for the
+// automatic entry, "" for none.
+std::string StoredVoiceKey(int index, SpeechEngine& speech);
+
+// Said once when the stored voice is not installed any more.
+std::string MissingVoiceText(const std::string& key, SpeechEngine& speech);
 
 }  // namespace quillon

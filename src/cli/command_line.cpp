@@ -104,7 +104,7 @@ class CommandLineProgress : public TerminalProgress {
     const CommandLine& command_;
 };
 
-// A voice by its position or by its name (any case); "auto" is the entry
+// A voice by its position, its key or its name (any case); "auto" is the entry
 // after the voices that picks each document's own language's voice.
 std::optional<int> findVoice(const std::string& wanted, SpeechEngine& speech) {
     const int count = speech.VoiceCount();
@@ -114,6 +114,9 @@ std::optional<int> findVoice(const std::string& wanted, SpeechEngine& speech) {
     }
     if (LowerAscii(wanted) == "auto" || LowerAscii(wanted) == LowerAscii(kAutomaticVoice))
         return count;
+    for (int i = 0; i < count; ++i) {
+        if (speech.VoiceKey(i) == wanted) return i;
+    }
     for (int i = 0; i < count; ++i) {
         if (LowerAscii(speech.VoiceDescription(i)) == LowerAscii(wanted)) return i;
     }
@@ -189,6 +192,19 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
         s.jobs = allowed;
     }
     s.voice = stored.voice;
+    if (!command.voice) {
+        // By its key, where the window stored one: the same voice whatever was
+        // installed since; one that is gone leaves the first voice, and says so.
+        try {
+            const StoredVoice voice = ReadStoredVoice(services.settings, services.speech);
+            s.voice = voice.index;
+            if (!voice.missing.empty()) {
+                err << "quillon-convert: "
+                    << EscapeControls(MissingVoiceText(voice.missing, services.speech)) << "\n";
+            }
+        } catch (const std::exception&) {
+        }
+    }
     if (command.voice) {
         std::optional<int> index;
         try {
@@ -196,7 +212,8 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
         } catch (const std::exception&) {
         }
         if (!index) {
-            err << "quillon-convert: no voice " << *command.voice << " (see --list-voices)\n";
+            err << "quillon-convert: no voice " << EscapeControls(*command.voice)
+                << " (see --list-voices)\n";
             return std::nullopt;
         }
         s.voice = *index;
@@ -293,9 +310,11 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
     if (command.listVoices) {
         try {
             const int count = services.speech.VoiceCount();
-            for (int i = 0; i < count; ++i)
-                out << i << "\t" << services.speech.VoiceDescription(i) << "\n";
-            out << count << "\t" << kAutomaticVoice << "\n";
+            for (int i = 0; i < count; ++i) {
+                out << i << "\t" << EscapeControls(services.speech.VoiceDescription(i)) << "\t"
+                    << EscapeControls(services.speech.VoiceKey(i)) << "\n";
+            }
+            out << count << "\t" << kAutomaticVoice << "\tauto\n";
         } catch (const std::exception& e) {
             err << "quillon-convert: the speech engine cannot be reached: " << e.what() << "\n";
             return kExitSomeFailed;

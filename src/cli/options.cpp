@@ -19,7 +19,8 @@ std::optional<int> WholeNumber(const std::string& text) {
 }
 
 std::string CommandLineUsage() {
-    return "usage: quillon-convert [--out DIR | --beside] [--voice NAME|INDEX] [--volume 0..100]\n"
+    return "usage: quillon-convert [--out DIR | --beside] [--voice NAME|KEY|INDEX] [--volume "
+           "0..100]\n"
            "                       [--rate -10..10] [--quiet] [--list-voices]\n"
            "                       [--skip-existing] [--lexicon FILE] [--jobs N] [--json]\n"
            "                       [--files-from FILE [-0]] PATH...\n";
@@ -36,11 +37,12 @@ std::string CommandLineHelp() {
            "Options:\n"
            "  --out DIR            write the MP3s into DIR\n"
            "  --beside             write each MP3 beside its document\n"
-           "  --voice NAME|INDEX   the voice, by name or by its number in --list-voices;\n"
+           "  --voice NAME|KEY|INDEX\n"
+           "                       the voice, by name, key or number in --list-voices;\n"
            "                       auto: each document in a voice of its own language\n"
            "  --volume 0..100      the volume\n"
            "  --rate -10..10       the speaking rate (0 is the voice's normal speed)\n"
-           "  --list-voices        print the voices with their numbers\n"
+           "  --list-voices        print the voices: number, name and key, a tab between\n"
            "  --files-from FILE    also convert the paths listed in FILE, one a line\n"
            "                       (\"-\": standard input)\n"
            "  -0, --null           the list of --files-from is NUL-separated\n"

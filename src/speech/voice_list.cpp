@@ -1,5 +1,7 @@
 #include "speech/voice_list.h"
 
+#include <set>
+
 #include "app/error_report.h"
 #include "app/services.h"
 #include "app/settings.h"
@@ -13,12 +15,16 @@ namespace quillon {
 namespace {
 // The stored choice when it names an entry, else -1 (nothing selected). A
 // negative, too large or damaged value selects nothing; it never makes the fill
-// fail, which would end the program at start-up.
-int storedChoice(SettingsStore& settings, int count) {
-    int stored = -1;
-    if (Trap::guard([&] { stored = ReadIntSetting(settings, keys::kCombo, defaults::kCombo); }))
+// fail, which would end the program at start-up. A chosen voice no longer
+// installed is said once.
+int storedChoice(Services& services, int count) {
+    StoredVoice stored;
+    if (Trap::guard([&] { stored = ReadStoredVoice(services.settings, services.speech); }))
         return -1;
-    return stored >= 0 && stored < count ? stored : -1;
+    static std::set<std::string> said;
+    if (!stored.missing.empty() && said.insert(stored.missing).second)
+        ShowInfo(services.dialogs, MissingVoiceText(stored.missing, services.speech));
+    return stored.index >= 0 && stored.index < count ? stored.index : -1;
 }
 }  // namespace
 
@@ -40,8 +46,7 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
         }
         // Last, so a stored choice of a voice keeps its voice.
         if (count > 0) trap.step(3, [&] { combo.AddItem(kAutomaticVoice); });
-        trap.step(4,
-                  [&] { combo.SetListIndex(storedChoice(services.settings, combo.ListCount())); });
+        trap.step(4, [&] { combo.SetListIndex(storedChoice(services, combo.ListCount())); });
     }
     if (haveVoice && trap.failures() == 0) return true;
     if (!silent) ShowInfo(services.dialogs, texts::kNoVoices);
@@ -50,8 +55,12 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
 
 void Combo1_Click(VoiceDropDown& combo, Services& services) {
     Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.Combo1_Click");
-    trap.step(100,
-              [&] { services.settings.write(keys::kCombo, std::to_string(combo.ListIndex())); });
+    trap.step(100, [&] {
+        services.settings.write(keys::kCombo, std::to_string(combo.ListIndex()));
+        // By its key too, so the choice stays the voice's whatever is installed later.
+        // (None chosen leaves it empty, and the place decides.)
+        services.settings.write(keys::kVoice, StoredVoiceKey(combo.ListIndex(), services.speech));
+    });
 }
 
 void PushButton8_Click(VoiceDropDown& combo, Services& services) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "pipeline/mp3_check.h"
 #include "platform/espeak_engine.h"
 #include "platform/language.h"
@@ -129,6 +130,79 @@ TEST(AutomaticVoice, TestSpeedSpeaksWithTheVoiceOfTheUsersLanguage) {
     ASSERT_EQ(fakes.processes.started.size(), 1u);
     EXPECT_EQ(fakes.processes.argument(0, "--voice"), "English");
     EXPECT_TRUE(fakes.dialogs.shown().empty());
+}
+
+// A copy of espeak-ng's data a test can add voices to and take them from.
+class EspeakDataCopy {
+  public:
+    explicit EspeakDataCopy(const test::TempDir& dir) : path_(dir.file("espeak-ng-data")) {
+        QProcess data;  // the installed data folder, wherever the engine finds it
+        data.start("sh", {"-c",
+                          "ls -d /usr/lib/*/espeak-ng-data /usr/share/espeak-ng-data "
+                          "2>/dev/null | head -1"});
+        data.waitForFinished(-1);
+        const std::string from = data.readAllStandardOutput().trimmed().toStdString();
+        std::filesystem::copy(from, path_, std::filesystem::copy_options::recursive);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The converter with the copy's voices: `ESPEAK_DATA_PATH` and the arguments.
+test::ConverterRun convertWithVoices(const test::TempDir& dir, const EspeakDataCopy& voices,
+                                     const QStringList& args) {
+    return test::RunConverterUnder(
+        dir, "ESPEAK_DATA_PATH='" + voices.path() + "' exec \"$0\" \"$@\"", args);
+}
+
+TEST(StoredVoice, StaysTheVoiceChosenWhenVoicesAreInstalledOrRemovedAndSaysWhenItIsGone) {
+    test::TempDir dir;
+    const EspeakDataCopy voices(dir);
+    const std::string doc = dir.write("docs/brot.txt", kTexts.at("de"));
+    // The window stored German by its place and its key, and once the automatic entry.
+    const test::ConverterRun listed = convertWithVoices(dir, voices, {"--list-voices"});
+    int german = -1, automatic = -1;
+    for (const std::string& line : SplitAt(listed.out, '\n')) {
+        const std::vector<std::string> fields = SplitAt(line, '\t');
+        if (fields.size() == 3 && fields[2] == "espeak-ng:gmw/de") german = std::stoi(fields[0]);
+        if (fields.size() == 3 && fields[2] == "auto") automatic = std::stoi(fields[0]);
+    }
+    ASSERT_GE(german, 0) << listed.out;
+    auto store = [&](int combo, const std::string& key) {
+        dir.write("config/Tarnwell/Quillon Converter Software.ini",
+                  "[Quillon Converter Software]\nCombo=" + std::to_string(combo) + "\nVoice=" +
+                      key + "\nOption1=True\nOption2=False\nText1=" + dir.file("out") + "\n");
+    };
+    std::filesystem::create_directories(dir.file("out"));
+    auto spokenBy = [&](const std::string& why) {
+        const test::ConverterRun run = convertWithVoices(dir, voices, {q(doc)});
+        EXPECT_EQ(run.code, 0) << why << "\n" << run.err;
+        return std::make_pair(test::ReadId3(dir.file("out/brot.mp3")).voice, run.err);
+    };
+
+    // A voice installed that comes before German in the list.
+    dir.write("espeak-ng-data/lang/gmw/aa", "name Aardvark Test\nlanguage aa\n");
+    store(german, "espeak-ng:gmw/de");
+    EXPECT_EQ(spokenBy("a voice added").first, "German");
+    store(automatic, "auto");
+    EXPECT_EQ(spokenBy("a voice added, the automatic entry").first, "German");
+
+    // German itself removed: the first voice, and a word on it.
+    std::filesystem::remove(dir.file("espeak-ng-data/lang/gmw/de"));
+    store(german, "espeak-ng:gmw/de");
+    const auto [voice, err] = spokenBy("German removed");
+    EXPECT_EQ(voice, "English (Great Britain)");
+    EXPECT_NE(err.find("quillon-convert: The voice chosen before (espeak-ng:gmw/de) is not "
+                       "installed any more, so English (Great Britain) speaks instead.\n"),
+              std::string::npos)
+        << err;
+    // --voice takes a key too.
+    const test::ConverterRun byKey =
+        convertWithVoices(dir, voices, {"--voice", "espeak-ng:gmw/nl", q(doc)});
+    EXPECT_EQ(byKey.code, 0) << byKey.err;
+    EXPECT_EQ(test::ReadId3(dir.file("out/brot.mp3")).voice, "Dutch");
 }
 
 }  // namespace

@@ -146,10 +146,13 @@ TEST(SpeechVoiceList, ListVoicesPrintsTheFliteVoicesWithTheirNumbers) {
     EXPECT_EQ(run.code, 0) << run.err;
     const auto lines = SplitAt(run.out, '\n');
     ASSERT_GE(lines.size(), static_cast<size_t>(first) + kFliteVoices.size());
-    EXPECT_EQ(lines[0], "0\t" + espeak.VoiceDescription(0));
+    EXPECT_EQ(lines[0], "0\t" + espeak.VoiceDescription(0) + "\t" + espeak.VoiceKey(0));
+    const std::vector<std::string> keys = {"flite:cmu_us_slt", "flite:cmu_us_rms",
+                                           "flite:cmu_us_awb", "flite:cmu_us_kal16"};
     for (size_t k = 0; k < kFliteVoices.size(); ++k) {
-        EXPECT_EQ(lines[static_cast<size_t>(first) + k],
-                  std::to_string(first + static_cast<int>(k)) + "\t" + kFliteVoices[k]);
+        EXPECT_EQ(
+            lines[static_cast<size_t>(first) + k],
+            std::to_string(first + static_cast<int>(k)) + "\t" + kFliteVoices[k] + "\t" + keys[k]);
     }
 }
 

@@ -88,14 +88,57 @@ TEST_F(VoiceListTest, ASilentFillShowsNothing) {
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
-TEST_F(VoiceListTest, TheChoiceIsStoredAsTheSelectedIndex) {
-    combo.items = {"a", "b"};
+TEST_F(VoiceListTest, TheChoiceIsStoredAsTheSelectedIndexAndTheVoicesKey) {
+    // The fake engine's keys are its names.
+    speech.voices = {"a", "b"};
+    combo.items = {"a", "b", "Automatic (by document language)"};
     combo.index = 1;
     Combo1_Click(combo, services);
     EXPECT_EQ(settings.read("Combo", ""), "1");
+    EXPECT_EQ(settings.read("Voice", ""), "b");
+    combo.index = 2;
+    Combo1_Click(combo, services);
+    EXPECT_EQ(settings.read("Voice", ""), "auto");
     combo.index = -1;
     Combo1_Click(combo, services);
     EXPECT_EQ(settings.read("Combo", ""), "-1");
+    EXPECT_EQ(settings.read("Voice", "unchanged"), "");
+}
+
+TEST_F(VoiceListTest, AStoredKeyKeepsItsVoiceWhereverItMovesAndOneThatIsGoneIsSaidOnce) {
+    struct Case {
+        std::vector<std::string> voices;
+        const char* combo;
+        const char* voice;
+        int selected;
+        bool said;  // that the stored voice is not installed
+    };
+    const Case cases[] = {
+        {{"English", "Aardvark", "German"}, "1", "German", 2, false},  // one installed before it
+        {{"German"}, "1", "German", 0, false},                         // one removed before it
+        {{"English", "Aardvark", "German"}, "2", "auto", 3, false},    // still the automatic entry
+        {{"English", "French"}, "1", "German", -1, true},              // it was removed
+        {{"English", "French"}, "1", "", 1, false},                    // no key: the place decides
+    };
+    for (const Case& c : cases) {
+        MemorySettingsStore store;
+        store.write("Combo", c.combo);
+        store.write("Voice", c.voice);
+        speech.voices = c.voices;
+        ScriptedDialogs shown;
+        Services s{shown, store, speech, word, processes};
+        FakeDropDown box;
+        FillVoiceList(box, false, s);
+        EXPECT_EQ(box.index, c.selected) << c.voice;
+        const std::vector<std::string> said = {
+            "The voice chosen before (German) is not installed any more, so English speaks "
+            "instead."};
+        EXPECT_EQ(shown.messages(), c.said ? said : std::vector<std::string>{}) << c.voice;
+        // Once: a second fill says nothing more.
+        shown.clear();
+        FillVoiceList(box, false, s);
+        EXPECT_TRUE(shown.messages().empty()) << c.voice;
+    }
 }
 
 TEST_F(VoiceListTest, EveryFillReadsTheEnginesVoicesAgain) {
