@@ -17,12 +17,6 @@
 
 namespace quillon {
 
-namespace {
-[[noreturn]] void objectNotSet() {
-    throw Failure(91, "Object variable or With block variable not set");
-}
-}  // namespace
-
 std::string WordMissingMessage() {
     const std::string gap = "\r\n\r\n";
     return "Error 842001. A normal instance of the word processor (LibreOffice) could not be "
@@ -48,33 +42,20 @@ std::string ReturnDocumentString(const std::string& documentPath, ConversionHost
         trap.step(line, [&] { host.SetMousePointer(pointer::kHourglass); });
     };
 
+    // A step whose object an earlier one failed to make is not taken: that
+    // failure is the document's reason, reported once.
     hourglass(100);
     const bool started = trap.step(102, [&] { application = services.word.CreateApplication(); });
     hourglass(104);
-    trap.step(106, [&] {
-        if (!application) objectNotSet();
-        document = application->Open(documentPath);
-    });
-    hourglass(108);
-    // The content range: only there to fail when no document was opened.
-    trap.step(110, [&] {
-        if (!document) objectNotSet();
-    });
+    if (application) {
+        trap.step(106, [&] { document = application->Open(documentPath); });
+    }
     hourglass(112);
-    trap.step(114, [&] {
-        if (!document) objectNotSet();
-        document->SaveAs(TempPath("output.txt"), 2);
-    });
+    if (document) trap.step(114, [&] { document->SaveAs(TempPath("output.txt"), 2); });
     hourglass(118);
-    trap.step(120, [&] {
-        if (!document) objectNotSet();
-        document->Close();
-    });
+    if (document) trap.step(120, [&] { document->Close(); });
     hourglass(122);
-    trap.step(124, [&] {
-        if (!application) objectNotSet();
-        application->Quit();
-    });
+    if (application) trap.step(124, [&] { application->Quit(); });
     hourglass(126);
     // The reports keep the word processor's own words; the reason says it plainly.
     if (!started) return kWordNotInstalled;

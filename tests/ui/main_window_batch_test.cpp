@@ -123,6 +123,30 @@ TEST_F(RealBatchTest, ADocumentThatCrashesTheSpeechEngineFailsAloneAndTheWindowS
     EXPECT_FALSE(w.ConversionRunning());
 }
 
+TEST_F(RealBatchTest, AnUnreadableBookGivesItsReasonOnceAndTheReport) {
+    writeTwoDocuments();
+    // A book by its name and first bytes, cut short inside.
+    const std::string book = dir.write("docs/broken.pdf", "%PDF-1.7\n1 0 obj\n<<");
+    MainWindow w(real);
+    ASSERT_TRUE(w.StartUp());
+    w.show();
+    w.List().Append(first);
+    w.List().Append(book);
+    w.findChild<QPushButton*>("PushButton1")->click();
+    WaitForBatch(w);
+
+    ASSERT_EQ(dialogs.messages().size(), 2u) << dialogs.messages().back();
+    // The reader's words, once, in the error report of the step that failed...
+    const std::string reason = "the PDF cannot be read";
+    EXPECT_EQ(dialogs.shown()[0].title, "Application Error");
+    EXPECT_EQ(dialogs.messages()[0].rfind(reason + "\r\nin ", 0), 0u) << dialogs.messages()[0];
+    EXPECT_NE(dialogs.messages()[0].find("Word1.ReturnDocumentString at line 106"),
+              std::string::npos)
+        << dialogs.messages()[0];
+    // ...and in the report of the batch.
+    EXPECT_EQ(dialogs.messages()[1], DoneMessage({{book, reason}}, 2));
+}
+
 TEST_F(RealBatchTest, ClosingTheWindowMidBatchStopsItLeavesNoPartialMp3AndSaysNothing) {
     writeTwoDocuments();
     const std::string earlier = dir.write("out/first.mp3", "an earlier MP3");
