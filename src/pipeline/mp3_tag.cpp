@@ -9,11 +9,39 @@
 #include <taglib/tfilestream.h>
 #include <unistd.h>
 
+#include <QString>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
+#include "base/codepage.h"
+
 namespace quillon {
+
+std::string ChapterTitle(const std::string& heading, int number) {
+    QString title;
+    bool space = false;
+    for (const QChar c :
+         QString::fromUtf8(heading.data(), static_cast<qsizetype>(heading.size()))) {
+        const auto category = c.category();
+        if (category == QChar::Other_Control && !c.isSpace()) continue;
+        if (category == QChar::Other_Format) continue;
+        if (c.isSpace()) {
+            space = !title.isEmpty();
+            continue;
+        }
+        if (space) title += u' ';
+        space = false;
+        title += c;
+    }
+    std::string text = title.toStdString();
+    if (text.empty()) return "Chapter " + std::to_string(number);
+    if (text.size() <= kChapterTitleBytes) return text;
+    const std::string ellipsis = "\u2026";
+    std::string cut = text.substr(0, Utf8CharStart(text, kChapterTitleBytes - ellipsis.size()));
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut + ellipsis;
+}
 
 std::string TagMp3(int fd, const std::string& title, const std::string& voice,
                    const std::vector<Mp3Chapter>& chapters) {
@@ -47,7 +75,8 @@ std::string TagMp3(int fd, const std::string& title, const std::string& voice,
         for (size_t k = 0; k < chapters.size(); ++k) {
             const TagLib::ByteVector id(("chp" + std::to_string(k + 1)).c_str());
             auto* name = new TagLib::ID3v2::TextIdentificationFrame("TIT2", TagLib::String::UTF8);
-            name->setText(TagLib::String(chapters[k].title, TagLib::String::UTF8));
+            name->setText(TagLib::String(ChapterTitle(chapters[k].title, static_cast<int>(k) + 1),
+                                         TagLib::String::UTF8));
             // Byte offsets unknown (all ones): players go by the times.
             TagLib::ID3v2::FrameList embedded;
             embedded.append(name);

@@ -18,6 +18,14 @@ struct Mp3Chapter {
 std::string TagMp3(int fd, const std::string& title, const std::string& voice,
                    const std::vector<Mp3Chapter>& chapters = {});
 
+// A heading's words as a chapter's title: control and invisible format
+// characters (bidirectional overrides, zero-width marks) left out, white space
+// made single spaces, and cut at a character's start to at most
+// kChapterTitleBytes bytes with "…" (players that read the tag drop a chapter
+// whose title is longer). An empty one is "Chapter N".
+inline constexpr size_t kChapterTitleBytes = 120;
+std::string ChapterTitle(const std::string& heading, int number);
+
 // True when the file begins with an ID3v2 tag.
 bool StartsWithTag(const std::string& path);
 

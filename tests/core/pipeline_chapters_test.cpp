@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "pipeline/mp3_check.h"
+#include "pipeline/mp3_tag.h"
 #include "pipeline/pieces.h"
 #include "platform/headings.h"
 #include "platform/markdown.h"
@@ -276,6 +279,70 @@ TEST(Chapters, AChapterLastsExactlyAsLongAsItsTextConvertedAlone) {
     ASSERT_EQ(alone.chapters.size(), 1u);
     EXPECT_EQ(alone.chapters[0].startMs, 0u);
     EXPECT_EQ(book.chapters[1].endMs - book.chapters[1].startMs, ms(alone.seconds));
+}
+
+TEST(ChapterTitle, LeavesOutWhatIsNotSeenAndCutsLongTitlesOnACharacter) {
+    const std::string e = "\u00e9";  // two bytes
+    const struct {
+        std::string heading;
+        std::string title;
+    } cases[] = {
+        {"Plain title", "Plain title"},
+        {"  Many \t  spaces\n", "Many spaces"},
+        {"Right\u202eto left\u200b \u2066mark\u2069", "Rightto left mark"},
+        {"\u200b\u202e", "Chapter 3"},
+        {std::string(120, 'a'), std::string(120, 'a')},
+        {std::string(121, 'a'), std::string(117, 'a') + "\u2026"},
+        // Cut before a character, never inside it.
+        {"a" +
+             [&] {
+                 std::string s;
+                 for (int k = 0; k < 70; ++k) s += e;
+                 return s;
+             }(),
+         "a" +
+             [&] {
+                 std::string s;
+                 for (int k = 0; k < 58; ++k) s += e;
+                 return s;
+             }() +
+             "\u2026"},
+    };
+    for (const auto& c : cases) {
+        const std::string title = ChapterTitle(c.heading, 3);
+        EXPECT_EQ(title, c.title) << c.heading.substr(0, 40);
+        EXPECT_LE(title.size(), kChapterTitleBytes);
+    }
+}
+
+// The chapters of an MP3 as FFmpeg's players see them: their titles.
+std::vector<std::string> ffprobeChapterTitles(const std::string& mp3) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_chapters", "-of", "json", q(mp3)});
+    probe.waitForFinished(-1);
+    std::vector<std::string> titles;
+    const QJsonObject all = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    for (const auto& chapter : all["chapters"].toArray())
+        titles.push_back(chapter.toObject()["tags"].toObject()["title"].toString().toStdString());
+    return titles;
+}
+
+TEST(Chapters, LongAndOddHeadingsAreEveryOneListedByTagLibAndByFfmpeg) {
+    test::TempDir dir;
+    const std::string long127 = "The " + std::string(119, 'l') + " end";  // 127 bytes
+    std::string huge;
+    while (huge.size() < 10000) huge += "A heading that goes on and on ";
+    const std::string book = dir.write(
+        "docs/odd.md", "# " + long127 + "\n\nThe first part.\n\n# " + huge +
+                           "\n\nThe second part.\n\n# Right\u202eto left\n\nThe third part.\n");
+    const Converted c = convert(dir, book);
+    const std::vector<std::string> titles = {
+        "The " + std::string(113, 'l') + "\u2026",
+        huge.substr(0, 117).substr(0, huge.substr(0, 117).find_last_not_of(' ') + 1) + "\u2026",
+        "Rightto left"};
+    ASSERT_EQ(c.chapters.size(), 3u);
+    for (size_t k = 0; k < titles.size(); ++k) EXPECT_EQ(c.chapters[k].title, titles[k]) << k;
+    EXPECT_EQ(ffprobeChapterTitles(dir.file("out/odd.mp3")), titles);
 }
 
 TEST(Chapters, ADocumentWithoutHeadingsHasNone) {
