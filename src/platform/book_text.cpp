@@ -1078,15 +1078,31 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
             }
         }
     }
-    for (const auto& [key, candidates] : byText) {
+    for (auto& [key, candidates] : byText) {
         if (candidates.size() < 3 || candidates.size() * 2 < pages.size()) continue;
-        for (const Candidate& c : candidates) {
+        // By height on the page, so the lines near one are a run found by halving;
+        // a running line stands at one height on every page, so the count of
+        // pages near it is found once for all of them.
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.y < b.y; });
+        std::map<std::pair<double, double>, size_t> pagesNear;
+        std::vector<size_t> stamp(pages.size(), SIZE_MAX);
+        for (size_t k = 0; k < candidates.size(); ++k) {
+            const Candidate& c = candidates[k];
             if (c.body) continue;
-            std::set<size_t> on;
-            for (const Candidate& other : candidates) {
-                if (std::abs(other.y - c.y) <= c.height) on.insert(other.page);
+            auto [at, added] = pagesNear.emplace(std::make_pair(c.y, c.height), 0);
+            if (added) {
+                const auto from =
+                    std::lower_bound(candidates.begin(), candidates.end(), c.y - c.height,
+                                     [](const Candidate& a, double y) { return a.y < y; });
+                for (auto other = from; other != candidates.end() && other->y <= c.y + c.height;
+                     ++other) {
+                    if (stamp[other->page] != k) ++at->second;
+                    stamp[other->page] = k;
+                }
             }
-            if (on.size() >= 3 && on.size() * 2 >= pages.size()) dropped[c.page].insert(c.line);
+            const size_t on = at->second;
+            if (on >= 3 && on * 2 >= pages.size()) dropped[c.page].insert(c.line);
         }
     }
     for (size_t p = 0; p < pages.size(); ++p) {
