@@ -176,7 +176,7 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
     for (const auto& problem : stored.problems) {
         if (given(problem.key) || command.quiet) continue;
         err << "quillon-convert: the stored setting \"" << problem.key << "\" cannot be used ("
-            << problem.failure.what() << "); its default applies\n";
+            << EscapeControls(problem.failure.what()) << "); its default applies\n";
     }
     BatchSettings s;
     s.volume = command.volume.value_or(stored.volume);
@@ -252,12 +252,13 @@ std::optional<std::string> pronunciationList(const CommandLine& command,
     for (const LexiconProblem& problem : PronunciationListProblems(path)) {
         if (problem.line == 0) {
             err << "quillon-convert: cannot read the pronunciation list " << EscapeControls(path)
-                << ": " << problem.reason << "\n";
+                << ": " << EscapeControls(problem.reason) << "\n";
             if (command.lexicon) return std::nullopt;
             continue;
         }
-        err << "quillon-convert: " << EscapeControls(path) << ": "
-            << DescribeLexiconProblems({problem});
+        std::string said = DescribeLexiconProblems({problem});
+        if (!said.empty() && said.back() == '\n') said.pop_back();
+        err << "quillon-convert: " << EscapeControls(path) << ": " << EscapeControls(said) << "\n";
     }
     return path;
 }
@@ -296,7 +297,7 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
                    std::ostream& out, std::ostream& err, bool errIsTerminal, std::istream* in) {
     CommandLine command;
     if (const auto problem = ParseCommandLine(args, command)) {
-        err << "quillon-convert: " << *problem << "\n" << CommandLineUsage();
+        err << "quillon-convert: " << EscapeControls(*problem) << "\n" << CommandLineUsage();
         return kExitUsage;
     }
     if (command.help) {
@@ -316,7 +317,8 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
             }
             out << count << "\t" << kAutomaticVoice << "\tauto\n";
         } catch (const std::exception& e) {
-            err << "quillon-convert: the speech engine cannot be reached: " << e.what() << "\n";
+            err << "quillon-convert: the speech engine cannot be reached: "
+                << EscapeControls(e.what()) << "\n";
             return kExitSomeFailed;
         }
         if (command.paths.empty()) return kExitAllConverted;
@@ -348,8 +350,8 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
 
     // Said even with --quiet: the documents were opened with less protection.
     if (const std::string note = SandboxNote(outcome); !note.empty())
-        err << "quillon-convert: " << note << "\n";
-    if (!outcome.refusal.empty()) err << oneLine(outcome.refusal) << "\n";
+        err << "quillon-convert: " << EscapeControls(note) << "\n";
+    if (!outcome.refusal.empty()) err << EscapeControls(oneLine(outcome.refusal)) << "\n";
     int failed = 0;
     for (const DocumentOutcome& d : outcome.documents) {
         if (d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped) {

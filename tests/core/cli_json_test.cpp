@@ -102,6 +102,25 @@ TEST(ConverterJsonLines, SaysSkippedForADocumentWhoseMp3IsUpToDate) {
     EXPECT_EQ(test::ReadBytes(doneMp3), "an MP3 made before");
 }
 
+TEST(QuillonConvertLines, EveryLineWritesControlCharactersOut) {
+    test::TempDir dir;
+    // A name that would retitle the terminal, on a text too short to tell its language.
+    const std::string odd = dir.write("docs/odd\x1b]0;owned\x07.txt", "zzz qqq\n");
+    fs::create_directories(dir.file("out"));
+    const test::ConverterRun run =
+        test::RunConverter(dir, {"--voice", "auto", "--out", q(dir.file("out")), q(odd)});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("odd\\x1b]0;owned\\x07.txt: its language could not be told"),
+              std::string::npos)
+        << run.err;
+    const test::ConverterRun wrong = test::RunConverter(dir, {"--rate", "\x1b]0;owned\x07"});
+    EXPECT_EQ(wrong.code, 2);
+    for (const std::string& said : {run.out, run.err, wrong.err}) {
+        EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+        EXPECT_EQ(said.find('\x07'), std::string::npos) << said;
+    }
+}
+
 TEST(ConverterJsonLines, NamesThatAreNotUtf8AreGivenByteForByteAndNumberedByTheirOwnBytes) {
     test::TempDir dir;
     // Latin-1 names, as old archives and FAT sticks bring them; two alike in two folders.
