@@ -88,14 +88,27 @@ std::string documentLines(const std::vector<std::string>& rows, const std::vecto
 
 }  // namespace
 
-std::string StoppedMessage(const std::vector<std::string>& rows,
-                           const std::vector<bool>& converted) {
-    const auto done = static_cast<size_t>(std::count(converted.begin(), converted.end(), true));
+std::string StoppedMessage(const std::vector<std::string>& rows, const std::vector<bool>& converted,
+                           const std::vector<std::string>& reasons) {
     const std::string of = " of " + std::to_string(rows.size());
-    return std::string("Stopped.") + "\r\n\r\n" + "Converted: " + std::to_string(done) + of +
-           documentLines(rows, converted, true) + "\r\n\r\n" +
-           "Not converted: " + std::to_string(rows.size() - done) + of +
-           documentLines(rows, converted, false);
+    std::vector<bool> notReached(rows.size());
+    std::string failed;
+    size_t done = 0, failures = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool reason = i < reasons.size() && !reasons[i].empty();
+        done += converted[i] ? 1 : 0;
+        notReached[i] = !converted[i] && !reason;
+        if (!converted[i] && reason) {
+            ++failures;
+            failed += "\r\n" + rows[i] + ": " + reasons[i];
+        }
+    }
+    std::string text = std::string("Stopped.") + "\r\n\r\n" + "Converted: " + std::to_string(done) +
+                       of + documentLines(rows, converted, true);
+    if (failures > 0) text += "\r\n\r\nFailed: " + std::to_string(failures) + of + failed;
+    const auto left = static_cast<size_t>(std::count(notReached.begin(), notReached.end(), true));
+    return text + "\r\n\r\n" + "Not converted: " + std::to_string(left) + of +
+           documentLines(rows, notReached, true);
 }
 
 std::string SandboxNote(const BatchOutcome& outcome) {
@@ -107,14 +120,15 @@ namespace {
 
 std::string reportText(const BatchOutcome& outcome) {
     if (outcome.stopped) {
-        std::vector<std::string> rows;
+        std::vector<std::string> rows, reasons;
         std::vector<bool> converted;
         for (const DocumentOutcome& d : outcome.documents) {
             rows.push_back(d.document);
             converted.push_back(d.status == DocumentStatus::Converted ||
                                 d.status == DocumentStatus::Skipped);
+            reasons.push_back(d.status == DocumentStatus::Failed ? d.reason : "");
         }
-        return StoppedMessage(rows, converted);
+        return StoppedMessage(rows, converted, reasons);
     }
     std::vector<std::pair<std::string, std::string>> failures;
     for (const DocumentOutcome& d : outcome.documents) {

@@ -106,7 +106,9 @@ std::string SandboxNote(const BatchOutcome& outcome);
 // The parts of the report, as the front ends and tests build them.
 std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
                         int documents);
-std::string StoppedMessage(const std::vector<std::string>& rows,
-                           const std::vector<bool>& converted);
+// `reasons`: why each row that failed before the stop gave no MP3 ("" for the
+// others); those are listed apart, with their reasons, from those not reached.
+std::string StoppedMessage(const std::vector<std::string>& rows, const std::vector<bool>& converted,
+                           const std::vector<std::string>& reasons = {});
 
 }  // namespace quillon

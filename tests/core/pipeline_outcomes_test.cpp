@@ -86,8 +86,13 @@ TEST_F(BatchEngine, ReturnsConvertedFailedSkippedAndStoppedOutcomesInListOrder) 
                                         "failed 2", "start 3/4", "stopped 3", "stopped 4"}));
     // The batch's boxes: none; the report is the caller's.
     EXPECT_TRUE(real.dialogs.messages().empty());
+    // The one that failed before the stop keeps its reason in the report.
     EXPECT_EQ(BatchReport(outcome),
-              StoppedMessage(request.documents, {true, true, false, false, false}));
+              StoppedMessage(request.documents, {true, true, false, false, false},
+                             {"", "", kNoSpeakableText, "", ""}));
+    EXPECT_NE(BatchReport(outcome).find("\r\nFailed: 1 of 5\r\n" + request.documents[2] + ": " +
+                                        kNoSpeakableText),
+              std::string::npos);
 }
 
 TEST_F(BatchEngine, RefusesAnEmptyListOrAMissingFolderBeforeAnyWork) {

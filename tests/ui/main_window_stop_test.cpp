@@ -17,6 +17,11 @@ TEST(StoppedMessage, ListsTheDocumentsConvertedAndThoseNot) {
               "3\r\n/d/b.doc\r\n/d/c.doc");
     EXPECT_EQ(StoppedMessage({"/d/a.doc"}, {false}),
               "Stopped.\r\n\r\nConverted: 0 of 1\r\n\r\nNot converted: 1 of 1\r\n/d/a.doc");
+    // One that failed before the stop keeps its reason, apart from those not reached.
+    EXPECT_EQ(StoppedMessage({"/d/a.doc", "/d/b.doc", "/d/c.doc"}, {true, false, false},
+                             {"", "not a valid .doc document", ""}),
+              "Stopped.\r\n\r\nConverted: 1 of 3\r\n/d/a.doc\r\n\r\nFailed: 1 of 3\r\n"
+              "/d/b.doc: not a valid .doc document\r\n\r\nNot converted: 1 of 3\r\n/d/c.doc");
 }
 
 // Reads the start button's caption at each point where long work yields.
