@@ -208,6 +208,13 @@ TEST(Mp3Check, AcceptsTheEncodersWholeOutputAndTellsACutOrPaddedFileOrAWrongLeng
     EXPECT_NE(CheckMp3(dir.file("twice.mp3"), speech, 1).find("but the speech lasts"),
               std::string::npos);
     EXPECT_EQ(CheckMp3(dir.file("twice.mp3"), 2 * speech, 2), "");
+    // Whole frames that are shorter than the speech: half of it, or just short of it.
+    EXPECT_NE(CheckMp3(dir.file("a.mp3"), 2 * speech, 1).find("but the speech lasts"),
+              std::string::npos);
+    const double frames = WalkMp3Frames(dir.file("a.mp3")).seconds;
+    EXPECT_EQ(CheckMp3(dir.file("a.mp3"), frames, 1), "");
+    EXPECT_NE(CheckMp3(dir.file("a.mp3"), frames + 0.01, 1).find("but the speech lasts"),
+              std::string::npos);
     dir.write("empty.mp3", "");
     EXPECT_EQ(CheckMp3(dir.file("empty.mp3"), 0, 1), "the MP3 is damaged: it holds no audio");
 
