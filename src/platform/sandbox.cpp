@@ -13,9 +13,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where people's own files are: the sandbox shows each of them empty, so nothing
+// a document names there (a linked section, an included file, a frame) is read.
+constexpr const char* kUsersFiles[] = {"/home", "/root", "/media", "/mnt", "/srv"};
+
 // Folders the sandbox replaces with empty ones: a path in them must be bound to be seen.
 bool hiddenInSandbox(const fs::path& path) {
-    for (const char* root : {"/tmp", "/run", "/dev", "/proc"}) {
+    for (const char* root :
+         {"/tmp", "/run", "/dev", "/proc", "/home", "/root", "/media", "/mnt", "/srv"}) {
         const fs::path r(root);
         auto [end, at] = std::mismatch(r.begin(), r.end(), path.begin(), path.end());
         if (end == r.end() && at != path.end()) return true;
@@ -33,9 +38,14 @@ bool inside(const fs::path& path, const fs::path& folder) {
 std::vector<std::string> SandboxArguments(const std::string& writableFolder,
                                           const std::vector<std::string>& readablePaths) {
     const fs::path writable = fs::absolute(writableFolder).lexically_normal();
-    std::vector<std::string> args = {
-        "--ro-bind", "/",    "/",       "--dev", "/dev",   "--proc",          "/proc",
-        "--tmpfs",   "/tmp", "--tmpfs", "/run",  "--bind", writable.string(), writable.string()};
+    std::vector<std::string> args = {"--ro-bind", "/",       "/",    "--dev",   "/dev", "--proc",
+                                     "/proc",     "--tmpfs", "/tmp", "--tmpfs", "/run"};
+    for (const char* folder : kUsersFiles) {
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(folder, ec)))
+            args.insert(args.end(), {"--tmpfs", folder});
+    }
+    args.insert(args.end(), {"--bind", writable.string(), writable.string()});
     // A document is bound where the word processor is told to find it, and where
     // its links lead, when that place is one the sandbox empties.
     for (const auto& path : readablePaths) {

@@ -272,10 +272,12 @@ inline std::vector<std::pair<std::string, std::string>> ReadZip(const std::strin
     return entries;
 }
 
-// The smallest .docx Word and LibreOffice open: a paragraph a line.
+// The smallest .docx Word and LibreOffice open: a paragraph a line (one that
+// begins with "<" is put in as it is, a piece of the body's XML).
 inline void WriteDocx(const std::string& path, const std::vector<std::string>& paragraphs) {
     std::string body;
-    for (const std::string& p : paragraphs) body += "<w:p><w:r><w:t>" + p + "</w:t></w:r></w:p>";
+    for (const std::string& p : paragraphs)
+        body += p.rfind('<', 0) == 0 ? p : "<w:p><w:r><w:t>" + p + "</w:t></w:r></w:p>";
     WriteZip(
         path,
         {{"[Content_Types].xml",
@@ -291,10 +293,12 @@ inline void WriteDocx(const std::string& path, const std::vector<std::string>& p
               body + "</w:body></w:document>"}});
 }
 
-// The smallest OpenDocument text: a paragraph a line.
+// The smallest OpenDocument text: a paragraph a line (one that begins with "<"
+// is put in as it is).
 inline void WriteOdt(const std::string& path, const std::vector<std::string>& paragraphs) {
     std::string body;
-    for (const std::string& p : paragraphs) body += "<text:p>" + p + "</text:p>";
+    for (const std::string& p : paragraphs)
+        body += p.rfind('<', 0) == 0 ? p : "<text:p>" + p + "</text:p>";
     WriteZip(
         path,
         {{"mimetype", "application/vnd.oasis.opendocument.text"},

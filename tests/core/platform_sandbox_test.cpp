@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "base/failure.h"
+#include "book_fixtures.h"
 #include "platform/environment.h"
 #include "platform/libreoffice_word.h"
 #include "platform/posix_process.h"
@@ -389,6 +391,102 @@ TEST(WordProcessorSandbox, AWordProcessorStoppedMidConversionLeavesNothingInTheT
     }
 }
 
+// A folder of words planted in the user's real home, gone with the test.
+class PlantedInHome {
+  public:
+    PlantedInHome() {
+        const passwd* user = ::getpwuid(::geteuid());
+        if (user == nullptr || user->pw_dir == nullptr) return;
+        folder_ = fs::path(user->pw_dir) / ("quillon-planted-" + std::to_string(::getpid()));
+        std::error_code ec;
+        if (!fs::create_directories(folder_, ec)) folder_.clear();
+    }
+    ~PlantedInHome() {
+        std::error_code ec;
+        if (!folder_.empty()) fs::remove_all(folder_, ec);
+    }
+    bool made() const { return !folder_.empty(); }
+    std::string file(const std::string& name) const { return (folder_ / name).string(); }
+
+  private:
+    fs::path folder_;
+};
+
+constexpr const char* kPlanted = "Planted secret words";
+
+TEST(WordProcessorSandbox, ADocumentCanNeverBringAnotherLocalFileIntoItsText) {
+    if (::geteuid() != 0) GTEST_SKIP() << "bubblewrap may need user namespaces a user lacks";
+    PlantedInHome home;
+    if (!home.made()) GTEST_SKIP() << "no home folder to plant a file in";
+    const std::string words = std::string("<p>") + kPlanted + ".</p>";
+    std::ofstream(home.file("secret.html")) << "<html><body>" << words << "</body></html>";
+    std::ofstream(home.file("secret.txt")) << kPlanted << ".\n";
+    test::WriteDocx(home.file("secret.docx"), {std::string(kPlanted) + "."});
+    test::WriteOdt(home.file("secret.odt"), {std::string(kPlanted) + "."});
+    std::ofstream(home.file("secret.xhtml")) << test::Xhtml(words);
+
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "temp");
+    ScopedEnv env{{"TEMP", dir.file("temp")}};
+    const std::string url = "file://" + home.file("secret");
+    const std::string page =
+        dir.write("frame.html", "<html><body><p>Words of the page.</p><iframe src=\"" + url +
+                                    ".html\"></iframe><object data=\"" + url +
+                                    ".txt\" type=\"text/plain\"></object></body></html>");
+    const std::string docx = dir.file("include.docx");
+    test::WriteDocx(docx,
+                    {"Words of the letter.",
+                     "<w:p><w:fldSimple w:instr=\"INCLUDETEXT &quot;" + home.file("secret.docx") +
+                         "&quot;\"><w:r><w:t>old result</w:t></w:r></w:fldSimple></w:p>"});
+    const std::string odt = dir.file("section.odt");
+    test::WriteOdt(odt, {"Words of the report.",
+                         "<text:section text:name=\"S\"><text:section-source "
+                         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" xlink:href=\"" +
+                             url + ".odt\"/></text:section>"});
+    const std::string epub = test::MakeEpub(
+        dir, "book.epub",
+        test::Package(test::Item("one", "one.xhtml") + test::Item("out", url + ".xhtml") +
+                          test::Item("up", "../../../../../.." + home.file("secret.xhtml")),
+                      test::Itemref("one")),
+        {{"OPS/one.xhtml", test::Xhtml("<p>Words of the book.</p>")}});
+
+    PosixProcessRunner runner;
+    LibreOfficeWordProcessor word(runner);
+    RunFolder run;
+    const std::vector<std::pair<std::string, std::string>> documents = {
+        {page, "Words of the page."},
+        {docx, "Words of the letter."},
+        {odt, "Words of the report."},
+        {epub, "Words of the book."}};
+    for (const auto& [document, own] : documents) {
+        const std::string text = TextOf(word, document, dir.file("out.txt"));
+        EXPECT_TRUE(HasText(text, own)) << document << "\n" << text;
+        EXPECT_FALSE(HasText(text, kPlanted)) << document << "\n" << text;
+    }
+}
+
+TEST(WordProcessorSandbox, ShowsThePeoplesFilesEmptyButTheDocumentsItIsGiven) {
+    if (::geteuid() != 0) GTEST_SKIP() << "bubblewrap may need user namespaces a user lacks";
+    PlantedInHome home;
+    if (!home.made()) GTEST_SKIP() << "no home folder to plant a file in";
+    std::ofstream(home.file("secret.txt")) << kPlanted;
+    std::ofstream(home.file("given.txt")) << "A document it was given.";
+    test::TempDir dir;
+    PosixProcessRunner runner;
+    auto read = [&](const std::string& path, const std::vector<std::string>& documents) {
+        Invocation cat;
+        cat.program = "bwrap";
+        cat.args = SandboxArguments(dir.str(), documents);
+        cat.args.insert(cat.args.end(), {"cat", path});
+        cat.stdoutPath = dir.file("seen.txt");
+        auto process = runner.Start(cat);
+        process->WaitFinished(30000);
+        return test::ReadBytes(dir.file("seen.txt"));
+    };
+    EXPECT_EQ(read(home.file("secret.txt"), {home.file("given.txt")}), "");
+    EXPECT_EQ(read(home.file("given.txt"), {home.file("given.txt")}), "A document it was given.");
+}
+
 TEST(SandboxArguments, BindDocumentsTheSandboxWouldHideAndOnlyTheRunFolderWritable) {
     const auto args = SandboxArguments(
         "/tmp/q/run-1", {"/tmp/docs/a b.docx", "/home/u/c.odt", "/tmp/q/run-1/inside.txt"});
@@ -402,8 +500,16 @@ TEST(SandboxArguments, BindDocumentsTheSandboxWouldHideAndOnlyTheRunFolderWritab
     EXPECT_TRUE(has({"--ro-bind", "/", "/"}));
     EXPECT_TRUE(has({"--bind", "/tmp/q/run-1", "/tmp/q/run-1"}));
     EXPECT_TRUE(has({"--ro-bind-try", "/tmp/docs/a b.docx", "/tmp/docs/a b.docx"}));
-    EXPECT_FALSE(has({"/home/u/c.odt"}));            // seen through the read-only system
+    EXPECT_TRUE(has({"--ro-bind-try", "/home/u/c.odt", "/home/u/c.odt"}));
     EXPECT_FALSE(has({"/tmp/q/run-1/inside.txt"}));  // already in the run's folder
+    // People's own files are shown empty, before the run's folder and the documents are bound.
+    for (const char* folder : {"/home", "/root", "/media", "/mnt", "/srv"}) {
+        if (!fs::is_directory(folder)) continue;
+        const std::vector<std::string> tmpfs = {"--tmpfs", folder};
+        const auto at = std::search(args.begin(), args.end(), tmpfs.begin(), tmpfs.end());
+        EXPECT_NE(at, args.end()) << folder;
+        EXPECT_LT(at - args.begin(), std::find(args.begin(), args.end(), "--bind") - args.begin());
+    }
     EXPECT_EQ(std::count(args.begin(), args.end(), "--bind"), 1);  // one writable place
     EXPECT_EQ(args.back(), "--");
 }
