@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/headings.h"
 #include "platform/markdown.h"
 #include "support/converter_run.h"
@@ -72,6 +73,29 @@ TEST(MarkdownDocuments, ConvertInUtf8AndUtf16AndSoundLikeTheirPlainText) {
     const QJsonObject wide = convert(dir, dir.write("docs/wide.markdown", utf16));
     EXPECT_EQ(wide["status"].toString(), "converted");
     EXPECT_NEAR(wide["seconds"].toDouble(), utf8, 0.01);
+}
+
+TEST(MarkdownDocuments, AParseThatWouldTakeLongIsEndedByCtrlCAtOnce) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "out");
+    // A known slow case of cmark 0.30: its parse takes many seconds.
+    std::string slow;
+    while (slow.size() < 480000) slow += "![[]()";
+    const std::string doc = dir.write("docs/slow.md", slow);
+    // Ctrl-C a second and a half in; how long the converter takes to end after it.
+    const test::ConverterRun run = test::RunConverterUnder(
+        dir,
+        "\"$0\" \"$@\" & pid=$!; sleep 1.5; kill -INT $pid; start=$(date +%s%N); wait $pid; "
+        "code=$?; echo $(( ($(date +%s%N) - start) / 1000000 )) $code",
+        {"--out", q(dir.file("out")), q(doc)});
+    const std::vector<std::string> said = SplitAt(run.out.substr(0, run.out.find('\n')), ' ');
+    ASSERT_EQ(said.size(), 2u) << run.out << run.err;
+    EXPECT_EQ(said[1], "130") << run.err;
+    // Well within the parse's own time, however busy the machine.
+    EXPECT_LT(std::stoi(said[0]), 5000) << run.err;
+    EXPECT_NE(run.err.find("no MP3 for " + doc + ": the batch was stopped"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("out")));
 }
 
 }  // namespace
