@@ -104,11 +104,9 @@ TEST(Batch, ConvertsADocxAndAnOdtAndSkipsADocumentTheWordProcessorCannotOpen) {
     PushButton1_Click(host, real.services);
 
     const auto messages = real.dialogs.messages();
-    ASSERT_EQ(messages.size(), 5u);  // four reports for the broken document, then "Done."
-    for (size_t k = 0; k < 4; ++k) {
-        EXPECT_NE(messages[k].find("Word1.ReturnDocumentString"), std::string::npos);
-    }
-    EXPECT_EQ(messages[4], DoneMessage({{broken,
+    ASSERT_EQ(messages.size(), 2u);  // the broken document's one report, then "Done."
+    EXPECT_NE(messages[0].find("Word1.ReturnDocumentString at line 106"), std::string::npos);
+    EXPECT_EQ(messages[1], DoneMessage({{broken,
                                          "The word processor could not read the document (it said: "
                                          "Error: source file could not be loaded)"}},
                                        3));

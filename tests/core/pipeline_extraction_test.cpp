@@ -43,33 +43,32 @@ TEST(CheckWordInstalled, FindsTheInstalledWordProcessorWithoutAMessage) {
     EXPECT_TRUE(real.dialogs.messages().empty());
 }
 
-TEST(ReturnDocumentString, WithoutAWordProcessorGivesSixReportsAndNoText) {
+TEST(ReturnDocumentString, WithoutAWordProcessorGivesOneReportAndNoText) {
     test::TempDir dir;
     test::RealServices real(dir);
     NoWord word;
     Services services{real.dialogs, real.settings, real.speech, word, real.processes};
     test::RecordingHost host;
     ReturnDocumentString(dir.write("a.txt", "x"), host, services);
-    EXPECT_EQ(real.dialogs.messages().size(), 6u);
+    // The steps that need the word processor are not taken, so they report nothing more.
+    ASSERT_EQ(real.dialogs.messages().size(), 1u);
+    EXPECT_NE(real.dialogs.messages()[0].find("Word1.ReturnDocumentString at line 102"),
+              std::string::npos);
     EXPECT_EQ(host.pointerValue, pointer::kHourglass);
     EXPECT_FALSE(std::filesystem::exists(TempPath("output.txt")));
 }
 
-TEST(ReturnDocumentString, APathTheWordProcessorCannotOpenGivesFourReports) {
+TEST(ReturnDocumentString, APathTheWordProcessorCannotOpenGivesOneReport) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
     const std::string corrupt =
         dir.write("broken.docx", std::string("PK\x03\x04", 4) + "not a zip");
-    ReturnDocumentString(corrupt, host, real.services);
+    const std::string reason = ReturnDocumentString(corrupt, host, real.services);
     const auto messages = real.dialogs.messages();
-    ASSERT_EQ(messages.size(), 4u);
-    const std::vector<int> lines = {106, 110, 114, 120};
-    for (size_t k = 0; k < 4; ++k) {
-        EXPECT_NE(
-            messages[k].find("Word1.ReturnDocumentString at line " + std::to_string(lines[k])),
-            std::string::npos);
-    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Word1.ReturnDocumentString at line 106"), std::string::npos);
+    EXPECT_EQ(messages[0].rfind(reason + "\r\n", 0), 0u) << messages[0];
     EXPECT_FALSE(std::filesystem::exists(TempPath("output.txt")));
 }
 
