@@ -698,9 +698,11 @@ QString joinWrapped(const QString& line, const QString& next) {
     return line + u' ' + next;
 }
 
+// Poppler's own conversion opens iconv for every word; its UTF-16 is converted here.
 std::string utf8Of(const poppler::ustring& text) {
-    const poppler::byte_array bytes = text.to_utf8();
-    return std::string(bytes.begin(), bytes.end());
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.data()),
+                              static_cast<qsizetype>(text.size()))
+        .toStdString();
 }
 
 // A page's words made lines. The words come in poppler's reading order (the
