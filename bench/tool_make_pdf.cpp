@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pdf_writer.h"
+
 int main(int argc, char** argv) {
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s OUT PAGES ENTRIES flat|deep\n", argv[0]);
@@ -22,8 +24,8 @@ int main(int argc, char** argv) {
     objects[2] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     std::vector<int> kids;
     for (int p = 1; p <= pages; ++p) {
-        std::string content = "BT /F1 10 Tf 72 760 Td (THE BOOK, PAGE " + std::to_string(p) +
-                              ") Tj 0 -30 Td";
+        std::string content =
+            "BT /F1 10 Tf 72 760 Td (THE BOOK, PAGE " + std::to_string(p) + ") Tj 0 -30 Td";
         for (int l = 1; l <= 30; ++l) {
             content += " (Line " + std::to_string(l) + " of page " + std::to_string(p) +
                        " holds some words of the body text here.) Tj 0 -14 Td";
@@ -33,7 +35,8 @@ int main(int argc, char** argv) {
                           content + "\nendstream");
         const int stream = static_cast<int>(objects.size());
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
-                          std::to_string(stream) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+                          std::to_string(stream) +
+                          " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
         kids.push_back(static_cast<int>(objects.size()));
     }
     std::string list;
@@ -44,8 +47,9 @@ int main(int argc, char** argv) {
     const int first = root + 1;
     for (int e = 0; e < entries; ++e) {
         const int self = first + e;
-        std::string item = "<< /Title (Entry " + std::to_string(e) + " that names no line) /Dest [" +
-                           std::to_string(kids[static_cast<size_t>(e) % kids.size()]) + " 0 R /Fit]";
+        std::string item =
+            "<< /Title (Entry " + std::to_string(e) + " that names no line) /Dest [" +
+            std::to_string(kids[static_cast<size_t>(e) % kids.size()]) + " 0 R /Fit]";
         if (deep) {
             item += " /Parent " + std::to_string(e == 0 ? root : self - 1) + " 0 R";
             if (e + 1 < entries) {
@@ -66,21 +70,6 @@ int main(int argc, char** argv) {
                            std::to_string(last) + " 0 R /Count " + std::to_string(entries) + " >>";
     objects[0] = "<< /Type /Catalog /Pages 2 0 R /Outlines " + std::to_string(root) + " 0 R >>";
 
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t k = 0; k < objects.size(); ++k) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(argv[1], std::ios::binary) << pdf;
+    std::ofstream(argv[1], std::ios::binary) << quillon::test::PdfOfObjects(objects);
     return 0;
 }
