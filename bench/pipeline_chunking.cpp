@@ -9,18 +9,18 @@
 #include <random>
 #include <vector>
 
-#include "app/file_helpers.h"
-#include "app/services.h"
-#include "pipeline/chunking.h"
-#include "pipeline/conversion_state.h"
-#include "pipeline/paths.h"
-#include "platform/environment.h"
-#include "platform/espeak_engine.h"
-#include "platform/libreoffice_word.h"
-#include "platform/posix_process.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/settings_store.h"
+#include "conversion/chunking.h"
+#include "conversion/conversion_state.h"
+#include "conversion/paths.h"
+#include "conversion/services.h"
+#include "documents/libreoffice_word.h"
+#include "settings/settings_store.h"
+#include "speech/espeak_engine.h"
 #include "support/plain_cleaning.h"
+#include "support/scripted_dialogs.h"
+#include "system/environment.h"
+#include "system/file_helpers.h"
+#include "system/posix_process.h"
 
 using namespace quillon;
 

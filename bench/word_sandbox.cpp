@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
-#include "platform/libreoffice_word.h"
-#include "platform/posix_process.h"
-#include "platform/sandbox.h"
+#include "documents/libreoffice_word.h"
+#include "system/environment.h"
+#include "system/posix_process.h"
+#include "system/sandbox.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
-#include "app/error_report.h"
-#include "app/file_helpers.h"
-#include "base/identity.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "core/dialogs.h"
+#include "core/error_report.h"
+#include "core/identity.h"
+#include "system/environment.h"
+#include "system/file_helpers.h"
 
 namespace quillon {
 

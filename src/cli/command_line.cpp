@@ -15,21 +15,22 @@
 #include <iterator>
 #include <ostream>
 
-#include "app/error_report.h"
-#include "app/file_helpers.h"
-#include "app/services.h"
-#include "app/settings.h"
-#include "base/identity.h"
-#include "base/text.h"
+#include "conversion/driver.h"
+#include "conversion/lexicon.h"
+#include "conversion/services.h"
+#include "conversion/speak.h"
+#include "core/dialogs.h"
+#include "core/error_report.h"
+#include "core/identity.h"
+#include "core/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
-#include "pipeline/driver.h"
-#include "pipeline/lexicon.h"
-#include "pipeline/speak.h"
-#include "platform/dialogs.h"
-#include "platform/process.h"
-#include "platform/settings_store.h"
-#include "platform/speech_engine.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+#include "speech/speech_engine.h"
+#include "speech/stored_voice.h"
+#include "system/file_helpers.h"
+#include "system/process.h"
 
 namespace quillon {
 

@@ -6,7 +6,7 @@
 
 #include "cli/options.h"
 #include "cli/progress_line.h"
-#include "pipeline/batch.h"
+#include "conversion/batch.h"
 
 namespace quillon {
 

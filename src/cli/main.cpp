@@ -6,13 +6,13 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/real_platform.h"
 #include "cli/command_line.h"
-#include "platform/posix_process.h"
-#include "platform/process.h"
-#include "platform/real_platform.h"
-#include "platform/settings_store.h"
-#include "platform/speech_engine.h"
-#include "platform/word_processor.h"
+#include "documents/word_processor.h"
+#include "settings/settings_store.h"
+#include "speech/speech_engine.h"
+#include "system/posix_process.h"
+#include "system/process.h"
 
 namespace {
 

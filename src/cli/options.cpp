@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "app/settings.h"
-#include "base/text.h"
-#include "pipeline/driver.h"
+#include "conversion/driver.h"
+#include "core/text.h"
+#include "settings/settings.h"
 
 namespace quillon {
 

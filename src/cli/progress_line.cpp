@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "base/text.h"
+#include "core/text.h"
 
 namespace quillon {
 

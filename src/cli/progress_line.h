@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "pipeline/batch.h"
+#include "conversion/batch.h"
 
 namespace quillon {
 

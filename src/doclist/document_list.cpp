@@ -1,6 +1,6 @@
 #include "doclist/document_list.h"
 
-#include "app/conversion_host.h"
+#include "conversion/conversion_host.h"
 
 namespace quillon {
 

@@ -1,19 +1,19 @@
 #include <string>
 #include <vector>
 
-#include "app/conversion_host.h"
-#include "app/error_report.h"
-#include "app/file_helpers.h"
-#include "app/services.h"
-#include "app/settings.h"
-#include "base/identity.h"
-#include "base/text.h"
+#include "conversion/conversion_host.h"
+#include "conversion/services.h"
+#include "core/dialogs.h"
+#include "core/error_report.h"
+#include "core/identity.h"
+#include "core/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/samples.h"
 #include "doclist/walk.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "settings/settings.h"
+#include "system/environment.h"
+#include "system/file_helpers.h"
 
 namespace quillon {
 

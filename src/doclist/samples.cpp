@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "app/file_helpers.h"
-#include "app/settings.h"
-#include "base/codepage.h"
-#include "base/text.h"
+#include "core/codepage.h"
+#include "core/dialogs.h"
+#include "core/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/walk.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/event_pump.h"
+#include "settings/settings.h"
+#include "system/environment.h"
+#include "system/event_pump.h"
+#include "system/file_helpers.h"
 
 namespace quillon {
 

@@ -9,16 +9,16 @@
 #include <set>
 #include <utility>
 
-#include "app/error_report.h"
-#include "app/file_helpers.h"
-#include "base/codepage.h"
-#include "base/failure.h"
-#include "base/identity.h"
-#include "base/text.h"
+#include "core/codepage.h"
+#include "core/dialogs.h"
+#include "core/error_report.h"
+#include "core/failure.h"
+#include "core/identity.h"
+#include "core/text.h"
 #include "doclist/document_list.h"
-#include "platform/dialogs.h"
-#include "platform/event_pump.h"
-#include "platform/file_system.h"
+#include "system/event_pump.h"
+#include "system/file_helpers.h"
+#include "system/file_system.h"
 
 namespace quillon {
 

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/conversion_host.h"
-#include "app/error_report.h"
-#include "base/identity.h"
-#include "pipeline/driver.h"
-#include "pipeline/lexicon.h"
-#include "platform/process.h"
+#include "conversion/conversion_host.h"
+#include "conversion/driver.h"
+#include "conversion/lexicon.h"
+#include "core/error_report.h"
+#include "core/identity.h"
+#include "system/process.h"
 #include "ui/qt_dialogs.h"
 #include "ui/report_box.h"
 

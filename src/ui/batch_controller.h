@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "app/services.h"
-#include "pipeline/batch.h"
-#include "platform/dialogs.h"
+#include "conversion/batch.h"
+#include "conversion/services.h"
+#include "core/dialogs.h"
 
 namespace quillon {
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "app/error_report.h"
-#include "base/identity.h"
+#include "core/error_report.h"
+#include "core/identity.h"
 
 namespace quillon {
 

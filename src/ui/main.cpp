@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
+#include "app/real_platform.h"
+#include "conversion/services.h"
 #include "doclist/doclist.h"
-#include "platform/posix_process.h"
-#include "platform/process.h"
-#include "platform/real_platform.h"
-#include "platform/settings_store.h"
-#include "platform/speech_engine.h"
-#include "platform/word_processor.h"
+#include "documents/word_processor.h"
+#include "settings/settings_store.h"
+#include "speech/speech_engine.h"
+#include "system/posix_process.h"
+#include "system/process.h"
 #include "ui/guarded_application.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"

@@ -21,24 +21,24 @@
 #include <QUrl>
 #include <cstdlib>
 
-#include "app/error_report.h"
-#include "app/file_helpers.h"
-#include "app/services.h"
-#include "app/settings.h"
 #include "app/startup.h"
-#include "base/failure.h"
-#include "base/identity.h"
-#include "pipeline/driver.h"
-#include "pipeline/extraction.h"
-#include "pipeline/lexicon.h"
-#include "platform/dialogs.h"
-#include "platform/settings_store.h"
-#include "speech/speech_controls.h"
-#include "speech/voice_list.h"
+#include "conversion/driver.h"
+#include "conversion/extraction.h"
+#include "conversion/lexicon.h"
+#include "conversion/services.h"
+#include "core/dialogs.h"
+#include "core/error_report.h"
+#include "core/failure.h"
+#include "core/identity.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+#include "system/file_helpers.h"
 #include "ui/batch_controller.h"
 #include "ui/layout.h"
 #include "ui/list_view.h"
 #include "ui/slider.h"
+#include "ui/speech_controls.h"
+#include "ui/voice_list.h"
 
 namespace quillon {
 

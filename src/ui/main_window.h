@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/conversion_host.h"
-#include "app/services.h"
+#include "conversion/batch.h"
+#include "conversion/conversion_host.h"
+#include "conversion/services.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
-#include "pipeline/batch.h"
-#include "speech/output_location.h"
+#include "ui/output_location.h"
 #include "ui/settings_guard.h"
 
 class QComboBox;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "ui/layout.h"
 #include "ui/list_view.h"
 #include "ui/main_window.h"

@@ -13,7 +13,7 @@
 #include <QTextEdit>
 #include <QUrl>
 
-#include "base/failure.h"
+#include "core/failure.h"
 
 namespace quillon {
 

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "app/settings.h"
-#include "base/failure.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
+#include "core/failure.h"
+#include "settings/settings.h"
 
 namespace quillon {
 

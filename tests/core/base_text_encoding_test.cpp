@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "base/codepage.h"
-#include "base/text_encoding.h"
+#include "core/codepage.h"
+#include "core/text_encoding.h"
 #include "support/temp_dir.h"
 
 namespace quillon {

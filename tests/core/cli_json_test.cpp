@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/text.h"
+#include "core/text.h"
 #include "support/converter_run.h"
 #include "support/temp_dir.h"
 

@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "app/services.h"
-#include "base/failure.h"
-#include "pipeline/conversion_state.h"
-#include "platform/event_pump.h"
-#include "platform/process.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/settings_store.h"
-#include "platform/speech_engine.h"
-#include "platform/word_processor.h"
+#include "conversion/conversion_state.h"
+#include "conversion/services.h"
+#include "core/failure.h"
+#include "documents/word_processor.h"
+#include "settings/settings_store.h"
+#include "speech/speech_engine.h"
+#include "support/scripted_dialogs.h"
+#include "system/event_pump.h"
+#include "system/process.h"
 
 namespace quillon::test {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist_fakes.h"
+#include "settings/settings.h"
 #include "support/temp_dir.h"
 
 namespace quillon {

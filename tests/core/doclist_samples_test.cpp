@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "base/codepage.h"
+#include "core/codepage.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/samples.h"
 #include "doclist_fakes.h"
-#include "platform/environment.h"
-#include "platform/settings_store.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "support/temp_dir.h"
+#include "system/environment.h"
 
 namespace quillon {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
+#include "core/failure.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/walk.h"

@@ -1,8 +1,8 @@
-#include "app/error_report.h"
+#include "core/error_report.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 namespace quillon {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/file_helpers.h"
+#include "system/file_helpers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "base/codepage.h"
-#include "base/failure.h"
-#include "platform/environment.h"
-#include "platform/file_system.h"
+#include "core/codepage.h"
+#include "core/failure.h"
 #include "support/temp_dir.h"
+#include "system/environment.h"
+#include "system/file_system.h"
 
 namespace quillon {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <thread>
 
-#include "app/file_helpers.h"
-#include "pipeline/chunking.h"
-#include "pipeline/driver.h"
-#include "pipeline/paths.h"
-#include "pipeline/speak.h"
+#include "conversion/chunking.h"
+#include "conversion/driver.h"
+#include "conversion/paths.h"
+#include "conversion/speak.h"
 #include "pipeline_support.h"
 #include "support/id3_fields.h"
+#include "system/file_helpers.h"
 
 namespace quillon {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "book_fixtures.h"
-#include "pipeline/mp3_check.h"
+#include "conversion/mp3_check.h"
 #include "support/converter_run.h"
 #include "support/id3_fields.h"
 #include "support/temp_dir.h"

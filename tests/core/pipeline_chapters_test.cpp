@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/mp3_check.h"
-#include "pipeline/mp3_tag.h"
-#include "pipeline/pieces.h"
-#include "platform/headings.h"
-#include "platform/markdown.h"
+#include "books/markdown.h"
+#include "conversion/mp3_check.h"
+#include "conversion/mp3_tag.h"
+#include "conversion/pieces.h"
+#include "documents/headings.h"
 #include "support/converter_run.h"
 #include "support/id3_fields.h"
 #include "support/temp_dir.h"

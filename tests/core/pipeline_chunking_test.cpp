@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "pipeline/chunking.h"
-#include "pipeline/paths.h"
+#include "conversion/chunking.h"
+#include "conversion/paths.h"
 #include "pipeline_support.h"
 #include "support/plain_cleaning.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "book_fixtures.h"
-#include "pipeline/batch.h"
+#include "conversion/batch.h"
+#include "documents/book_reader.h"
 #include "pipeline_support.h"
-#include "platform/book_reader.h"
 #include "support/converter_run.h"
 
 namespace quillon {

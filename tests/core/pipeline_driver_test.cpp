@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pipeline/driver.h"
-#include "pipeline/paths.h"
+#include "conversion/driver.h"
+#include "conversion/paths.h"
 #include "pipeline_support.h"
 
 namespace quillon {

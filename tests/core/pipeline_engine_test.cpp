@@ -11,20 +11,20 @@
 #include <thread>
 
 #include "book_fixtures.h"
-#include "pipeline/batch.h"
-#include "pipeline/driver.h"
-#include "pipeline/mp3_check.h"
-#include "pipeline/speak.h"
-#include "pipeline/speech_workers.h"
+#include "conversion/batch.h"
+#include "conversion/driver.h"
+#include "conversion/mp3_check.h"
+#include "conversion/speak.h"
+#include "conversion/speech_workers.h"
+#include "documents/book_reader.h"
+#include "documents/libreoffice_word.h"
 #include "pipeline_support.h"
-#include "platform/book_reader.h"
-#include "platform/environment.h"
-#include "platform/event_pump.h"
-#include "platform/libreoffice_word.h"
-#include "platform/posix_process.h"
-#include "platform/process.h"
-#include "platform/speech_engine.h"
+#include "speech/speech_engine.h"
 #include "support/id3_fields.h"
+#include "system/environment.h"
+#include "system/event_pump.h"
+#include "system/posix_process.h"
+#include "system/process.h"
 
 namespace quillon {
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "pipeline/extraction.h"
-#include "pipeline/paths.h"
+#include "conversion/extraction.h"
+#include "conversion/paths.h"
 #include "pipeline_support.h"
-#include "platform/environment.h"
-#include "platform/posix_process.h"
+#include "system/environment.h"
+#include "system/posix_process.h"
 
 namespace quillon {
 namespace {

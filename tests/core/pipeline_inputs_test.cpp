@@ -15,13 +15,13 @@
 #include <cstring>
 #include <sstream>
 
-#include "base/text.h"
-#include "base/text_encoding.h"
-#include "pipeline/batch.h"
-#include "pipeline/driver.h"
-#include "pipeline/extraction.h"
-#include "pipeline/input_check.h"
-#include "pipeline/paths.h"
+#include "conversion/batch.h"
+#include "conversion/driver.h"
+#include "conversion/extraction.h"
+#include "conversion/paths.h"
+#include "core/text.h"
+#include "core/text_encoding.h"
+#include "documents/input_check.h"
 #include "pipeline_support.h"
 #include "support/converter_run.h"
 

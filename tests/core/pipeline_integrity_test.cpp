@@ -14,12 +14,12 @@
 #include <fstream>
 #include <thread>
 
-#include "pipeline/driver.h"
-#include "pipeline/input_check.h"
-#include "pipeline/mp3_check.h"
-#include "pipeline/output_file.h"
-#include "pipeline/paths.h"
-#include "pipeline/speak.h"
+#include "conversion/driver.h"
+#include "conversion/mp3_check.h"
+#include "conversion/output_file.h"
+#include "conversion/paths.h"
+#include "conversion/speak.h"
+#include "documents/input_check.h"
 #include "pipeline_support.h"
 
 namespace quillon {

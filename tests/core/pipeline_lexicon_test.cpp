@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/chunking.h"
-#include "pipeline/lexicon.h"
+#include "conversion/chunking.h"
+#include "conversion/lexicon.h"
 #include "pipeline_support.h"
 #include "support/converter_run.h"
 

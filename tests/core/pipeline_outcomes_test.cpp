@@ -3,10 +3,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "pipeline/batch.h"
-#include "pipeline/driver.h"
+#include "conversion/batch.h"
+#include "conversion/driver.h"
 #include "pipeline_support.h"
-#include "platform/process.h"
+#include "system/process.h"
 
 namespace quillon {
 namespace {

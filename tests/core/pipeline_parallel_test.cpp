@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pipeline/driver.h"
-#include "pipeline/pieces.h"
+#include "conversion/driver.h"
+#include "conversion/pieces.h"
 #include "pipeline_support.h"
 #include "support/converter_run.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "pipeline/driver.h"
-#include "pipeline/encoding.h"
-#include "pipeline/join.h"
-#include "pipeline/paths.h"
-#include "pipeline/progress.h"
+#include "conversion/driver.h"
+#include "conversion/encoding.h"
+#include "conversion/join.h"
+#include "conversion/paths.h"
+#include "conversion/progress.h"
 #include "pipeline_support.h"
 
 namespace quillon {
@@ -27,7 +27,6 @@ TEST(PathHelpers, SplitNamesAndExtensionsAsWritten) {
     EXPECT_EQ(RemoveExtension("notes"), "notes");
     EXPECT_EQ(RemoveExtension(""), "");
     EXPECT_EQ(RemoveExtension("a."), "a");
-    EXPECT_EQ(ShortPathOf("/x y/z"), "/x y/z");
     EXPECT_EQ(ChunkNumber(1), "001");
     EXPECT_EQ(ChunkNumber(42), "042");
     EXPECT_EQ(ChunkNumber(1000), "1000");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/sentence_marks.h"
+#include "conversion/sentence_marks.h"
 #include "support/converter_run.h"
 
 namespace quillon {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/error_report.h"
-#include "pipeline/speak.h"
+#include "conversion/speak.h"
+#include "core/error_report.h"
 #include "pipeline_support.h"
 
 namespace quillon {

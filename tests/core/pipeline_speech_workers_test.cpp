@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "pipeline/batch.h"
-#include "pipeline/driver.h"
-#include "pipeline/speech_workers.h"
+#include "conversion/batch.h"
+#include "conversion/driver.h"
+#include "conversion/speech_workers.h"
 #include "pipeline_support.h"
 #include "support/converter_run.h"
 

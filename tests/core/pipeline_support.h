@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
-#include "base/failure.h"
-#include "pipeline/conversion_state.h"
-#include "platform/environment.h"
-#include "platform/espeak_engine.h"
-#include "platform/libreoffice_word.h"
-#include "platform/posix_process.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/settings_store.h"
-#include "platform/speech_worker.h"
-#include "platform/word_processor.h"
+#include "conversion/conversion_state.h"
+#include "conversion/services.h"
+#include "core/failure.h"
+#include "documents/libreoffice_word.h"
+#include "documents/word_processor.h"
+#include "settings/settings_store.h"
+#include "speech/espeak_engine.h"
+#include "speech/speech_worker.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "system/environment.h"
+#include "system/posix_process.h"
 
 namespace quillon::test {
 

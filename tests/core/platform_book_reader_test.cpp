@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "book_fixtures.h"
-#include "platform/book_reader.h"
+#include "documents/book_reader.h"
 #include "support/converter_run.h"
 
 namespace quillon {

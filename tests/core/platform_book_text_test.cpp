@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "base/failure.h"
-#include "base/text.h"
 #include "book_fixtures.h"
-#include "platform/book_text.h"
+#include "books/book_text.h"
+#include "core/failure.h"
+#include "core/text.h"
 
 namespace quillon {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/text.h"
-#include "platform/headings.h"
-#include "platform/markdown.h"
+#include "books/markdown.h"
+#include "core/text.h"
+#include "documents/headings.h"
 #include "support/converter_run.h"
 
 namespace quillon {

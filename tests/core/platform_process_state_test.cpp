@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/text.h"
-#include "platform/posix_process.h"
+#include "core/text.h"
 #include "support/converter_run.h"
 #include "support/temp_dir.h"
+#include "system/posix_process.h"
 
 namespace quillon {
 namespace {

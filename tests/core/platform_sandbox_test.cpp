@@ -14,13 +14,13 @@
 #include <optional>
 #include <thread>
 
-#include "base/failure.h"
 #include "book_fixtures.h"
-#include "platform/environment.h"
-#include "platform/libreoffice_word.h"
-#include "platform/posix_process.h"
-#include "platform/sandbox.h"
+#include "core/failure.h"
+#include "documents/libreoffice_word.h"
 #include "support/temp_dir.h"
+#include "system/environment.h"
+#include "system/posix_process.h"
+#include "system/sandbox.h"
 
 namespace quillon {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/real_platform.h"
-#include "platform/speech_engine.h"
-#include "platform/speech_worker.h"
+#include "app/real_platform.h"
+#include "speech/speech_engine.h"
+#include "speech/speech_worker.h"
 #include "support/converter_run.h"
 
 namespace quillon {

@@ -1,9 +1,9 @@
-#include "platform/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
-#include "base/failure.h"
-#include "base/identity.h"
+#include "core/failure.h"
+#include "core/identity.h"
 
 namespace quillon {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "base/failure.h"
-#include "base/identity.h"
-#include "platform/settings_store.h"
+#include "core/failure.h"
+#include "core/identity.h"
+#include "settings/settings_store.h"
 #include "support/temp_dir.h"
 
 namespace quillon {

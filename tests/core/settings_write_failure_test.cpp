@@ -2,14 +2,14 @@
 
 #include <functional>
 
-#include "app/error_report.h"
-#include "app/services.h"
-#include "platform/settings_store.h"
-#include "speech/output_location.h"
-#include "speech/speech_controls.h"
-#include "speech/voice_list.h"
+#include "conversion/services.h"
+#include "core/error_report.h"
+#include "settings/settings_store.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "ui/output_location.h"
+#include "ui/speech_controls.h"
+#include "ui/voice_list.h"
 
 namespace quillon {
 namespace {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "base/text.h"
-#include "pipeline/mp3_check.h"
-#include "platform/espeak_engine.h"
-#include "platform/language.h"
-#include "platform/real_platform.h"
-#include "speech/speech_controls.h"
+#include "app/real_platform.h"
+#include "conversion/mp3_check.h"
+#include "core/text.h"
+#include "documents/language.h"
+#include "speech/espeak_engine.h"
 #include "support/converter_run.h"
 #include "support/fake_platform.h"
 #include "support/id3_fields.h"
+#include "ui/speech_controls.h"
 
 namespace quillon {
 namespace {

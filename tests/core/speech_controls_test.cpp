@@ -1,19 +1,19 @@
-#include "speech/speech_controls.h"
+#include "ui/speech_controls.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 
-#include "app/error_report.h"
-#include "app/services.h"
-#include "pipeline/speak.h"
-#include "platform/event_pump.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/settings_store.h"
-#include "platform/speech_worker.h"
+#include "conversion/services.h"
+#include "conversion/speak.h"
+#include "core/error_report.h"
+#include "settings/settings_store.h"
+#include "speech/speech_worker.h"
 #include "support/fake_platform.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "system/event_pump.h"
 
 namespace quillon {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "app/services.h"
-#include "platform/posix_process.h"
-#include "platform/real_platform.h"
-#include "platform/speech_engine.h"
-#include "speech/speech_controls.h"
+#include "app/real_platform.h"
+#include "conversion/services.h"
+#include "speech/speech_engine.h"
 #include "support/fake_platform.h"
 #include "support/no_audio.h"
 #include "support/temp_dir.h"
+#include "system/posix_process.h"
+#include "ui/speech_controls.h"
 
 namespace quillon {
 namespace {

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/services.h"
-#include "platform/real_platform.h"
-#include "platform/speech_engine.h"
-#include "speech/voice_list.h"
+#include "app/real_platform.h"
+#include "conversion/services.h"
+#include "speech/speech_engine.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "ui/voice_list.h"
 
 namespace quillon {
 namespace {

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
-#include "base/text.h"
-#include "pipeline/chunking.h"
-#include "pipeline/mp3_check.h"
+#include "app/real_platform.h"
+#include "conversion/chunking.h"
+#include "conversion/mp3_check.h"
+#include "conversion/services.h"
+#include "core/text.h"
 #include "pipeline_support.h"
-#include "platform/combined_engine.h"
-#include "platform/espeak_engine.h"
-#include "platform/flite_engine.h"
-#include "platform/posix_process.h"
-#include "platform/real_platform.h"
-#include "speech/speech_controls.h"
+#include "speech/combined_engine.h"
+#include "speech/espeak_engine.h"
+#include "speech/flite_engine.h"
 #include "support/converter_run.h"
 #include "support/fake_platform.h"
 #include "support/no_audio.h"
 #include "support/temp_dir.h"
+#include "system/posix_process.h"
+#include "ui/speech_controls.h"
 
 namespace quillon {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/services.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/settings_store.h"
-#include "speech/output_location.h"
+#include "conversion/services.h"
+#include "settings/settings_store.h"
 #include "support/fake_platform.h"
+#include "support/scripted_dialogs.h"
+#include "ui/output_location.h"
 
 namespace quillon {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/startup.h"
-#include "platform/environment.h"
-#include "platform/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "system/environment.h"
 
 namespace quillon {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/services.h"
-#include "base/identity.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/settings_store.h"
-#include "speech/voice_list.h"
+#include "conversion/services.h"
+#include "core/identity.h"
+#include "settings/settings_store.h"
 #include "support/fake_platform.h"
+#include "support/scripted_dialogs.h"
+#include "ui/voice_list.h"
 
 namespace quillon {
 namespace {

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <filesystem>
 
-#include "platform/book_reader.h"
-#include "platform/speech_worker.h"
+#include "documents/book_reader.h"
+#include "speech/speech_worker.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

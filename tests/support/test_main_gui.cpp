@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ui/guarded_application.h"
 #include <filesystem>
 
-#include "platform/book_reader.h"
-#include "platform/speech_worker.h"
+#include "documents/book_reader.h"
+#include "speech/speech_worker.h"
+#include "ui/guarded_application.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "pipeline/batch.h"
+#include "conversion/batch.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_fixture.h"
 

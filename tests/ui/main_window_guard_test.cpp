@@ -1,8 +1,8 @@
 #include <QEvent>
 #include <QTest>
 
-#include "app/error_report.h"
-#include "base/identity.h"
+#include "core/error_report.h"
+#include "core/identity.h"
 #include "ui/guarded_application.h"
 #include "ui/window_fixture.h"
 

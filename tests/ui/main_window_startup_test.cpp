@@ -1,9 +1,9 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 
-#include "app/error_report.h"
-#include "app/file_helpers.h"
-#include "base/identity.h"
+#include "core/error_report.h"
+#include "core/identity.h"
+#include "system/file_helpers.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {

@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/event_pump.h"
+#include "system/event_pump.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pipeline/batch.h"
+#include "conversion/batch.h"
 
 namespace quillon {
 namespace {

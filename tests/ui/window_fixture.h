@@ -17,13 +17,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/services.h"
-#include "platform/environment.h"
-#include "platform/real_platform.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/settings_store.h"
+#include "app/real_platform.h"
+#include "conversion/services.h"
+#include "settings/settings_store.h"
 #include "support/fake_platform.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "system/environment.h"
 #include "ui/main_window.h"
 
 namespace quillon::test {

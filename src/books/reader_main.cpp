@@ -1,0 +1,232 @@
+// quillon-read: reads one EPUB or PDF book's text and headings, or one
+// word-processor document's heading titles, into files and ends. The converter
+// runs it in a sandbox, so a hostile file can take down nothing but this process.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "books/book_text.h"
+#include "books/markdown.h"
+#include "core/book_reader_protocol.h"
+#include "core/failure.h"
+#include "core/headings_list.h"
+
+namespace {
+
+using namespace quillon;
+
+struct Request {
+    std::string text;  // empty: a document's headings alone
+    std::string headings;
+    std::string notes;           // what could not be read as it stands, a line each
+    std::string headingsFolder;  // the heading titles of several documents, a file each
+    std::vector<std::string> documents;
+};
+
+bool parseArguments(const std::vector<std::string>& args, Request& request, std::string& error) {
+    bool options = true;
+    for (size_t k = 0; k < args.size(); ++k) {
+        const std::string& arg = args[k];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && (arg == "--text" || arg == "--headings" || arg == "--notes" ||
+                               arg == "--headings-folder")) {
+            std::string& file = arg == "--text"       ? request.text
+                                : arg == "--headings" ? request.headings
+                                : arg == "--notes"    ? request.notes
+                                                      : request.headingsFolder;
+            if (!file.empty()) {
+                error = arg + " is given twice";
+                return false;
+            }
+            if (k + 1 == args.size() || args[k + 1].empty()) {
+                error = arg + (arg == "--headings-folder" ? " needs a folder" : " needs a file");
+                return false;
+            }
+            file = args[++k];
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            error = "unknown argument: " + arg;
+            return false;
+        } else {
+            request.documents.push_back(arg);
+        }
+    }
+    if (request.documents.empty()) {
+        error = "no document to read";
+    } else if (!request.headingsFolder.empty()) {
+        if (!request.text.empty() || !request.headings.empty() || !request.notes.empty())
+            error = "--headings-folder goes alone";
+    } else if (request.documents.size() > 1) {
+        error = "one document at a time";
+    } else if (request.headings.empty()) {
+        error = "--headings needs a file";
+    }
+    return error.empty();
+}
+
+// Created, or an existing file emptied; never through a symbolic link, so a link
+// planted in the output's place cannot send the words anywhere else.
+int openOutput(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int e = errno;
+        throw Failure(errors::kPermissionDenied,
+                      path + " cannot be written: " +
+                          (e == ELOOP ? "it is a symbolic link" : std::strerror(e)));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        throw Failure(errors::kPermissionDenied, path + " cannot be written: it is not a file");
+    }
+    return fd;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    const int fd = openOutput(path);
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = errno;
+            ::close(fd);
+            throw Failure(errors::kPermissionDenied,
+                          path + " cannot be written: " + std::strerror(e));
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0)
+        throw Failure(errors::kPermissionDenied,
+                      path + " cannot be written: " + std::strerror(errno));
+}
+
+// A reason on one line, as the converter reads it.
+std::string oneLine(std::string reason) {
+    for (char& c : reason) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return reason;
+}
+
+// A failure's words; running out of memory is said plainly.
+std::string reasonOf(const std::exception& failure) {
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr)
+        return "not enough memory to read the document";
+    return oneLine(failure.what());
+}
+
+std::string noteLines(const std::vector<std::string>& notes) {
+    std::string lines;
+    for (const std::string& note : notes) lines += oneLine(note) + "\n";
+    return lines;
+}
+
+// A word-processor document's heading titles, those that make chapters.
+std::vector<std::string> chapterTitles(const std::string& document,
+                                       std::vector<std::string>& notes) {
+    std::vector<TextHeading> headings = WordHeadings(document);
+    if (const std::string note = KeepChapterHeadings(headings); !note.empty())
+        notes.push_back(note);
+    std::vector<std::string> titles;
+    for (const TextHeading& h : headings) titles.push_back(h.title);
+    return titles;
+}
+
+// The heading titles of each document into <folder>/<its number from 1>, and
+// its notes into <folder>/<number>.notes; a document that cannot be read gets
+// no file and a line "<number>: <reason>".
+bool readHeadingsOfEach(const Request& request) {
+    bool all = true;
+    for (size_t k = 0; k < request.documents.size(); ++k) {
+        const std::string number = std::to_string(k + 1);
+        try {
+            std::vector<std::string> notes;
+            const std::vector<std::string> titles = chapterTitles(request.documents[k], notes);
+            writeFile(request.headingsFolder + "/" + number, FormatHeadingTitles(titles));
+            if (!notes.empty())
+                writeFile(request.headingsFolder + "/" + number + ".notes", noteLines(notes));
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "%s: %s\n", number.c_str(), reasonOf(failure).c_str());
+            all = false;
+        }
+    }
+    return all;
+}
+
+void read(const Request& request) {
+    const std::string& document = request.documents.front();
+    std::vector<std::string> notes;
+    if (request.text.empty()) {
+        writeFile(request.headings, FormatHeadingTitles(chapterTitles(document, notes)));
+    } else {
+        BookText book;
+        switch (BookKindOf(document)) {
+            case BookKind::kEpub:
+                book = EpubText(document);
+                break;
+            case BookKind::kPdf:
+                book = PdfText(document);
+                break;
+            case BookKind::kMarkdown:
+                book = MarkdownFileText(document);
+                break;
+            case BookKind::kOther:
+                throw Failure(errors::kInvalidArgument,
+                              "the document is neither an EPUB, a PDF nor Markdown");
+        }
+        notes = book.notes;
+        if (const std::string note = KeepChapterHeadings(book.headings); !note.empty())
+            notes.push_back(note);
+        writeFile(request.text, "\xEF\xBB\xBF" + book.text);
+        writeFile(request.headings, FormatHeadings(book.headings));
+    }
+    if (!request.notes.empty()) writeFile(request.notes, noteLines(notes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::printf(
+            "Usage: %s --text TEXT_OUT --headings HEADINGS_OUT [--notes NOTES_OUT] BOOK\n"
+            "       %s --headings HEADINGS_OUT [--notes NOTES_OUT] DOCUMENT\n"
+            "       %s --headings-folder FOLDER DOCUMENT...\n"
+            "Reads an EPUB, PDF or Markdown book's text (a UTF-8 line per paragraph,\n"
+            "after a byte-order mark) and its headings (\"LINE<tab>TITLE\", LINE counted\n"
+            "from 0), or the heading titles of a .docx, .docm, .dotx, .dotm, .odt or .ott\n"
+            "document (\"-<tab>TITLE\"); with --headings-folder, those of each DOCUMENT\n"
+            "into FOLDER/1, FOLDER/2, ... in order. NOTES_OUT (FOLDER/N.notes) says, a\n"
+            "line each, what could not be read as it stands. Run by Quillon Converter.\n",
+            kBookReaderName, kBookReaderName, kBookReaderName);
+        return 0;
+    }
+    Request request;
+    std::string error;
+    if (!parseArguments(args, request, error)) {
+        std::fprintf(stderr, "%s: %s\nTry %s --help\n", kBookReaderName, error.c_str(),
+                     kBookReaderName);
+        return kReaderUsage;
+    }
+    if (!request.headingsFolder.empty()) return readHeadingsOfEach(request) ? 0 : kReaderFailed;
+    try {
+        read(request);
+        return 0;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", reasonOf(failure).c_str());
+        return kReaderFailed;
+    }
+}

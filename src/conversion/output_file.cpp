@@ -1,0 +1,243 @@
+#include "conversion/output_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "conversion/paths.h"
+#include "core/codepage.h"
+#include "core/text.h"
+#include "system/environment.h"
+
+namespace quillon {
+
+namespace {
+
+mode_t fileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string withoutTrailingSlash(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string folderOf(const std::string& path) {
+    return withoutTrailingSlash(FolderOf(path).empty() ? "." : FolderOf(path));
+}
+
+// Output folders an MP3 was begun in: one of them missing later was removed.
+bool seenFolder(const std::string& folder, bool add) {
+    static std::mutex lock;
+    static std::set<std::string> seen;
+    const std::scoped_lock hold(lock);
+    if (add) return seen.insert(folder).second;
+    return seen.count(folder) != 0;
+}
+
+// A file there that the user protected from writing: its permissions give no
+// one write access (a read-only file on FAT or NTFS reads the same).
+bool writeProtected(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
+std::string protectedReason(const std::string& path) {
+    return "the MP3 file " + path + " is write-protected, so it was kept";
+}
+
+// The pending file's name: the final one behind a dot with six random
+// characters after it. Where that is longer than the folder allows, the final
+// name is cut so the pending one is no longer than it: a name of the longest
+// length the folder allows must still work.
+std::string pendingPattern(const std::string& finalPath, const std::string& folder) {
+    const std::string name = FileNameOf(finalPath);
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    size_t cut = name.size();
+    if (name.size() + 8 > static_cast<size_t>(limit > 0 ? limit : 255)) {
+        cut = Utf8CharStart(name, name.size() > 8 ? name.size() - 8 : 0);  // never half a character
+    }
+    std::string kept = name.substr(0, cut);
+    // Printable, as a user may meet the half-made file in a listing.
+    for (char& c : kept) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '_';
+    }
+    return FolderOf(finalPath) + "." + kept + ".XXXXXX";
+}
+
+// Why the output folder refused a new file, in plain words.
+std::string createFailure(const std::string& folder, int error) {
+    switch (error) {
+        case EROFS:
+            return "the output folder " + folder + " is read-only";
+        case EACCES:
+        case EPERM:
+            return "the output folder " + folder + " does not let you write in it";
+        case ENOSPC:
+        case EDQUOT:
+            return "the output folder " + folder + " is full (" + std::strerror(error) + ")";
+        case ENAMETOOLONG:
+            return "the MP3's name is too long for the output folder " + folder;
+        case ENOENT:  // the folder went between its check and the file
+            if (struct stat st{}; ::stat(folder.c_str(), &st) != 0) return OutputGone(folder + "/");
+            [[fallthrough]];
+        default:
+            return "cannot write in the output folder " + folder + ": " + std::strerror(error);
+    }
+}
+
+}  // namespace
+
+std::string OutputGone(const std::string& path) {
+    const std::string folder = folderOf(path);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT) {
+        if (seenFolder(folder, false)) return "the output folder " + folder + " was removed";
+        return "the output folder " + folder + " cannot be used: " + std::strerror(ENOENT);
+    }
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT && !FileNameOf(path).empty())
+        return "the MP3 being written (" + path + ") was removed";
+    return "";
+}
+
+namespace {
+
+// Makes the pending file at `pattern` (ending in "XXXXXX", replaced by random
+// letters) and sets `pattern` to its absolute path. Its name is recorded before
+// the file exists, so a converter killed at any moment leaves no file the next
+// run does not know of. -1 with errno when it cannot be made.
+int createRecorded(std::string& pattern) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string base = std::filesystem::absolute(pattern.substr(0, pattern.size() - 6))
+                                 .lexically_normal()
+                                 .string();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != sizeof random) return -1;
+        std::string path = base;
+        for (unsigned char r : random) path += letters[r % (sizeof letters - 1)];
+        NoteUnfinishedFile(path, true);
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            pattern = path;
+            return fd;
+        }
+        const int error = errno;
+        NoteUnfinishedFile(path, false);
+        errno = error;
+        if (error != EEXIST) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string PendingOutput::Create(const std::string& finalPath) {
+    Discard();
+    finalPath_ = finalPath;
+    const std::string folder = folderOf(finalPath);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT) return OutputGone(finalPath);
+        return "the output folder " + folder + " cannot be used: " + std::strerror(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) return "the output folder " + folder + " is not a folder";
+    seenFolder(folder, true);
+    if (writeProtected(finalPath)) return protectedReason(finalPath);
+    std::string path = pendingPattern(finalPath, folder);
+    const int fd = createRecorded(path);
+    if (fd < 0) return createFailure(folder, errno);
+    ::fchmod(fd, fileMode());
+    fd_ = fd;
+    tempPath_ = path;
+    return "";
+}
+
+std::string PendingOutput::Commit() {
+    if (fd_ < 0) return "the MP3 was not made";
+    std::string failed;
+    if (::fsync(fd_) != 0) failed = std::strerror(errno);
+    if (::close(fd_) != 0 && failed.empty()) failed = std::strerror(errno);
+    fd_ = -1;
+    // Protected while this one was made: kept all the same.
+    if (failed.empty() && writeProtected(finalPath_)) {
+        Discard();
+        return protectedReason(finalPath_);
+    }
+    if (failed.empty() && ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+        const int error = errno;
+        const std::string gone = error == ENOENT ? OutputGone(tempPath_) : "";
+        failed = gone.empty() ? std::strerror(error) : gone;
+        Discard();
+        return gone.empty() ? "cannot write " + finalPath_ + ": " + failed : gone;
+    }
+    if (!failed.empty()) {
+        Discard();
+        return "cannot write " + finalPath_ + ": " + failed;
+    }
+    NoteUnfinishedFile(tempPath_, false);
+    tempPath_.clear();
+    return "";
+}
+
+std::string PendingOutput::FullDisk() const {
+    struct statvfs vfs {};
+    if (fd_ < 0 || ::fstatvfs(fd_, &vfs) != 0) return "";
+    const auto free = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+    return free == 0 ? std::strerror(ENOSPC) : "";
+}
+
+void PendingOutput::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        NoteUnfinishedFile(tempPath_, false);
+    }
+    tempPath_.clear();
+}
+
+std::string ClaimOutputPath(const std::string& path, std::set<std::string>& claimed) {
+    // Names that differ only in case are one file on FAT, exFAT and NTFS (a USB
+    // stick), so they count as one name wherever the MP3s are written.
+    // A name that is not UTF-8 has no letters to fold: its bytes are the name.
+    auto key = [](const std::string& p) {
+        const std::filesystem::path normal = std::filesystem::path(p).lexically_normal();
+        if (!IsValidUtf8(normal.filename().string())) return normal.string();
+        const QString name = QString::fromStdString(normal.filename().string());
+        return (normal.parent_path() /
+                name.toCaseFolded().normalized(QString::NormalizationForm_C).toStdString())
+            .string();
+    };
+    std::string candidate = path;
+    const std::string folder = FolderOf(path);
+    const std::string name = FileNameOf(path);
+    const std::string stem = RemoveExtension(name);
+    const std::string extension = name.substr(stem.size());
+    for (int n = 2; claimed.count(key(candidate)) != 0; ++n) {
+        const std::string number = " (" + std::to_string(n) + ")";
+        // A name already at the longest a folder allows gives up the end of its stem.
+        size_t keep = stem.size();
+        if (stem.size() + number.size() + extension.size() > 255)
+            keep =
+                Utf8CharStart(stem, 255 - number.size() - std::min<size_t>(extension.size(), 200));
+        candidate = folder + stem.substr(0, keep) + number + extension;
+    }
+    claimed.insert(key(candidate));
+    return candidate;
+}
+
+}  // namespace quillon

@@ -1,0 +1,122 @@
+#include "conversion/progress.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "conversion/conversion_host.h"
+#include "core/failure.h"
+#include "system/event_pump.h"
+#include "system/process.h"
+
+namespace quillon {
+
+std::string StatusText(int documentNumber, int rowCount, int ticks) {
+    return "Processing file " + std::to_string(documentNumber) + " of " + std::to_string(rowCount) +
+           ".. please wait patiently.. Please do not click on anything.." + std::to_string(ticks);
+}
+
+void ProgressTick(ConversionHost& host, int documentNumber) {
+    host.ProgressTicks += 1;
+    host.SetProgressText(StatusText(documentNumber, host.RowCount(), host.ProgressTicks));
+}
+
+double RoundHalfEven(double value) {
+    return std::nearbyint(value);  // the default rounding mode sends halves to the even side
+}
+
+int DocumentStartValue(int documentNumber, int rowCount) {
+    if (rowCount <= 0) return 100;  // the row was removed meanwhile; the bar shows full
+    return static_cast<int>(RoundHalfEven(static_cast<double>(documentNumber) / rowCount * 100.0));
+}
+
+int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount) {
+    double step = 0;
+    double cap = 0;
+    if (documentCount && *documentCount > 0) {
+        step = RoundHalfEven(100.0 / *documentCount / 10.0);
+        cap = RoundHalfEven(100.0 / *documentCount + startValue - step);
+    } else {
+        step = RoundHalfEven((100.0 - startValue) / 10.0);
+        cap = 100 - step;
+    }
+    const double value = (polls - 50) / 150.0 * step + startValue;
+    return static_cast<int>(value >= cap ? cap : RoundHalfEven(value));
+}
+
+StartedProgram StartProgram(const Invocation& command, ProcessRunner& processes) {
+    StartedProgram started;
+    try {
+        started.process = processes.Start(command);
+    } catch (const Failure& failure) {
+        started.failureCode = failure.number() + kAutomationErrorBase;
+        started.failureText = failure.what();
+    }
+    return started;
+}
+
+void RecordEnd(RunningProcess& process, const Invocation& command, ProcessEnd& end) {
+    end.exitCode = process.ExitCode();
+    end.signal = process.TermSignal();
+    if (end.exitCode != 0 || end.signal != 0) end.errorOutput = LastLineOf(command.stderrPath);
+}
+
+void AddExitNotifier(RunningProcess& process, std::vector<int>& fds, bool& pollOnly) {
+    const int fd = process.ExitNotifier();
+    if (fd >= 0) {
+        fds.push_back(fd);
+    } else {
+        pollOnly = true;
+    }
+}
+
+bool StopPoll(RunningProcess& process, ProcessEnd* end) {
+    if (!StopRequested()) return false;
+    process.Kill();
+    if (end != nullptr) end->stopped = true;
+    return true;
+}
+
+int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes, ConversionHost* bar,
+                           const std::string& savedText, std::optional<int> startValue,
+                           std::optional<int> documentCount, ProcessEnd* end) {
+    StartedProgram started = StartProgram(command, processes);
+    if (!started.process) {
+        if (end != nullptr) end->startFailure = started.failureText;
+        return started.failureCode;
+    }
+    int polls = 0;
+    // The exit is seen as it happens; while the program runs, a poll every 100 ms,
+    // and one more that sees the end.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPoll = std::chrono::milliseconds(100);
+    auto nextPoll = Clock::now() + kPoll;
+    while (!StopPoll(*started.process, end)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nextPoll - Clock::now());
+        const bool finished =
+            started.process->WaitFinished(static_cast<int>(std::max<long>(0, left.count())));
+        nextPoll += kPoll;
+        if (bar != nullptr) {
+            YieldEvents();
+            polls += 1;
+            if (polls >= 50) {
+                YieldEvents();
+                bar->SetProgressText(savedText + (savedText.empty() ? "" : ", ") +
+                                     "Please wait.. " + std::to_string(polls - 50));
+                if (startValue && (polls - 50) % 150 == 0) {
+                    bar->SetProgressValue(JoinWaitValue(polls, *startValue, documentCount));
+                }
+                YieldEvents();
+            }
+            YieldEvents();
+        }
+        YieldEvents();
+        if (finished) break;
+    }
+    if (end != nullptr && !end->stopped) RecordEnd(*started.process, command, *end);
+    if (bar != nullptr) bar->SetProgressText(savedText.empty() ? kProgressRestText : savedText);
+    return started.process->ExitCode();
+}
+
+}  // namespace quillon

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "system/process.h"
+
+namespace quillon {
+
+class ConversionHost;
+
+inline constexpr const char* kProgressRestText = "Progress Bar";
+
+// The status text of a batch: document i of R, then the tick number.
+std::string StatusText(int documentNumber, int rowCount, int ticks);
+
+// One progress tick: the tick counter grows by one, then the bar shows the status
+// text for document i.
+void ProgressTick(ConversionHost& host, int documentNumber);
+
+// The bar's value at the start of document i of R rows, rounded.
+int DocumentStartValue(int documentNumber, int rowCount);
+
+// Rounds to the nearest whole number, halves to the even one.
+double RoundHalfEven(double value);
+
+// The bar's value during the join's wait after c polls (c counted from 1).
+int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount);
+
+// The error number a failed start gives, shifted by the automation error base.
+inline constexpr int kAutomationErrorBase = -2147221504;
+
+// A started program, or, when it could not be started, the failure's number plus
+// the automation error base, which is what both waits return then.
+struct StartedProgram {
+    std::unique_ptr<RunningProcess> process;
+    int failureCode = 0;
+    std::string failureText;
+};
+StartedProgram StartProgram(const Invocation& command, ProcessRunner& processes);
+
+// The end of a finished process, with the last line of its error output.
+void RecordEnd(RunningProcess& process, const Invocation& command, ProcessEnd& end);
+
+// Adds what a wait for the process's end watches to `fds`; sets `pollOnly`
+// when it gives nothing to watch, so the wait must be short.
+void AddExitNotifier(RunningProcess& process, std::vector<int>& fds, bool& pollOnly);
+
+// Called at the top of every poll of a running program: on a stop request the
+// program's process group is ended and true comes back.
+bool StopPoll(RunningProcess& process, ProcessEnd* end);
+
+// Runs the program and waits for it, polling every 100 ms with a yield to the
+// window, while the bar counts "Please wait.. " after about 5 seconds and creeps
+// forward about every 15 seconds. Returns the exit code, or the start failure's
+// number plus the automation error base. The window style has no meaning here.
+// A stop request ends the program at once. `end`, when given, receives how the
+// program ended.
+int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes,
+                           ConversionHost* bar = nullptr, const std::string& savedText = "",
+                           std::optional<int> startValue = std::nullopt,
+                           std::optional<int> documentCount = std::nullopt,
+                           ProcessEnd* end = nullptr);
+
+}  // namespace quillon

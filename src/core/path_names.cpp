@@ -1,0 +1,21 @@
+#include "core/path_names.h"
+
+namespace quillon {
+
+std::string FileNameOf(const std::string& path, char separator) {
+    const auto at = path.rfind(separator);
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string FolderOf(const std::string& path, char separator) {
+    const auto at = path.rfind(separator);
+    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+std::string RemoveExtension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (name.empty() || dot == std::string::npos || dot < 1) return name;
+    return name.substr(0, dot);
+}
+
+}  // namespace quillon

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// The part after the last separator; the whole text when there is none.
+std::string FileNameOf(const std::string& path, char separator = '/');
+
+// The part up to and including the last separator; empty when there is none.
+std::string FolderOf(const std::string& path, char separator = '/');
+
+// The name without its last extension, when its last "." stands at position 2 or
+// later: "report.final.docx" gives "report.final"; ".docx" and "notes" stay.
+std::string RemoveExtension(const std::string& name);
+
+}  // namespace quillon

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
+#include "settings/settings_store.h"
+
+namespace quillon {
+
+// Keys of the settings store.
+namespace keys {
+inline constexpr const char* kVolume = "Volume Level";
+inline constexpr const char* kRate = "Speech Rate";
+inline constexpr const char* kCombo = "Combo";
+// The chosen voice by its engine's key ("espeak-ng:gmw/en"), or "auto" for the
+// automatic entry: it stays the voice's while others are installed or removed.
+// Written beside "Combo", which older versions read.
+inline constexpr const char* kVoice = "Voice";
+inline constexpr const char* kText1 = "Text1";
+inline constexpr const char* kOption1 = "Option1";
+inline constexpr const char* kOption2 = "Option2";
+inline constexpr const char* kLastFolder = "LastFolder";
+inline constexpr const char* kLastFolderDot = "LastFolderDot";
+inline constexpr const char* kExtension = "Extension";
+inline constexpr const char* kSnapshot = "Snapshot";
+}  // namespace keys
+
+// Defaults supplied by the readers, as the store returns them.
+namespace defaults {
+inline constexpr int kVolume = 100;
+inline constexpr int kRate = -3;
+inline constexpr int kCombo = 0;
+inline constexpr const char* kOption1 = "1";
+inline constexpr const char* kOption2 = "0";
+// Word-processor documents and books; several extensions are separated by ";".
+inline constexpr const char* kExtension = "do*;odt;rtf;epub;pdf;md;markdown";
+}  // namespace defaults
+
+// What the volume and rate controls and options take.
+namespace ranges {
+inline constexpr int kVolumeMin = 0;
+inline constexpr int kVolumeMax = 100;
+inline constexpr int kRateMin = -10;
+inline constexpr int kRateMax = 10;
+}  // namespace ranges
+
+// The conversion's settings as stored, for the window at start-up and for the
+// front end. A stored value that cannot be read, or lies outside its control's
+// range, gives way to its default, and the failure is kept with its key.
+struct StoredSettings {
+    int volume = defaults::kVolume;
+    int rate = defaults::kRate;
+    int voice = defaults::kCombo;
+    bool option1 = true;
+    bool option2 = false;
+    std::string folder;  // the first-run default when none is stored
+
+    struct Problem {
+        std::string key;
+        Failure failure;
+    };
+    std::vector<Problem> problems;
+    // The failure of the key's value, or null when it was good.
+    const Failure* problem(const std::string& key) const;
+};
+StoredSettings ReadStoredSettings(SettingsStore& store);
+
+// The leading number of a text: leading blanks skipped, "12abc" reads 12, letters
+// read 0, rounded to the nearest whole number with halves to the even neighbour.
+int ReadNumber(const std::string& text);
+
+// True/False (any case) or a number (0 is false). Anything else throws Failure 13.
+bool ReadBoolean(const std::string& text);
+
+std::string BooleanText(bool value);  // "True" or "False"
+
+int ReadIntSetting(SettingsStore& store, const std::string& key, int defaultValue);
+
+}  // namespace quillon

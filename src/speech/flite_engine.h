@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "speech/speech_engine.h"
+
+namespace quillon {
+
+// Flite's duration stretch for a rate of -10..10: the speeds of the espeak-ng
+// mapping relative to its normal speed (1 at 0, larger is slower), so a rate
+// position means the same pace with every voice.
+double FliteDurationStretch(int rate);
+
+// Streams 16-bit mono PCM from one sample rate to another with libsoxr.
+class Resampler {
+  public:
+    Resampler(double fromRate, double toRate);
+    ~Resampler();
+    Resampler(const Resampler&) = delete;
+    Resampler& operator=(const Resampler&) = delete;
+
+    // Takes samples and returns those ready so far.
+    std::vector<int16_t> process(const int16_t* samples, size_t count);
+    // The samples still held back; the stream then ends.
+    std::vector<int16_t> flush();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The English voices built into Debian's libflite: "English (US) slt — Flite",
+// rms, awb and kal16. File mode writes 22,050 Hz 16-bit mono WAV like espeak-ng.
+class FliteEngine : public SpeechEngine {
+  public:
+    int VoiceCount() override;
+    std::string VoiceDescription(int index) override;
+    std::string VoiceKey(int index) override;
+    std::unique_ptr<SpeechVoice> CreateVoice() override;
+};
+
+}  // namespace quillon

@@ -1,0 +1,48 @@
+#include "speech/stored_voice.h"
+
+#include "core/error_report.h"
+#include "speech/speech_engine.h"
+
+namespace quillon {
+
+namespace {
+constexpr const char* kAutomaticKey = "auto";
+}  // namespace
+
+StoredVoice ReadStoredVoice(SettingsStore& store, SpeechEngine& speech) {
+    StoredVoice voice;
+    const int count = speech.VoiceCount();
+    const std::string key = store.read(keys::kVoice, "");
+    if (key.empty()) {
+        voice.index = ReadIntSetting(store, keys::kCombo, defaults::kCombo);
+        return voice;
+    }
+    if (key == kAutomaticKey && count > 0) {
+        voice.index = count;
+        return voice;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (speech.VoiceKey(i) == key) {
+            voice.index = i;
+            return voice;
+        }
+    }
+    voice.index = -1;
+    voice.missing = key;
+    return voice;
+}
+
+std::string StoredVoiceKey(int index, SpeechEngine& speech) {
+    const int count = speech.VoiceCount();
+    if (index >= 0 && index < count) return speech.VoiceKey(index);
+    return index == count && count > 0 ? kAutomaticKey : "";
+}
+
+std::string MissingVoiceText(const std::string& key, SpeechEngine& speech) {
+    std::string first;
+    Trap::guard([&] { first = speech.VoiceDescription(0); });
+    return "The voice chosen before (" + key + ") is not installed any more" +
+           (first.empty() ? std::string(".") : ", so " + first + " speaks instead.");
+}
+
+}  // namespace quillon

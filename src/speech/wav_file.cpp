@@ -1,0 +1,83 @@
+#include "speech/wav_file.h"
+
+#include <bit>
+#include <vector>
+
+#include "core/failure.h"
+
+namespace quillon {
+
+namespace {
+
+void putLE(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+}  // namespace
+
+std::string WavHeader(int sampleRate, uint32_t dataBytes) {
+    std::string h = "RIFF";
+    putLE(h, 36 + dataBytes, 4);
+    h += "WAVEfmt ";
+    putLE(h, 16, 4);
+    putLE(h, 1, 2);  // PCM
+    putLE(h, 1, 2);  // mono
+    putLE(h, static_cast<uint32_t>(sampleRate), 4);
+    putLE(h, static_cast<uint32_t>(sampleRate) * 2, 4);
+    putLE(h, 2, 2);
+    putLE(h, 16, 2);
+    h += "data";
+    putLE(h, dataBytes, 4);
+    return h;
+}
+
+WavFile::~WavFile() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void WavFile::Open(const std::string& path, int sampleRate) {
+    Close();
+    out_.clear();
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+        out_.close();
+        throw Failure(errors::kPathNotFound, "Path not found: " + path);
+    }
+    sampleRate_ = sampleRate;
+    dataBytes_ = 0;
+    out_ << WavHeader(sampleRate_, 0);
+}
+
+void WavFile::Append(const int16_t* samples, size_t count) {
+    if (count == 0) return;
+    const size_t bytes = count * 2;
+    if constexpr (std::endian::native == std::endian::little) {
+        out_.write(reinterpret_cast<const char*>(samples), static_cast<std::streamsize>(bytes));
+    } else {
+        std::vector<char> le(bytes);
+        for (size_t k = 0; k < count; ++k) {
+            const auto u = static_cast<uint16_t>(samples[k]);
+            le[2 * k] = static_cast<char>(u & 0xff);
+            le[2 * k + 1] = static_cast<char>(u >> 8);
+        }
+        out_.write(le.data(), static_cast<std::streamsize>(bytes));
+    }
+    dataBytes_ += bytes;
+}
+
+void WavFile::Check() const {
+    if (out_.fail()) throw Failure(57, "Device I/O error");
+}
+
+void WavFile::Close() {
+    if (!out_.is_open()) return;
+    out_.seekp(0);
+    out_ << WavHeader(sampleRate_, static_cast<uint32_t>(dataBytes_));
+    out_.close();
+    Check();
+}
+
+}  // namespace quillon

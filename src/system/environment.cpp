@@ -1,0 +1,267 @@
+#include "system/environment.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "core/failure.h"
+
+namespace quillon {
+
+namespace {
+std::string g_appFolderOverride;
+std::string g_runFolder;
+
+constexpr const char* kRunPrefix = "run-";
+constexpr const char* kRunLock = "run.lock";
+// The run's half-made files, one path after another, each ended by a NUL (a
+// path may hold a newline).
+constexpr const char* kUnfinished = "unfinished-file";
+
+std::mutex g_unfinishedLock;
+std::set<std::string> g_unfinished;
+
+// The half-made files a dead run named: removed when still plain files of
+// ours, never through a link.
+void removeUnfinished(const std::string& folder) {
+    std::ifstream in(folder + "/" + kUnfinished, std::ios::binary);
+    std::string path;
+    while (std::getline(in, path, '\0')) {
+        if (path.empty() || path[0] != '/') continue;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) {
+            ::unlink(path.c_str());
+        }
+    }
+}
+
+// Held while run folders are made or swept, so a sweep never sees a run folder
+// between its making and its lock.
+class SweepLock {
+  public:
+    explicit SweepLock(const std::string& temp) {
+        fd_ =
+            ::open((temp + "/runs.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~SweepLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SweepLock(const SweepLock&) = delete;
+    SweepLock& operator=(const SweepLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+// Removes the run folders whose lock nobody holds: their run was killed.
+void sweepDeadRuns(const std::string& temp) {
+    DIR* dir = ::opendir(temp.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> dead;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(kRunPrefix, 0) != 0) continue;
+        const std::string folder = temp + "/" + name;
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        const int fd = ::open((folder + "/" + kRunLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            if (errno == ENOENT) dead.push_back(folder);  // died before it could lock
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) dead.push_back(folder);
+        ::close(fd);
+    }
+    ::closedir(dir);
+    for (const auto& folder : dead) {
+        removeUnfinished(folder);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);  // removes links, never follows them
+    }
+}
+
+std::string stripTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// An XDG user folder ("DESKTOP", "MUSIC") from user-dirs.dirs, with $HOME expanded.
+std::string userDirFromConfig(const std::string& home, const std::string& name) {
+    std::string config = env("XDG_CONFIG_HOME");
+    if (config.empty()) config = home + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_" + name + "_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/') return stripTrailingSlashes(value);
+    }
+    return "";
+}
+}  // namespace
+
+std::string TempBase() {
+    for (const char* name : {"TEMP", "TMPDIR"}) {
+        const std::string value = env(name);
+        if (!value.empty()) return value;
+    }
+    return "/tmp";
+}
+
+std::string TempFolder() {
+    const std::string folder =
+        stripTrailingSlashes(TempBase()) + "/quillon-" + std::to_string(::getuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw Failure(errors::kPermissionDenied,
+                      "Cannot make the temporary folder " + folder + ": " + std::strerror(errno));
+    }
+    struct stat st {};
+    const bool ours =
+        ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    if (ours && (st.st_mode & 077) != 0) ::chmod(folder.c_str(), 0700);
+    if (!ours || ::lstat(folder.c_str(), &st) != 0 || (st.st_mode & 077) != 0) {
+        throw Failure(errors::kPermissionDenied,
+                      "The temporary folder " + folder + " is not a private folder of this user");
+    }
+    return folder;
+}
+
+namespace {
+std::vector<std::function<void()>> g_runEnds;
+}  // namespace
+
+void AtRunEnd(std::function<void()> call) {
+    if (!g_runFolder.empty()) g_runEnds.push_back(std::move(call));
+}
+
+RunFolder::RunFolder() : previous_(g_runFolder) {
+    const std::string temp = TempFolder();
+    SweepLock sweep(temp);
+    sweepDeadRuns(temp);
+    std::string pattern = temp + "/" + kRunPrefix + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw Failure(errors::kPermissionDenied,
+                      "Cannot make a folder in " + temp + ": " + std::strerror(errno));
+    }
+    path_ = pattern;
+    lockFd_ = ::open((path_ + "/" + kRunLock).c_str(),
+                     O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        const std::string reason = std::strerror(errno);
+        if (lockFd_ >= 0) ::close(lockFd_);
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+        throw Failure(errors::kPermissionDenied, "Cannot lock " + path_ + ": " + reason);
+    }
+    g_runFolder = path_;
+    previousEnds_.swap(g_runEnds);
+}
+
+RunFolder::~RunFolder() {
+    std::vector<std::function<void()>> ends;
+    ends.swap(g_runEnds);
+    for (auto& call : ends) call();
+    g_runEnds.swap(previousEnds_);
+    {
+        std::lock_guard lock(g_unfinishedLock);
+        g_unfinished.clear();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    ::close(lockFd_);
+    g_runFolder = previous_;
+}
+
+std::string CurrentRunFolder() {
+    return g_runFolder.empty() ? TempFolder() : g_runFolder;
+}
+
+void NoteUnfinishedFile(const std::string& path, bool unfinished) {
+    std::lock_guard lock(g_unfinishedLock);
+    if (g_runFolder.empty() || path.empty()) return;
+    if (unfinished) {
+        g_unfinished.insert(path);
+    } else if (g_unfinished.erase(path) == 0) {
+        return;
+    }
+    // Written aside and renamed over the list, so a run killed mid-write still
+    // leaves a whole list behind.
+    const std::string list = g_runFolder + "/" + kUnfinished;
+    {
+        std::ofstream out(list + ".new", std::ios::binary | std::ios::trunc);
+        for (const std::string& file : g_unfinished) out << file << '\0';
+    }
+    std::rename((list + ".new").c_str(), list.c_str());
+}
+
+std::string AppFolder() {
+    if (!g_appFolderOverride.empty()) return g_appFolderOverride;
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return ".";
+    std::string exe(buffer, static_cast<size_t>(n));
+    const auto slash = exe.rfind('/');
+    const std::string programFolder = slash == 0 ? "/" : exe.substr(0, slash);
+    return DataFolderFor(programFolder);
+}
+
+std::string DataFolderFor(const std::string& programFolder) {
+    // Installed as <prefix>/bin/quillon, the files live in <prefix>/share/quillon-converter;
+    // in a build tree they are copied beside the program.
+    const auto slash = programFolder.rfind('/');
+    if (slash != std::string::npos && programFolder.substr(slash) == "/bin") {
+        const std::string data = programFolder.substr(0, slash) + "/share/quillon-converter";
+        struct stat st {};
+        if (::stat(data.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return data;
+    }
+    return programFolder;
+}
+
+void SetAppFolderForTesting(const std::string& folder) {
+    g_appFolderOverride = folder;
+}
+
+std::string SpecialFolderPath(int csidl) {
+    const char* name = csidl == kDesktopFolder ? "DESKTOP" : csidl == kMusicFolder ? "MUSIC" : "";
+    if (*name == '\0') return "";
+    const std::string home = env("HOME");
+    if (home.empty()) return "";
+    const std::string fromConfig = userDirFromConfig(home, name);
+    if (!fromConfig.empty()) return fromConfig;
+    return stripTrailingSlashes(home) + (csidl == kDesktopFolder ? "/Desktop" : "/Music");
+}
+
+std::string HomeFolder() {
+    const std::string home = env("HOME");
+    return home.empty() ? "" : stripTrailingSlashes(home);
+}
+
+}  // namespace quillon
