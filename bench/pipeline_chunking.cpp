@@ -94,7 +94,7 @@ int main() {
     PosixProcessRunner processes;
     LibreOfficeWordProcessor word(processes);
     Services services{dialogs, settings, speech, word, processes};
-    const int n = CutTextFileFSO(input, host, services);
+    const int n = CutIntoChunks(input, host, services);
     auto t3 = std::chrono::steady_clock::now();
     std::string ours;
     for (int k = 1; k <= n; ++k) {

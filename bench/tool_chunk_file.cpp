@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
     LibreOfficeWordProcessor word(processes);
     Services services{dialogs, settings, speech, word, processes};
     ConversionState host = chunkingHost();
-    std::cout << CutTextFileFSO(input, host, services) << "\n";
+    std::cout << CutIntoChunks(input, host, services) << "\n";
     return 0;
 }

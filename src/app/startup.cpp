@@ -3,20 +3,21 @@
 #include "core/dialogs.h"
 #include "core/error_report.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 #include "system/environment.h"
 #include "system/file_helpers.h"
 
 namespace quillon {
 
 std::string StartUpLocation() {
-    return std::string(kLocationPrefix) + "Form1.Form_Load";
+    return ReportLocation(where::kLoad);
 }
 
 namespace {
 std::string besideProgram(const std::string& name) {
     const std::string folder = AppFolder();
     const std::string path = (folder.back() == '/' ? folder : folder + "/") + name;
-    return PathHasDate(path) && !IsFolderPath(path) ? path : std::string();
+    return PathExists(path) && !IsFolderPath(path) ? path : std::string();
 }
 
 std::string removeAll(std::string text, const std::string& what) {
@@ -73,7 +74,7 @@ bool TempFolderTest(Dialogs& dialogs) {
         trap.step(2, [&] { DeleteFileQuietly(path); });
         trap.step(4, [&] { WriteTextFile(written, path); });
         trap.step(5, [&] {
-            if (!PathHasDate(path)) return;
+            if (!PathExists(path)) return;
             std::string text = ReadWholeFile(path);
             text = removeAll(text, "\r\n");
             text = removeAll(text, "\r");

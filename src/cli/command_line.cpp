@@ -132,7 +132,7 @@ std::vector<std::string> documentsOf(const std::vector<std::string>& paths, Dial
         const std::string absolute = fs::absolute(path).lexically_normal().string();
         if (IsFolderPath(absolute)) {
             VectorDocumentList list;
-            ListView1_OLEDragDrop(list, {absolute}, &dialogs);
+            DropOnList(list, {absolute}, &dialogs);
             if (list.rows.empty())
                 err << "quillon-convert: no documents in folder " << EscapeControls(path) << "\n";
             rows.insert(rows.end(), list.rows.begin(), list.rows.end());
@@ -220,15 +220,12 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
         s.voice = *index;
     }
     if (command.outFolder) {
-        s.option1 = true;
-        s.option2 = false;
+        s.place = OutputPlace::IntoFolder;
         s.folder = fs::absolute(*command.outFolder).lexically_normal().string();
     } else if (command.beside) {
-        s.option1 = false;
-        s.option2 = true;
+        s.place = OutputPlace::BesideEachDocument;
     } else {
-        s.option1 = stored.option1;
-        s.option2 = stored.option2;
+        s.place = stored.place();
         s.folder = stored.folder;
     }
     return s;

@@ -31,6 +31,7 @@
 #include "core/error_report.h"
 #include "core/identity.h"
 #include "core/input_file.h"
+#include "core/report_locations.h"
 #include "documents/headings.h"
 #include "documents/input_check.h"
 #include "documents/language.h"
@@ -271,8 +272,7 @@ class BatchHost : public ConversionState {
         voice = settings.voice;
         volume = settings.volume;
         rate = settings.rate;
-        option1 = settings.option1;
-        option2 = settings.option2;
+        place = settings.place;
         folder = settings.folder;
         pronunciationList = settings.pronunciationList;
         jobs = settings.jobs;
@@ -483,9 +483,9 @@ class Batch {
             DeleteFileQuietly(HeadingsPathOf(TempPath("output.txt")));
             DeleteFileQuietly(NotesPathOf(TempPath("output.txt")));
             std::string extraction;
-            trap_.step(136, [&] { extraction = ReturnDocumentString(d.path, host_, services_); });
+            trap_.step(136, [&] { extraction = ExtractText(d.path, host_, services_); });
             bool haveText = false;
-            trap_.step(138, [&] { haveText = PathHasDate(TempPath("output.txt")); });
+            trap_.step(138, [&] { haveText = PathExists(TempPath("output.txt")); });
             if (!haveText) {
                 // A document that went or changed since its check fails for that, whatever
                 // its reader made of the change.
@@ -513,7 +513,7 @@ class Batch {
         int chunks = 0;
         if (going()) {
             trap_.step(160,
-                       [&] { chunks = CutTextFileFSO(TempPath("output.txt"), host_, services_); });
+                       [&] { chunks = CutIntoChunks(TempPath("output.txt"), host_, services_); });
             if (!HasSpeakableText(chunks)) d.fail(kNoSpeakableText);
         }
         if (going()) {
@@ -657,12 +657,13 @@ class Batch {
 
 std::string BatchRefusal(const BatchRequest& request) {
     if (request.documents.empty()) return kNoFilesAdded;
-    if (!request.settings.option2 && !IsFolderPath(request.settings.folder)) return kFolderMissing;
+    if (request.settings.place == OutputPlace::IntoFolder && !IsFolderPath(request.settings.folder))
+        return kFolderMissing;
     return "";
 }
 
 BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProgress& progress) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
+    Trap trap(services.dialogs, ReportLocation(where::kStartConversion));
     const BatchSettings& settings = request.settings;
     BatchOutcome outcome;
     for (const std::string& path : request.documents) {

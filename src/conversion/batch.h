@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings.h"
+
 namespace quillon {
 
 struct Services;
@@ -12,8 +14,7 @@ struct BatchSettings {
     int voice = -1;  // -1: the engine's first voice
     int volume = 100;
     int rate = 0;
-    bool option1 = false;  // results into `folder`
-    bool option2 = true;   // results beside each document
+    OutputPlace place = OutputPlace::BesideEachDocument;
     std::string folder;
     std::string pronunciationList;  // empty for none
     int jobs = 0;                   // encoders at once; 0 for one per core

@@ -16,6 +16,7 @@
 #include "core/error_report.h"
 #include "core/identity.h"
 #include "core/input_file.h"
+#include "core/report_locations.h"
 #include "system/event_pump.h"
 #include "system/file_helpers.h"
 
@@ -311,8 +312,8 @@ std::string CleanText(const std::string& text) {
     return std::string(out.begin(), out.end());
 }
 
-int CutTextFileFSO(const std::string& path, ConversionHost& host, Services& services) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.CutTextFileFSO");
+int CutIntoChunks(const std::string& path, ConversionHost& host, Services& services) {
+    Trap trap(services.dialogs, ReportLocation(where::kCutIntoChunks));
     int rate = 0;
     trap.step(100, [&] { rate = host.Rate(); });
     const int lineLimit = ChunkLineLimit(rate);

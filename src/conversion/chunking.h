@@ -20,6 +20,6 @@ std::string CleanText(const std::string& text);
 // Cuts the extracted text into "<path without extension>NNN.txt" chunk files
 // whose size follows the host's rate, cleaning every line for speech; deletes
 // the input and returns the number of the last chunk file.
-int CutTextFileFSO(const std::string& path, ConversionHost& host, Services& services);
+int CutIntoChunks(const std::string& path, ConversionHost& host, Services& services);
 
 }  // namespace quillon

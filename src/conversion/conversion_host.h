@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "settings/settings.h"
+
 namespace quillon {
 
 // Mouse pointer values of the main window; the busy guard reads them.
@@ -25,8 +27,7 @@ class ConversionHost {
     virtual int Volume() = 0;
     virtual int Rate() = 0;
 
-    virtual bool Option1() = 0;  // results into FolderText()
-    virtual bool Option2() = 0;  // results beside each document
+    virtual OutputPlace Place() = 0;  // into FolderText(), or beside each document
     virtual std::string FolderText() = 0;
 
     // The user's pronunciation list file, applied to every document's text;

@@ -20,8 +20,7 @@ class ConversionState : public ConversionHost {
     int VoiceIndex() override { return voice; }
     int Volume() override { return volume; }
     int Rate() override { return rate; }
-    bool Option1() override { return option1; }
-    bool Option2() override { return option2; }
+    OutputPlace Place() override { return place; }
     std::string FolderText() override { return folder; }
     std::string PronunciationListPath() override { return pronunciationList; }
     int Jobs() override { return jobs; }
@@ -38,8 +37,7 @@ class ConversionState : public ConversionHost {
     int voice = 0;
     int volume = 100;
     int rate = 0;
-    bool option1 = false;
-    bool option2 = true;
+    OutputPlace place = OutputPlace::BesideEachDocument;
     std::string folder;
     std::string pronunciationList;
     int jobs = 0;

@@ -12,6 +12,7 @@
 #include "core/dialogs.h"
 #include "core/error_report.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 #include "system/file_helpers.h"
 #include "system/process.h"
 
@@ -34,20 +35,15 @@ std::string SameFileMessage(const std::string& documentPath) {
 }
 
 std::string OutputPathFor(const std::string& documentPath, const BatchSettings& settings) {
-    const std::string base = RemoveExtension(FileNameOf(documentPath));
-    std::string output = FolderOf(documentPath) + "/" + base + ".mp3";
-    if (settings.option1) {
-        output = settings.folder + "/" + FileNameOf(output);
-    } else if (settings.option2) {
-        output = FolderOf(documentPath) + "/" + base + ".mp3";
-    }
-    return CleanPath(output);
+    const std::string name = RemoveExtension(FileNameOf(documentPath)) + ".mp3";
+    const std::string folder =
+        settings.place == OutputPlace::IntoFolder ? settings.folder : FolderOf(documentPath);
+    return CleanPath(folder + "/" + name);
 }
 
 std::string OutputPathFor(const std::string& documentPath, ConversionHost& host) {
     BatchSettings settings;
-    settings.option1 = host.Option1();
-    settings.option2 = host.Option2();
+    settings.place = host.Place();
     settings.folder = host.FolderText();
     return OutputPathFor(documentPath, settings);
 }
@@ -78,8 +74,7 @@ BatchRequest BatchRequestFrom(ConversionHost& host) {
     s.voice = host.VoiceIndex();
     s.volume = host.Volume();
     s.rate = host.Rate();
-    s.option1 = host.Option1();
-    s.option2 = host.Option2();
+    s.place = host.Place();
     s.folder = host.FolderText();
     s.pronunciationList = host.PronunciationListPath();
     s.jobs = host.Jobs() > 0 ? std::min(host.Jobs(), JobsAllowed()) : 0;
@@ -119,8 +114,8 @@ void ShowRefusal(Trap& trap, Dialogs& dialogs, const std::string& refusal) {
     trap.step(refusal == kNoFilesAdded ? 242 : 240, [&] { ShowInfo(dialogs, refusal); });
 }
 
-void PushButton1_Click(ConversionHost& host, Services& services) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
+void StartConversion(ConversionHost& host, Services& services) {
+    Trap trap(services.dialogs, ReportLocation(where::kStartConversion));
     if (host.ConversionRunning()) return;  // 100
     trap.step(102, [&] { host.SetConversionRunning(true); });
     BatchRequest request;

@@ -17,7 +17,7 @@ struct Services;
 // host's list, its progress shown on the host, then its refusal or "Done." (with
 // every document that gave no MP3 and why) in a box. A stop request
 // (ConversionHost::RequestStop) ends the batch after the running step, with no box.
-void PushButton1_Click(ConversionHost& host, Services& services);
+void StartConversion(ConversionHost& host, Services& services);
 
 // Shows why a batch did not start, as the step of the start button that refuses it.
 void ShowRefusal(Trap& trap, Dialogs& dialogs, const std::string& refusal);

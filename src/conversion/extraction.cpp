@@ -12,6 +12,7 @@
 #include "core/dialogs.h"
 #include "core/error_report.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 #include "documents/word_processor.h"
 #include "system/environment.h"
 
@@ -33,9 +34,8 @@ std::string WordMissingMessage() {
            "rare Starter and Student editions.";
 }
 
-std::string ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
-                                 Services& services) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Word1.ReturnDocumentString");
+std::string ExtractText(const std::string& documentPath, ConversionHost& host, Services& services) {
+    Trap trap(services.dialogs, ReportLocation(where::kExtractText));
     std::unique_ptr<WordApplication> application;
     std::unique_ptr<WordDocument> document;
     auto hourglass = [&](int line) {

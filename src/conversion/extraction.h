@@ -13,8 +13,7 @@ inline constexpr const char* kWordNotInstalled =
 
 // Has the word processor save the document's plain text as "output.txt" in the
 // run's folder. Returns the first failure's description, "" when none failed.
-std::string ReturnDocumentString(const std::string& documentPath, ConversionHost& host,
-                                 Services& services);
+std::string ExtractText(const std::string& documentPath, ConversionHost& host, Services& services);
 
 // Why the text at `textPath` cannot be cut into pieces beside it: its file
 // system has too little room for them; "" when it has.

@@ -15,6 +15,7 @@
 #include "core/error_report.h"
 #include "core/failure.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 #include "speech/speech_engine.h"
 #include "system/event_pump.h"
 
@@ -57,7 +58,7 @@ bool IsAutomaticVoice(int index, SpeechEngine& speech) {
 
 std::string SaveToWAV(const std::string& source, const std::string& wavPath, ConversionHost& host,
                       Services& services) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.SaveToWAV");
+    Trap trap(services.dialogs, ReportLocation(where::kSpeak));
     std::optional<SpeechRequest> request = setUpSpeech(trap, host, services);
     std::string spoken;
     int wav = -1;
@@ -92,14 +93,14 @@ std::string SaveToWAV(const std::string& source, const std::string& wavPath, Con
 
 std::optional<SpeechRequest> PreparedSpeech(ConversionHost& host, Services& services,
                                             std::string& failure) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.SaveToWAV");
+    Trap trap(services.dialogs, ReportLocation(where::kSpeak));
     std::optional<SpeechRequest> request = setUpSpeech(trap, host, services);
     if (!request) failure = trap.firstFailure().empty() ? "no voice" : trap.firstFailure();
     return request;
 }
 
 void ShowClassNotRegistered(Services& services) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Speak.SaveToWAV");
+    Trap trap(services.dialogs, ReportLocation(where::kSpeak));
     showClassNotRegistered(trap, services);
 }
 

@@ -15,22 +15,21 @@ struct Services;
 
 // Delete key (code 46) or a double-click (pass 46): removes the selected row
 // unless the pointer is the hourglass.
-void ListView1_KeyDown(DocumentList& list, ConversionHost& host, int keyCode);
+void ListKeyPressed(DocumentList& list, ConversionHost& host, int keyCode);
 // "Clear List".
-void PushButton2_Click(DocumentList& list, ConversionHost& host, Services& services);
+void ClearList(DocumentList& list, ConversionHost& host, Services& services);
 // "Add Word Files".
-void PushButton3_Click(DocumentList& list, Services& services);
+void AddFiles(DocumentList& list, Services& services);
 // "Add All Word Files In Folder".
-void PushButton4_Click(DocumentList& list, ConversionHost& host, Services& services);
+void AddFolderTree(DocumentList& list, ConversionHost& host, Services& services);
 // "Load Sample/Example Files".
-void PushButton5_Click(DocumentList& list, Services& services);
+void LoadSamples(DocumentList& list, Services& services);
 
 // Drag-over: true when the dragged data carries a file list.
-bool ListView1_OLEDragOver(bool offersFileList);
+bool AcceptsDrop(bool offersFileList);
 // Drop of files and folders, in the order delivered. Unexpected failures of a
 // dropped folder's search are reported on `report`, as the folder button's are.
-void ListView1_OLEDragDrop(DocumentList& list, const std::vector<std::string>& paths,
-                           Dialogs* report);
+void DropOnList(DocumentList& list, const std::vector<std::string>& paths, Dialogs* report);
 
 // Records the sample files under "Snapshot" (first start).
 void TakeSamplesSnapshot(SettingsStore& settings);

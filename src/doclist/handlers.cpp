@@ -6,6 +6,7 @@
 #include "core/dialogs.h"
 #include "core/error_report.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 #include "core/text.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
@@ -21,17 +22,13 @@ namespace {
 
 constexpr int kDeleteKey = 46;
 
-std::string location(const char* handler) {
-    return std::string(kLocationPrefix) + "Form1." + handler;
-}
-
 bool busy(ConversionHost& host) {
     return host.MousePointer() == pointer::kHourglass;
 }
 
 }  // namespace
 
-void ListView1_KeyDown(DocumentList& list, ConversionHost& host, int keyCode) {
+void ListKeyPressed(DocumentList& list, ConversionHost& host, int keyCode) {
     if (keyCode != kDeleteKey) return;
     if (busy(host)) return;
     if (list.Count() == 0) return;
@@ -41,16 +38,16 @@ void ListView1_KeyDown(DocumentList& list, ConversionHost& host, int keyCode) {
     list.Remove(selected);
 }
 
-void PushButton2_Click(DocumentList& list, ConversionHost& host, Services& services) {
-    Trap trap(services.dialogs, location("PushButton2_Click"));
+void ClearList(DocumentList& list, ConversionHost& host, Services& services) {
+    Trap trap(services.dialogs, ReportLocation(where::kClearList));
     trap.step(1, [&] {
         if (!busy(host)) list.Clear();
     });
 }
 
-void PushButton3_Click(DocumentList& list, Services& services) {
+void AddFiles(DocumentList& list, Services& services) {
     Dialogs& dialogs = services.dialogs;
-    Trap trap(dialogs, location("PushButton3_Click"));
+    Trap trap(dialogs, ReportLocation(where::kAddFiles));
     trap.expect(errors::kDialogBufferTooSmall, [&] {
         ShowInfo(dialogs,
                  "You've selected too many files to add.\r\rPlease try adding via the \"Add "
@@ -75,10 +72,10 @@ void PushButton3_Click(DocumentList& list, Services& services) {
     }
 }
 
-void PushButton4_Click(DocumentList& list, ConversionHost& host, Services& services) {
+void AddFolderTree(DocumentList& list, ConversionHost& host, Services& services) {
     Dialogs& dialogs = services.dialogs;
     SettingsStore& settings = services.settings;
-    Trap trap(dialogs, location("PushButton4_Click"));
+    Trap trap(dialogs, ReportLocation(where::kAddFolderTree));
 
     std::string extension;
     trap.step(1, [&] {
@@ -101,17 +98,16 @@ void PushButton4_Click(DocumentList& list, ConversionHost& host, Services& servi
     trap.step(7, [&] { host.SetMousePointer(pointer::kDefault); });
 }
 
-void PushButton5_Click(DocumentList& list, Services& services) {
-    Trap trap(services.dialogs, location("PushButton5_Click"));
+void LoadSamples(DocumentList& list, Services& services) {
+    Trap trap(services.dialogs, ReportLocation(where::kLoadSamples));
     trap.step(1, [&] { LoadSampleFiles(list, services.dialogs, services.settings); });
 }
 
-bool ListView1_OLEDragOver(bool offersFileList) {
+bool AcceptsDrop(bool offersFileList) {
     return offersFileList;
 }
 
-void ListView1_OLEDragDrop(DocumentList& list, const std::vector<std::string>& paths,
-                           Dialogs* report) {
+void DropOnList(DocumentList& list, const std::vector<std::string>& paths, Dialogs* report) {
     for (const auto& path : paths) {
         if (IsFolderPath(path)) {
             // Every file of a dropped folder tree, whatever the extension setting says.

@@ -72,7 +72,7 @@ void TakeSamplesSnapshot(SettingsStore& settings) {
 void LoadSampleFiles(DocumentList& list, Dialogs& dialogs, SettingsStore& settings) {
     const std::string record = UnscrambleText(settings.read(keys::kSnapshot, ""), kScrambleKey);
     for (const auto& path : SplitAt(record, '|')) {
-        if (PathHasDate(path) && !PathInList(list, path)) list.Append(path);
+        if (PathExists(path) && !PathInList(list, path)) list.Append(path);
     }
     if (AskYesNo(dialogs, kOpenSamplesQuestion)) dialogs.openExternal(SamplesFolder() + "/");
 }

@@ -14,6 +14,7 @@
 #include "core/error_report.h"
 #include "core/failure.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 #include "core/text.h"
 #include "doclist/document_list.h"
 #include "system/event_pump.h"
@@ -65,9 +66,7 @@ void walk(std::vector<std::string>& folders, bool recurse, Dialogs* report,
           std::set<std::pair<std::uint64_t, std::uint64_t>>& entered) {
     const WalkFileSystem& fs = walkFileSystem();
     Trap trap =
-        report != nullptr
-            ? Trap(*report, std::string(kWalkLocationPrefix) + "AddFolder.GetSubDirectories2016")
-            : Trap::quiet();
+        report != nullptr ? Trap(*report, WalkReportLocation(where::kFolderWalk)) : Trap::quiet();
     std::vector<std::string> found;
 
     for (size_t i = 0; i < folders.size(); ++i) {
@@ -197,7 +196,7 @@ std::vector<std::string> ListFilesInFolder(const std::string& folder, const std:
     return names;
 }
 
-void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse, Dialogs* report) {
+void AddSubfolders(std::vector<std::string>& folders, bool recurse, Dialogs* report) {
     std::set<std::pair<std::uint64_t, std::uint64_t>> entered;
     walk(folders, recurse, report, entered);
 }
@@ -214,7 +213,7 @@ std::string BrowseForFolder(Dialogs& dialogs, const std::string& title,
 void AddFolderTree(DocumentList& list, const std::string& folder, const std::string& pattern,
                    Dialogs* report) {
     std::vector<std::string> folders{folder + "/"};
-    GetSubDirectories2016(folders, true, report);
+    AddSubfolders(folders, true, report);
     for (const auto& entry : folders) {
         const std::string f = entry.substr(0, entry.size() - 1);
         for (const auto& name : ListFilesInFolder(f, pattern)) {

@@ -45,8 +45,7 @@ std::vector<std::string> ListFilesInFolder(const std::string& folder, const std:
 // read are taken out of the list quietly; hidden system folders and links to
 // folders are never entered; a folder reached twice (same device and inode) is
 // searched once. Unexpected failures are reported on `report` when given.
-void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse,
-                           Dialogs* report = nullptr);
+void AddSubfolders(std::vector<std::string>& folders, bool recurse, Dialogs* report = nullptr);
 
 // The chosen folder, or the empty text when cancelled. Never fails.
 std::string BrowseForFolder(Dialogs& dialogs, const std::string& title,

@@ -105,9 +105,10 @@ StoredSettings ReadStoredSettings(SettingsStore& store) {
     number(keys::kRate, defaults::kRate, ranges::kRateMin, ranges::kRateMax, s.rate);
     read(keys::kCombo, [&] { s.voice = ReadIntSetting(store, keys::kCombo, defaults::kCombo); });
     read(keys::kOption1,
-         [&] { s.option1 = ReadBoolean(store.read(keys::kOption1, defaults::kOption1)); });
-    read(keys::kOption2,
-         [&] { s.option2 = ReadBoolean(store.read(keys::kOption2, defaults::kOption2)); });
+         [&] { s.intoFolder = ReadBoolean(store.read(keys::kOption1, defaults::kOption1)); });
+    read(keys::kOption2, [&] {
+        s.besideEachDocument = ReadBoolean(store.read(keys::kOption2, defaults::kOption2));
+    });
     read(keys::kText1, [&] {
         std::string desktop;
         const auto noDefault = Trap::guard([&] { desktop = DefaultOutputFolder(); });

@@ -45,6 +45,10 @@ inline constexpr int kRateMin = -10;
 inline constexpr int kRateMax = 10;
 }  // namespace ranges
 
+// Where the MP3s go: into one chosen folder (the first option button) or
+// beside each document (the second).
+enum class OutputPlace { IntoFolder, BesideEachDocument };
+
 // The conversion's settings as stored, for the window at start-up and for the
 // front end. A stored value that cannot be read, or lies outside its control's
 // range, gives way to its default, and the failure is kept with its key.
@@ -52,9 +56,16 @@ struct StoredSettings {
     int volume = defaults::kVolume;
     int rate = defaults::kRate;
     int voice = defaults::kCombo;
-    bool option1 = true;
-    bool option2 = false;
+    // The two option buttons as stored ("Option1", "Option2").
+    bool intoFolder = true;
+    bool besideEachDocument = false;
     std::string folder;  // the first-run default when none is stored
+    // The place the buttons show: as they are applied one after the other, the
+    // second one checked wins; with neither, beside each document.
+    OutputPlace place() const {
+        return besideEachDocument || !intoFolder ? OutputPlace::BesideEachDocument
+                                                 : OutputPlace::IntoFolder;
+    }
 
     struct Problem {
         std::string key;

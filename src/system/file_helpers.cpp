@@ -25,7 +25,7 @@ std::string collapsePairs(const std::string& text, char sep) {
 }
 }  // namespace
 
-std::string RemoveDoubleBackslashes(const std::string& path, char separator) {
+std::string CollapseDoubledSeparators(const std::string& path, char separator) {
     if (path.empty() || path[0] != separator) return collapsePairs(path, separator);
     size_t first = 1;
     while (first < path.size() && path[first] == separator) ++first;
@@ -33,12 +33,12 @@ std::string RemoveDoubleBackslashes(const std::string& path, char separator) {
 }
 
 std::string CleanPath(const std::string& path) {
-    std::string cleaned = RemoveDoubleBackslashes(path, '/');
+    std::string cleaned = CollapseDoubledSeparators(path, '/');
     if (cleaned.rfind("//", 0) == 0) cleaned.erase(0, 1);
     return cleaned;
 }
 
-bool PathHasDate(const std::string& path) {
+bool PathExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
@@ -68,7 +68,7 @@ void WriteTextFile(const std::string& text, const std::string& path) {
 
 void WriteBytesIfAbsent(const std::string& bytes, const std::string& path) {
     YieldEvents();
-    if (PathHasDate(path)) return;
+    if (PathExists(path)) return;
     std::ofstream out(path, std::ios::binary);
     if (!out) throw Failure(errors::kPermissionDenied, "Permission denied");
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -77,7 +77,7 @@ void WriteBytesIfAbsent(const std::string& bytes, const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    if (!PathHasDate(path)) return "";
+    if (!PathExists(path)) return "";
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && st.st_size == 0) return "empty file";
     std::ifstream in(path, std::ios::binary);

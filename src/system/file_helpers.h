@@ -8,7 +8,7 @@ namespace quillon {
 // left-to-right pass; a path that starts with the separator (a network path)
 // comes out with exactly two in front. The separator is a parameter so the rule
 // reads as written for "\" and is used with "/".
-std::string RemoveDoubleBackslashes(const std::string& path, char separator = '/');
+std::string CollapseDoubledSeparators(const std::string& path, char separator = '/');
 
 // The clean-up as the program applies it to its own paths. Absolute paths here
 // start with the separator and there are no network prefixes, so a leading run
@@ -16,7 +16,7 @@ std::string RemoveDoubleBackslashes(const std::string& path, char separator = '/
 std::string CleanPath(const std::string& path);
 
 // True when the file or folder's date can be read: the existence test.
-bool PathHasDate(const std::string& path);
+bool PathExists(const std::string& path);
 
 // True when the path's attributes can be read and carry the directory bit.
 bool IsFolderPath(const std::string& path);

@@ -8,6 +8,7 @@
 #include "conversion/lexicon.h"
 #include "core/error_report.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 #include "system/process.h"
 #include "ui/qt_dialogs.h"
 #include "ui/report_box.h"
@@ -94,7 +95,7 @@ void BatchController::Close() {
 }
 
 void BatchController::start() {
-    Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
+    Trap trap(services_.dialogs, ReportLocation(where::kStartConversion));
     if (window_.ConversionRunning()) return;  // 100: a Test Speed runs
     const std::string list = window_.PronunciationListPath();
     const auto problems = PronunciationListProblems(list);
@@ -113,8 +114,9 @@ void BatchController::start() {
     stopClicked_ = false;
     closing_ = false;
     setCaption_(kStopCaption);
-    resultsPlace_ = request.settings.option1 ? "in " + request.settings.folder
-                                             : std::string("beside their documents");
+    resultsPlace_ = request.settings.place == OutputPlace::IntoFolder
+                        ? "in " + request.settings.folder
+                        : std::string("beside their documents");
     worker_ = std::thread([this, request = std::move(request)] {
         BatchOutcome outcome = RunBatch(request, workerServices_, *workerProgress_);
         QMetaObject::invokeMethod(
@@ -166,7 +168,7 @@ void BatchController::showBoxes() {
     while (!boxes_.empty() && !closing_) {
         const Box box = boxes_.front();
         boxes_.pop_front();
-        Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
+        Trap trap(services_.dialogs, ReportLocation(where::kStartConversion));
         trap.step(box.line, [&] {
             if (box.details.empty()) {
                 services_.dialogs.messageBox(box.text, MsgButtons::Ok, box.icon, box.title);
@@ -182,7 +184,7 @@ void BatchController::showBoxes() {
 
 void BatchController::end() {
     reportDue_ = false;
-    Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton1_Click");
+    Trap trap(services_.dialogs, ReportLocation(where::kStartConversion));
     trap.step(244, [&] { window_.SetConversionRunning(false); });
     ClearStop();
     setCaption_(kStartCaption);

@@ -5,6 +5,7 @@
 
 #include "core/error_report.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 
 namespace quillon {
 
@@ -17,7 +18,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         description = "Unexpected failure";
     }
-    std::string location = std::string(kLocationPrefix) + "Form1";
+    std::string location = ReportLocation(where::kWindow);
     if (receiver != nullptr && !receiver->objectName().isEmpty() &&
         receiver->objectName() != "Form1") {
         location += "." + receiver->objectName().toStdString();

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     for (const QString& argument : app.arguments().mid(1)) {
         documents.push_back(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()).toStdString());
     }
-    if (!documents.empty()) quillon::ListView1_OLEDragDrop(window.List(), documents, &dialogs);
+    if (!documents.empty()) quillon::DropOnList(window.List(), documents, &dialogs);
     window.show();
     return app.exec();
 }

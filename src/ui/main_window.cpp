@@ -30,6 +30,7 @@
 #include "core/error_report.h"
 #include "core/failure.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "system/file_helpers.h"
@@ -120,7 +121,7 @@ void MainWindow::handle(const char* name, F&& handler) {
     ++handlerDepth_;
     // The last guard: whatever a handler lets escape is reported with the
     // handler's location, and the window carries on.
-    Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1." + name);
+    Trap trap(services_.dialogs, ReportLocation(name));
     trap.step(0, std::forward<F>(handler));
     // Closed while a batch or Test Speed ran: it has stopped, so the program ends.
     if (--handlerDepth_ == 0 && closing_) QCoreApplication::quit();
@@ -133,11 +134,11 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     setObjectName("Form1");
     buildControls();
     makeAccessible();
-    comboView_ = std::make_unique<ComboView>(combo1_);
-    slider1View_ = std::make_unique<SliderAdapter>(slider1_, lblVolume_);
-    slider2View_ = std::make_unique<SliderAdapter>(slider2_, lblSpeed_);
+    voiceView_ = std::make_unique<ComboView>(voiceBox_);
+    volumeView_ = std::make_unique<SliderAdapter>(volumeSlider_, volumeLabel_);
+    rateView_ = std::make_unique<SliderAdapter>(rateSlider_, rateLabel_);
     batch_ = std::make_unique<BatchController>(*this, services_, [this](const char* caption) {
-        pushButton_[1]->setText(WithMnemonic(caption));
+        startButton_->setText(WithMnemonic(caption));
     });
     connectHandlers();
 }
@@ -149,73 +150,75 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::connectHandlers() {
-    connect(pushButton_[1], &QPushButton::clicked, this,
-            [this] { handle("PushButton1_Click", [this] { batch_->StartOrStop(); }); });
-    connect(pushButton_[2], &QPushButton::clicked, this, [this] {
-        handle("PushButton2_Click", [this] { PushButton2_Click(*listView1_, *this, services_); });
+    connect(startButton_, &QPushButton::clicked, this,
+            [this] { handle(where::kStartConversion, [this] { batch_->StartOrStop(); }); });
+    connect(clearButton_, &QPushButton::clicked, this, [this] {
+        handle(where::kClearList, [this] { ClearList(*documentList_, *this, services_); });
     });
-    connect(pushButton_[3], &QPushButton::clicked, this, [this] {
-        handle("PushButton3_Click", [this] { PushButton3_Click(*listView1_, services_); });
+    connect(addFilesButton_, &QPushButton::clicked, this,
+            [this] { handle(where::kAddFiles, [this] { AddFiles(*documentList_, services_); }); });
+    connect(addFolderButton_, &QPushButton::clicked, this, [this] {
+        handle(where::kAddFolderTree, [this] { AddFolderTree(*documentList_, *this, services_); });
     });
-    connect(pushButton_[4], &QPushButton::clicked, this, [this] {
-        handle("PushButton4_Click", [this] { PushButton4_Click(*listView1_, *this, services_); });
+    connect(samplesButton_, &QPushButton::clicked, this, [this] {
+        handle(where::kLoadSamples, [this] { LoadSamples(*documentList_, services_); });
     });
-    connect(pushButton_[5], &QPushButton::clicked, this, [this] {
-        handle("PushButton5_Click", [this] { PushButton5_Click(*listView1_, services_); });
+    connect(addVoicesButton_, &QPushButton::clicked, this,
+            [this] { handle(where::kAddVoices, [this] { AddVoices(services_.dialogs); }); });
+    connect(browseButton_, &QPushButton::clicked, this, [this] {
+        handle(where::kBrowseOutputFolder, [this] { BrowseOutputFolder(*this, services_); });
     });
-    connect(pushButton_[6], &QPushButton::clicked, this, [this] {
-        handle("PushButton6_Click", [this] { PushButton6_Click(services_.dialogs); });
+    connect(refreshVoicesButton_, &QPushButton::clicked, this, [this] {
+        handle(where::kRefreshVoices, [this] { RefreshVoices(*voiceView_, services_); });
     });
-    connect(pushButton_[7], &QPushButton::clicked, this, [this] {
-        handle("PushButton7_Click", [this] { PushButton7_Click(*this, services_); });
-    });
-    connect(pushButton_[8], &QPushButton::clicked, this, [this] {
-        handle("PushButton8_Click", [this] { PushButton8_Click(*comboView_, services_); });
-    });
-    connect(pushButton_[9], &QPushButton::clicked, this, [this] {
-        handle("PushButton9_Click", [this] {
-            Trap trap(services_.dialogs, std::string(kLocationPrefix) + "Form1.PushButton9_Click");
+    connect(adviceButton_, &QPushButton::clicked, this, [this] {
+        handle(where::kMultitaskAdvice, [this] {
+            Trap trap(services_.dialogs, ReportLocation(where::kMultitaskAdvice));
             trap.step(100, [this] { ShowInfo(services_.dialogs, MultitaskAdviceText()); });
         });
     });
-    connect(pushButton_[10], &QPushButton::clicked, this, [this] {
-        handle("PushButton10_Click", [this] { PushButton10_Click(services_.dialogs); });
+    connect(addLanguagesButton_, &QPushButton::clicked, this,
+            [this] { handle(where::kAddLanguages, [this] { AddLanguages(services_.dialogs); }); });
+    connect(testSpeechButton_, &QPushButton::clicked, this,
+            [this] { handle(where::kTestSpeech, [this] { TestSpeech(*this, services_); }); });
+
+    connect(volumeSlider_, &QSlider::valueChanged, this, [this] {
+        handle(where::kVolumeChanged, [this] { VolumeChanged(*volumeView_, *this, services_); });
     });
-    connect(pushButton_[14], &QPushButton::clicked, this, [this] {
-        handle("PushButton14_Click", [this] { PushButton14_Click(*this, services_); });
+    connect(rateSlider_, &QSlider::valueChanged, this, [this] {
+        handle(where::kRateChanged, [this] { RateChanged(*rateView_, *this, services_); });
+    });
+    connect(voiceBox_, &QComboBox::currentIndexChanged, this, [this] {
+        handle(where::kVoiceChosen, [this] { VoiceChosen(*voiceView_, services_); });
     });
 
-    connect(slider1_, &QSlider::valueChanged, this, [this] {
-        handle("Slider1_Change", [this] { Slider1_Change(*slider1View_, *this, services_); });
+    connect(intoFolderButton_, &QRadioButton::clicked, this, [this] {
+        handle(where::kIntoFolderChosen,
+               [this] { OutputPlaceChosen(OutputPlace::IntoFolder, *this, services_); });
     });
-    connect(slider2_, &QSlider::valueChanged, this, [this] {
-        handle("Slider2_Change", [this] { Slider2_Change(*slider2View_, *this, services_); });
+    connect(besideButton_, &QRadioButton::clicked, this, [this] {
+        handle(where::kBesideChosen,
+               [this] { OutputPlaceChosen(OutputPlace::BesideEachDocument, *this, services_); });
     });
-    connect(combo1_, &QComboBox::currentIndexChanged, this,
-            [this] { handle("Combo1_Click", [this] { Combo1_Click(*comboView_, services_); }); });
-
-    connect(option1_, &QRadioButton::clicked, this,
-            [this] { handle("Option1_Click", [this] { Option_Click(1, *this, services_); }); });
-    connect(option2_, &QRadioButton::clicked, this,
-            [this] { handle("Option2_Click", [this] { Option_Click(2, *this, services_); }); });
-    connect(text1_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        handle("Text1_Change", [this, &text] { Text1_Change(text.toStdString(), services_); });
+    connect(folderBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        handle(where::kOutputFolderEdited,
+               [this, &text] { OutputFolderEdited(text.toStdString(), services_); });
     });
 
-    listView1_->onKeyDown = [this](int code) {
-        handle("ListView1_KeyDown", [this, code] { ListView1_KeyDown(*listView1_, *this, code); });
+    documentList_->onKeyDown = [this](int code) {
+        handle(where::kListKey, [this, code] { ListKeyPressed(*documentList_, *this, code); });
     };
-    listView1_->onDoubleClick = [this] {
-        handle("ListView1_DblClick", [this] { ListView1_KeyDown(*listView1_, *this, 46); });
+    documentList_->onDoubleClick = [this] {
+        handle(where::kListDoubleClick, [this] { ListKeyPressed(*documentList_, *this, 46); });
     };
-    listView1_->onDragOver = [](const QMimeData* data) {
+    documentList_->onDragOver = [](const QMimeData* data) {
         bool files = false;
         if (data != nullptr && data->hasUrls()) {
             for (const QUrl& url : data->urls()) files = files || url.isLocalFile();
         }
-        return ListView1_OLEDragOver(files);
+        return AcceptsDrop(files);
     };
-    listView1_->onDrop = [this](const QMimeData* data) {
+    documentList_->onDrop = [this](const QMimeData* data) {
         std::vector<std::string> paths;
         for (const QUrl& url : data->urls()) {
             if (!url.isLocalFile()) continue;
@@ -223,32 +226,32 @@ void MainWindow::connectHandlers() {
             while (path.size() > 1 && path.endsWith('/')) path.chop(1);
             paths.push_back(path.toStdString());
         }
-        handle("ListView1_OLEDragDrop",
-               [this, &paths] { ListView1_OLEDragDrop(*listView1_, paths, &services_.dialogs); });
+        handle(where::kListDrop,
+               [this, &paths] { DropOnList(*documentList_, paths, &services_.dialogs); });
     };
-    listView1_->onMouseDown = [this](QPoint position) {
-        handle("ListView1_MouseDown", [this, position] {
+    documentList_->onMouseDown = [this](QPoint position) {
+        handle(where::kListMouseDown, [this, position] {
             drag_.MouseDown();
-            if (listView1_->itemAt(position) != nullptr) {
-                drag_.ItemClick(*listView1_);
+            if (documentList_->itemAt(position) != nullptr) {
+                drag_.ItemClick(*documentList_);
                 // The drag picture is read again at every item click.
                 hasDragCursor_ = loadCursorFile(DragPointerPath(), dragCursor_);
             }
             applyListCursor();
         });
     };
-    listView1_->onMouseMove = [this](QPoint position) {
-        handle("ListView1_MouseMove", [this, position] {
-            QTreeWidgetItem* item = listView1_->itemAt(position);
-            const int row = item == nullptr ? 0 : listView1_->indexOfTopLevelItem(item) + 1;
-            drag_.MouseMove(*listView1_, *this, row, QCursor::pos().y());
+    documentList_->onMouseMove = [this](QPoint position) {
+        handle(where::kListMouseMove, [this, position] {
+            QTreeWidgetItem* item = documentList_->itemAt(position);
+            const int row = item == nullptr ? 0 : documentList_->indexOfTopLevelItem(item) + 1;
+            drag_.MouseMove(*documentList_, *this, row, QCursor::pos().y());
             applyListCursor();
         });
     };
-    listView1_->onMouseUp = [this] {
-        handle("ListView1_MouseUp", [this] {
+    documentList_->onMouseUp = [this] {
+        handle(where::kListMouseUp, [this] {
             drag_.MouseUp();
-            listView1_->viewport()->unsetCursor();
+            documentList_->viewport()->unsetCursor();
         });
     };
 }
@@ -269,7 +272,7 @@ bool MainWindow::StartUp() {
         SetApplicationTitle();
     });
     bool voices = false;
-    trap.step(132, [&] { voices = FillVoiceList(*comboView_, false, services_); });
+    trap.step(132, [&] { voices = FillVoiceList(*voiceView_, false, services_); });
     if (!voices) return false;
     // A stored value that cannot be used is reported, and its control keeps
     // what it shows.
@@ -281,16 +284,16 @@ bool MainWindow::StartUp() {
             set();
         });
     };
-    apply(134, keys::kVolume, [&] { setSliderFromStore(slider1_, stored.volume); });
-    apply(136, keys::kRate, [&] { setSliderFromStore(slider2_, stored.rate); });
-    trap.step(138, [this] { lblVolume_->setText(q(VolumeLabel(slider1_->value()))); });
-    trap.step(140, [this] { lblSpeed_->setText(q(RateLabel(slider2_->value()))); });
-    apply(142, keys::kText1, [&] { SetText1(stored.folder); });
-    trap.step(144, [this] { listView1_->setHeaderLabels({" Word File(s)"}); });
-    trap.step(146, [this] { listView1_->setColumnWidth(0, px(kListColumnTwips)); });
-    apply(148, keys::kOption1, [&] { setOptionValue(option1_, stored.option1); });
-    apply(150, keys::kOption2, [&] { setOptionValue(option2_, stored.option2); });
-    trap.step(152, [this] { SetFrame3Enabled(option1_->isChecked()); });
+    apply(134, keys::kVolume, [&] { setSliderFromStore(volumeSlider_, stored.volume); });
+    apply(136, keys::kRate, [&] { setSliderFromStore(rateSlider_, stored.rate); });
+    trap.step(138, [this] { volumeLabel_->setText(q(VolumeLabel(volumeSlider_->value()))); });
+    trap.step(140, [this] { rateLabel_->setText(q(RateLabel(rateSlider_->value()))); });
+    apply(142, keys::kText1, [&] { SetOutputFolder(stored.folder); });
+    trap.step(144, [this] { documentList_->setHeaderLabels({" Word File(s)"}); });
+    trap.step(146, [this] { documentList_->setColumnWidth(0, px(kListColumnTwips)); });
+    apply(148, keys::kOption1, [&] { setOptionValue(intoFolderButton_, stored.intoFolder); });
+    apply(150, keys::kOption2, [&] { setOptionValue(besideButton_, stored.besideEachDocument); });
+    trap.step(152, [this] { SetFolderControlsEnabled(intoFolderButton_->isChecked()); });
     bool word = true;
     trap.step(158, [&] { word = CheckWordInstalled(services_); });
     if (!word) return false;
@@ -341,7 +344,9 @@ void MainWindow::setOptionValue(QRadioButton* option, bool value) {
     if (value) {
         option->setChecked(true);
         // Turning an option on by code runs its click handler, as a click would.
-        Option_Click(option == option1_ ? 1 : 2, *this, services_);
+        OutputPlaceChosen(
+            option == intoFolderButton_ ? OutputPlace::IntoFolder : OutputPlace::BesideEachDocument,
+            *this, services_);
         return;
     }
     // Clearing the selected option of a group: only stored settings do this.
@@ -388,9 +393,9 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void MainWindow::applyListCursor() {
     if (drag_.showsDragPointer() && drag_.buttonDown() && hasDragCursor_) {
-        listView1_->viewport()->setCursor(dragCursor_);
+        documentList_->viewport()->setCursor(dragCursor_);
     } else if (!drag_.buttonDown()) {
-        listView1_->viewport()->unsetCursor();
+        documentList_->viewport()->unsetCursor();
     }
 }
 
@@ -411,7 +416,7 @@ void MainWindow::SetConversionRunning(bool running) {
 }
 
 DocumentList& MainWindow::List() {
-    return *listView1_;
+    return *documentList_;
 }
 
 bool MainWindow::BatchUnderWay() const {
@@ -421,61 +426,60 @@ bool MainWindow::BatchUnderWay() const {
 // ---- ConversionHost ----
 
 int MainWindow::RowCount() {
-    return listView1_->Count();
+    return documentList_->Count();
 }
 std::string MainWindow::RowText(int position) {
-    return listView1_->Text(position);
+    return documentList_->Text(position);
 }
 
 int MainWindow::VoiceIndex() {
-    return combo1_->currentIndex();
+    return voiceBox_->currentIndex();
 }
 int MainWindow::Volume() {
-    return slider1_->value();
+    return volumeSlider_->value();
 }
 int MainWindow::Rate() {
-    return slider2_->value();
+    return rateSlider_->value();
 }
-bool MainWindow::Option1() {
-    return option1_->isChecked();
-}
-bool MainWindow::Option2() {
-    return option2_->isChecked();
+OutputPlace MainWindow::Place() {
+    // Only stored settings can leave neither button on: then beside each document.
+    return intoFolderButton_->isChecked() ? OutputPlace::IntoFolder
+                                          : OutputPlace::BesideEachDocument;
 }
 std::string MainWindow::FolderText() {
-    return text1_->text().toStdString();
+    return folderBox_->text().toStdString();
 }
 std::string MainWindow::PronunciationListPath() {
     return quillon::PronunciationListPath(settings_.stored()).string();
 }
 int MainWindow::ProgressValue() {
-    return progressBar1_->value();
+    return progressBar_->value();
 }
 
 void MainWindow::SetProgressValue(int value) {
-    progressBar1_->setValue(std::clamp(value, 0, 100));
+    progressBar_->setValue(std::clamp(value, 0, 100));
 }
 
 void MainWindow::SetProgressText(const std::string& text) {
     progressText_ = text;
-    static_cast<TextProgressBar*>(progressBar1_)->setBarText(q(text));
+    static_cast<TextProgressBar*>(progressBar_)->setBarText(q(text));
     // Screen readers hear the bar by its status text, not by its number alone,
     // and are told when it changes (Qt 6.4 does not tell them itself).
-    if (progressBar1_->accessibleName() != q(text)) {
-        progressBar1_->setAccessibleName(q(text));
-        QAccessibleEvent renamed(progressBar1_, QAccessible::NameChanged);
+    if (progressBar_->accessibleName() != q(text)) {
+        progressBar_->setAccessibleName(q(text));
+        QAccessibleEvent renamed(progressBar_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&renamed);
     }
 }
 
 // ---- OutputLocationView ----
 
-void MainWindow::SetFrame3Enabled(bool enabled) {
-    frame_[3]->setEnabled(enabled);
+void MainWindow::SetFolderControlsEnabled(bool enabled) {
+    folderFrame_->setEnabled(enabled);
 }
 
-void MainWindow::SetText1(const std::string& text) {
-    text1_->setText(q(text));
+void MainWindow::SetOutputFolder(const std::string& text) {
+    folderBox_->setText(q(text));
 }
 
 }  // namespace quillon

@@ -58,8 +58,7 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
     int VoiceIndex() override;
     int Volume() override;
     int Rate() override;
-    bool Option1() override;
-    bool Option2() override;
+    OutputPlace Place() override;
     std::string FolderText() override;
     std::string PronunciationListPath() override;
     int ProgressValue() override;
@@ -72,8 +71,8 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
     void SetConversionRunning(bool running) override;
 
     // OutputLocationView.
-    void SetFrame3Enabled(bool enabled) override;
-    void SetText1(const std::string& text) override;
+    void SetFolderControlsEnabled(bool enabled) override;
+    void SetOutputFolder(const std::string& text) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,22 +113,39 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
     QMetaObject::Connection screenArea_;
     QMargins frameUsed_;
 
-    ListView* listView1_ = nullptr;
-    QPushButton* pushButton_[15] = {};
-    QGroupBox* frame_[6] = {};
-    Slider* slider1_ = nullptr;
-    Slider* slider2_ = nullptr;
-    QLabel* lblVolume_ = nullptr;
-    QLabel* lblSpeed_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QRadioButton* option1_ = nullptr;
-    QRadioButton* option2_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QProgressBar* progressBar1_ = nullptr;
+    ListView* documentList_ = nullptr;
+    // The buttons, by their captions.
+    QPushButton* startButton_ = nullptr;          // "Start Converting To MP3"
+    QPushButton* clearButton_ = nullptr;          // "Clear List"
+    QPushButton* addFilesButton_ = nullptr;       // "Add Word Files"
+    QPushButton* addFolderButton_ = nullptr;      // "Add All Word Files In Folder"
+    QPushButton* samplesButton_ = nullptr;        // "Load Sample/Example Files"
+    QPushButton* addVoicesButton_ = nullptr;      // "Add Voices"
+    QPushButton* browseButton_ = nullptr;         // "..."
+    QPushButton* refreshVoicesButton_ = nullptr;  // "Refresh List"
+    QPushButton* adviceButton_ = nullptr;         // "?"
+    QPushButton* addLanguagesButton_ = nullptr;   // "Add Lang"
+    QPushButton* testSpeechButton_ = nullptr;     // "Test Speed"
+    // The frames around the volume, the voice, the rate, the save options and
+    // the output folder.
+    QGroupBox* volumeFrame_ = nullptr;
+    QGroupBox* voiceFrame_ = nullptr;
+    QGroupBox* rateFrame_ = nullptr;
+    QGroupBox* saveFrame_ = nullptr;
+    QGroupBox* folderFrame_ = nullptr;
+    Slider* volumeSlider_ = nullptr;
+    Slider* rateSlider_ = nullptr;
+    QLabel* volumeLabel_ = nullptr;
+    QLabel* rateLabel_ = nullptr;
+    QComboBox* voiceBox_ = nullptr;
+    QRadioButton* intoFolderButton_ = nullptr;
+    QRadioButton* besideButton_ = nullptr;
+    QLineEdit* folderBox_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
 
-    std::unique_ptr<VoiceDropDown> comboView_;
-    std::unique_ptr<SliderView> slider1View_;
-    std::unique_ptr<SliderView> slider2View_;
+    std::unique_ptr<VoiceDropDown> voiceView_;
+    std::unique_ptr<SliderView> volumeView_;
+    std::unique_ptr<SliderView> rateView_;
     std::unique_ptr<BatchController> batch_;
 
     DragReorder drag_;

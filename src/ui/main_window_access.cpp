@@ -57,45 +57,46 @@ void MainWindow::makeAccessible() {
         if (name != nullptr) widget->setAccessibleName(QString::fromUtf8(name));
         widget->setAccessibleDescription(QString::fromUtf8(description));
     };
-    describe(listView1_, "Documents to convert",
+    describe(documentList_, "Documents to convert",
              "Each document by its full path, converted in this order. Delete removes the "
              "selected document; files and folders can be dropped here.");
-    describe(pushButton_[3], nullptr, "Choose documents to add to the list");
-    describe(pushButton_[4], nullptr,
+    describe(addFilesButton_, nullptr, "Choose documents to add to the list");
+    describe(addFolderButton_, nullptr,
              "Add every document of one kind in a folder and in the folders inside it");
-    describe(pushButton_[2], nullptr, "Remove every document from the list");
-    describe(pushButton_[5], nullptr, "Add the sample documents that come with the program");
-    describe(slider1_, "Volume", "From 0 (Min.) to 100 (Max.)");
-    describe(slider2_, "Speed of speech", "From -10 (Slow) to 10 (Fast)");
-    describe(pushButton_[14], nullptr,
+    describe(clearButton_, nullptr, "Remove every document from the list");
+    describe(samplesButton_, nullptr, "Add the sample documents that come with the program");
+    describe(volumeSlider_, "Volume", "From 0 (Min.) to 100 (Max.)");
+    describe(rateSlider_, "Speed of speech", "From -10 (Slow) to 10 (Fast)");
+    describe(testSpeechButton_, nullptr,
              "Speak a test sentence with the chosen voice, volume and speed");
-    describe(combo1_, "Voice", "The voice that speaks the documents");
-    describe(pushButton_[8], nullptr, "Read the installed voices again");
-    describe(pushButton_[6], nullptr, "How to install more voices");
-    describe(pushButton_[10], nullptr, "How to add voices for more languages");
-    describe(option1_, nullptr, "The MP3 files go to the output folder below");
-    describe(text1_, "Output folder", "The folder the MP3 files are saved in");
-    describe(pushButton_[7], "Choose the output folder",
+    describe(voiceBox_, "Voice", "The voice that speaks the documents");
+    describe(refreshVoicesButton_, nullptr, "Read the installed voices again");
+    describe(addVoicesButton_, nullptr, "How to install more voices");
+    describe(addLanguagesButton_, nullptr, "How to add voices for more languages");
+    describe(intoFolderButton_, nullptr, "The MP3 files go to the output folder below");
+    describe(folderBox_, "Output folder", "The folder the MP3 files are saved in");
+    describe(browseButton_, "Choose the output folder",
              "Browse for the folder the MP3 files are saved in");
-    describe(option2_, nullptr, "Each MP3 file is saved beside its document");
-    describe(pushButton_[1], nullptr,
+    describe(besideButton_, nullptr, "Each MP3 file is saved beside its document");
+    describe(startButton_, nullptr,
              "Convert every document in the list to an MP3 file; while it runs, stop it");
-    describe(progressBar1_, nullptr, "How far the conversion has come");
-    describe(pushButton_[9], "Help", "Advice on using the computer while documents convert");
+    describe(progressBar_, nullptr, "How far the conversion has come");
+    describe(adviceButton_, "Help", "Advice on using the computer while documents convert");
 
     // The two buttons whose captions hold no letter.
-    pushButton_[7]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_B));
-    pushButton_[9]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_H));
+    browseButton_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_B));
+    adviceButton_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_H));
 
     // Top to bottom, left to right, from the list to the "?" button.
     QWidget* const order[] = {
-        listView1_,     pushButton_[3],  pushButton_[4],  pushButton_[2], pushButton_[5],
-        slider1_,       slider2_,        pushButton_[14], combo1_,        pushButton_[8],
-        pushButton_[6], pushButton_[10], option1_,        text1_,         pushButton_[7],
-        option2_,       pushButton_[1],  pushButton_[9],
+        documentList_,     addFilesButton_,      addFolderButton_, clearButton_,
+        samplesButton_,    volumeSlider_,        rateSlider_,      testSpeechButton_,
+        voiceBox_,         refreshVoicesButton_, addVoicesButton_, addLanguagesButton_,
+        intoFolderButton_, folderBox_,           browseButton_,    besideButton_,
+        startButton_,      adviceButton_,
     };
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    listView1_->setFocus();
+    documentList_->setFocus();
 
     // A control reached by Tab or by its letter is scrolled into sight.
     focusFollow_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -92,14 +92,12 @@ void MainWindow::buildControls() {
         b->setFont(buttonFont());
         b->setAutoDefault(false);
         place(b, l, t, w, h);
-        pushButton_[number] = b;
         return b;
     };
     auto frame = [&](int number, QWidget* parent, const char* caption, int l, int t, int w, int h) {
         auto* f = new QGroupBox(WithMnemonic(caption), parent);
         f->setObjectName(QString("Frame%1").arg(number));
         place(f, l, t, w, h);
-        frame_[number] = f;
         return f;
     };
     auto label = [&](const char* name, QWidget* parent, const char* caption, int l, int t, int w,
@@ -125,79 +123,81 @@ void MainWindow::buildControls() {
         return s;
     };
 
-    listView1_ = new ListView(client_);
-    listView1_->setObjectName("ListView1");
-    place(listView1_, 120, 120, 7800, 2445);
-    listView1_->setToolTip(
+    documentList_ = new ListView(client_);
+    documentList_->setObjectName("ListView1");
+    place(documentList_, 120, 120, 7800, 2445);
+    documentList_->setToolTip(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names.");
-    listView1_->setHeaderLabels({QString()});
+    documentList_->setHeaderLabels({QString()});
 
-    button(3, client_, "Add Word Files", 120, 2650, 3840, 405);
-    button(4, client_, "Add All Word Files In Folder", 4080, 2650, 3840, 405);
-    button(2, client_, "Clear List", 120, 3160, 3840, 405);
-    button(5, client_, "Load Sample/Example Files", 4080, 3160, 3840, 405);
+    addFilesButton_ = button(3, client_, "Add Word Files", 120, 2650, 3840, 405);
+    addFolderButton_ = button(4, client_, "Add All Word Files In Folder", 4080, 2650, 3840, 405);
+    clearButton_ = button(2, client_, "Clear List", 120, 3160, 3840, 405);
+    samplesButton_ = button(5, client_, "Load Sample/Example Files", 4080, 3160, 3840, 405);
 
-    QGroupBox* f1 = frame(1, client_, "Volume Control", 120, 3630, 7800, 1110);
-    slider1_ =
-        slider("Slider1", f1, 240, 315, 7305, 315, ranges::kVolumeMin, ranges::kVolumeMax, 5);
-    lblVolume_ = label("lblVolume", f1, "", 945, 675, 5835, 330);
-    lblVolume_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label("Label3", f1, "Max.", 7080, 720, 405, 225);
-    label("Label2", f1, "Min.", 270, 720, 375, 195);
+    volumeFrame_ = frame(1, client_, "Volume Control", 120, 3630, 7800, 1110);
+    volumeSlider_ = slider("Slider1", volumeFrame_, 240, 315, 7305, 315, ranges::kVolumeMin,
+                           ranges::kVolumeMax, 5);
+    volumeLabel_ = label("lblVolume", volumeFrame_, "", 945, 675, 5835, 330);
+    volumeLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label("Label3", volumeFrame_, "Max.", 7080, 720, 405, 225);
+    label("Label2", volumeFrame_, "Min.", 270, 720, 375, 195);
 
-    QGroupBox* f4 = frame(4, client_, "Speed of Speech", 120, 4800, 7800, 1110);
-    slider2_ = slider("Slider2", f4, 240, 270, 5625, 315, ranges::kRateMin, ranges::kRateMax, 1);
-    button(14, f4, "Test Speed", 6120, 270, 1440, 345);
-    lblSpeed_ = label("lblSpeed", f4, "", 900, 675, 4275, 330);
-    lblSpeed_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label("Label6", f4, "Slow", 225, 720, 615, 255);
-    label("Label5", f4, "Fast", 5520, 720, 360, 225);
+    rateFrame_ = frame(4, client_, "Speed of Speech", 120, 4800, 7800, 1110);
+    rateSlider_ =
+        slider("Slider2", rateFrame_, 240, 270, 5625, 315, ranges::kRateMin, ranges::kRateMax, 1);
+    testSpeechButton_ = button(14, rateFrame_, "Test Speed", 6120, 270, 1440, 345);
+    rateLabel_ = label("lblSpeed", rateFrame_, "", 900, 675, 4275, 330);
+    rateLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label("Label6", rateFrame_, "Slow", 225, 720, 615, 255);
+    label("Label5", rateFrame_, "Fast", 5520, 720, 360, 225);
 
-    QGroupBox* f2 = frame(2, client_, "Voice Used", 120, 5970, 7800, 810);
-    combo1_ = new QComboBox(f2);
-    combo1_->setObjectName("Combo1");
-    place(combo1_, 240, 300, 3000, 345);
-    button(8, f2, "Refresh List", 3360, 300, 1440, 345);
-    button(6, f2, "Add Voices", 4920, 300, 1320, 345);
-    button(10, f2, "Add Lang", 6360, 300, 1200, 345);
+    voiceFrame_ = frame(2, client_, "Voice Used", 120, 5970, 7800, 810);
+    voiceBox_ = new QComboBox(voiceFrame_);
+    voiceBox_->setObjectName("Combo1");
+    place(voiceBox_, 240, 300, 3000, 345);
+    refreshVoicesButton_ = button(8, voiceFrame_, "Refresh List", 3360, 300, 1440, 345);
+    addVoicesButton_ = button(6, voiceFrame_, "Add Voices", 4920, 300, 1320, 345);
+    addLanguagesButton_ = button(10, voiceFrame_, "Add Lang", 6360, 300, 1200, 345);
 
-    QGroupBox* f5 = frame(5, client_, "Save Option", 120, 6830, 7800, 1815);
-    option1_ = new QRadioButton(WithMnemonic("Save results to this folder:"), f5);
-    option1_->setObjectName("Option1");
-    place(option1_, 240, 300, 3615, 255);
-    QGroupBox* f3 = frame(3, f5, "", 480, 510, 6840, 780);
-    text1_ = new QLineEdit(f3);
-    text1_->setObjectName("Text1");
-    place(text1_, 240, 300, 5670, 345);
-    button(7, f3, "...", 6000, 300, 600, 345);
-    option2_ = new QRadioButton(WithMnemonic("Save results in folder of original file"), f5);
-    option2_->setObjectName("Option2");
-    place(option2_, 240, 1410, 3615, 255);
+    saveFrame_ = frame(5, client_, "Save Option", 120, 6830, 7800, 1815);
+    intoFolderButton_ = new QRadioButton(WithMnemonic("Save results to this folder:"), saveFrame_);
+    intoFolderButton_->setObjectName("Option1");
+    place(intoFolderButton_, 240, 300, 3615, 255);
+    folderFrame_ = frame(3, saveFrame_, "", 480, 510, 6840, 780);
+    folderBox_ = new QLineEdit(folderFrame_);
+    folderBox_->setObjectName("Text1");
+    place(folderBox_, 240, 300, 5670, 345);
+    browseButton_ = button(7, folderFrame_, "...", 6000, 300, 600, 345);
+    besideButton_ =
+        new QRadioButton(WithMnemonic("Save results in folder of original file"), saveFrame_);
+    besideButton_->setObjectName("Option2");
+    place(besideButton_, 240, 1410, 3615, 255);
 
-    button(1, client_, "Start Converting To MP3", 120, 8760, 7800, 405);
-    progressBar1_ = new TextProgressBar(client_);
-    progressBar1_->setObjectName("ProgressBar1");
-    place(progressBar1_, 120, 9280, 7320, 405);
-    progressBar1_->setRange(0, 100);
-    progressBar1_->setValue(0);
-    progressBar1_->setTextVisible(true);
-    progressBar1_->setAlignment(Qt::AlignCenter);
+    startButton_ = button(1, client_, "Start Converting To MP3", 120, 8760, 7800, 405);
+    progressBar_ = new TextProgressBar(client_);
+    progressBar_->setObjectName("ProgressBar1");
+    place(progressBar_, 120, 9280, 7320, 405);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(true);
+    progressBar_->setAlignment(Qt::AlignCenter);
     SetProgressText("Progress Bar");
-    button(9, client_, "?", 7560, 9280, 360, 405);
+    adviceButton_ = button(9, client_, "?", 7560, 9280, 360, 405);
 
     // The pointer feedback: buttons show the custom pointer, the background,
     // the frames and the folder box the arrow. "Test Speed" has none.
-    for (int n = 1; n <= 10; ++n) {
-        pushButton_[n]->setMouseTracking(true);
-        pushButton_[n]->installEventFilter(this);
+    for (QWidget* watched : std::initializer_list<QWidget*>{
+             startButton_, clearButton_, addFilesButton_, addFolderButton_, samplesButton_,
+             addVoicesButton_, browseButton_, refreshVoicesButton_, adviceButton_,
+             addLanguagesButton_, volumeFrame_, voiceFrame_, folderFrame_, rateFrame_,
+             saveFrame_}) {
+        watched->setMouseTracking(true);
+        watched->installEventFilter(this);
     }
-    for (int n = 1; n <= 5; ++n) {
-        frame_[n]->setMouseTracking(true);
-        frame_[n]->installEventFilter(this);
-    }
-    text1_->setMouseTracking(true);
-    text1_->installEventFilter(this);
+    folderBox_->setMouseTracking(true);
+    folderBox_->installEventFilter(this);
     client_->installEventFilter(this);
 }
 

@@ -2,31 +2,32 @@
 
 #include <string>
 
+#include "settings/settings.h"
+
 namespace quillon {
 
 struct Services;
 
-// The output options, the folder box and the frame that holds it.
+// The output folder's box and the frame that holds it.
 class OutputLocationView {
   public:
     virtual ~OutputLocationView() = default;
-    virtual bool Option1() = 0;
-    virtual bool Option2() = 0;
-    virtual void SetFrame3Enabled(bool enabled) = 0;
+    virtual void SetFolderControlsEnabled(bool enabled) = 0;
     // Setting the folder box fires its change handler when the text changes.
-    virtual void SetText1(const std::string& text) = 0;
+    virtual void SetOutputFolder(const std::string& text) = 0;
 };
 
 namespace texts {
 inline constexpr const char* kSelectFolder = "Please select folder:";
 }
 
-// Click on option button 1 or 2: both keys, then the frame. A key that cannot
-// be stored is reported and the window goes on.
-void Option_Click(int option, OutputLocationView& view, Services& services);
+// A click on one of the two option buttons: both of their keys, then the
+// folder's controls. A key that cannot be stored is reported and the window
+// goes on.
+void OutputPlaceChosen(OutputPlace place, OutputLocationView& view, Services& services);
 // Every change of the folder box.
-void Text1_Change(const std::string& text, Services& services);
+void OutputFolderEdited(const std::string& text, Services& services);
 // The browse button "...".
-void PushButton7_Click(OutputLocationView& view, Services& services);
+void BrowseOutputFolder(OutputLocationView& view, Services& services);
 
 }  // namespace quillon

@@ -8,6 +8,7 @@
 #include "core/dialogs.h"
 #include "core/error_report.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 #include "settings/settings.h"
 #include "speech/speech_engine.h"
 #include "system/environment.h"
@@ -26,7 +27,7 @@ std::string RateLabel(int value) {
 namespace {
 void sliderChange(SliderView& slider, ConversionHost& host, Services& services, const char* handler,
                   const char* key, int defaultValue, std::string (*label)(int)) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1." + handler);
+    Trap trap(services.dialogs, ReportLocation(handler));
     bool running = false;
     trap.step(100, [&] { running = host.ConversionRunning(); });
     if (running) {
@@ -49,13 +50,14 @@ void sliderChange(SliderView& slider, ConversionHost& host, Services& services, 
 }
 }  // namespace
 
-void Slider1_Change(SliderView& slider, ConversionHost& host, Services& services) {
-    sliderChange(slider, host, services, "Slider1_Change", keys::kVolume, defaults::kVolume,
+void VolumeChanged(SliderView& slider, ConversionHost& host, Services& services) {
+    sliderChange(slider, host, services, where::kVolumeChanged, keys::kVolume, defaults::kVolume,
                  VolumeLabel);
 }
 
-void Slider2_Change(SliderView& slider, ConversionHost& host, Services& services) {
-    sliderChange(slider, host, services, "Slider2_Change", keys::kRate, defaults::kRate, RateLabel);
+void RateChanged(SliderView& slider, ConversionHost& host, Services& services) {
+    sliderChange(slider, host, services, where::kRateChanged, keys::kRate, defaults::kRate,
+                 RateLabel);
 }
 
 std::string TestSpeedFailure(const std::string& reason) {
@@ -64,8 +66,8 @@ std::string TestSpeedFailure(const std::string& reason) {
     return text;
 }
 
-void PushButton14_Click(ConversionHost& host, Services& services) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton14_Click");
+void TestSpeech(ConversionHost& host, Services& services) {
+    Trap trap(services.dialogs, ReportLocation(where::kTestSpeech));
     bool running = false;
     trap.step(100, [&] { running = host.ConversionRunning(); });
     if (running) return;

@@ -37,14 +37,14 @@ std::string RateLabel(int value);    // "Speech Rate = -3"
 
 // A completed change of the volume slider: refused and undone during a
 // conversion, otherwise shown and stored.
-void Slider1_Change(SliderView& slider, ConversionHost& host, Services& services);
+void VolumeChanged(SliderView& slider, ConversionHost& host, Services& services);
 // The same for the rate slider.
-void Slider2_Change(SliderView& slider, ConversionHost& host, Services& services);
+void RateChanged(SliderView& slider, ConversionHost& host, Services& services);
 
 // What Test Speed shows when the speech failed for `reason`.
 std::string TestSpeedFailure(const std::string& reason);
 
 // "Test Speed": speaks the test sentence with the current voice, volume and rate.
-void PushButton14_Click(ConversionHost& host, Services& services);
+void TestSpeech(ConversionHost& host, Services& services);
 
 }  // namespace quillon

@@ -7,6 +7,7 @@
 #include "core/dialogs.h"
 #include "core/error_report.h"
 #include "core/identity.h"
+#include "core/report_locations.h"
 #include "settings/settings.h"
 #include "speech/speech_engine.h"
 #include "speech/stored_voice.h"
@@ -54,8 +55,8 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
     return false;
 }
 
-void Combo1_Click(VoiceDropDown& combo, Services& services) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.Combo1_Click");
+void VoiceChosen(VoiceDropDown& combo, Services& services) {
+    Trap trap(services.dialogs, ReportLocation(where::kVoiceChosen));
     trap.step(100, [&] {
         services.settings.write(keys::kCombo, std::to_string(combo.ListIndex()));
         // By its key too, so the choice stays the voice's whatever is installed later.
@@ -64,8 +65,8 @@ void Combo1_Click(VoiceDropDown& combo, Services& services) {
     });
 }
 
-void PushButton8_Click(VoiceDropDown& combo, Services& services) {
-    Trap trap(services.dialogs, std::string(kLocationPrefix) + "Form1.PushButton8_Click");
+void RefreshVoices(VoiceDropDown& combo, Services& services) {
+    Trap trap(services.dialogs, ReportLocation(where::kRefreshVoices));
     bool filled = false;
     trap.step(100, [&] { filled = FillVoiceList(combo, false, services); });
     trap.step(102, [&] {
@@ -98,7 +99,7 @@ std::string AddLanguagesText() {
 namespace {
 void offerPage(Dialogs& dialogs, const char* handler, const std::string& question,
                const char* address) {
-    Trap trap(dialogs, std::string(kLocationPrefix) + "Form1." + handler);
+    Trap trap(dialogs, ReportLocation(handler));
     std::string page;
     trap.step(100, [&] { page = address; });
     bool yes = false;
@@ -110,12 +111,12 @@ void offerPage(Dialogs& dialogs, const char* handler, const std::string& questio
 }
 }  // namespace
 
-void PushButton6_Click(Dialogs& dialogs) {
-    offerPage(dialogs, "PushButton6_Click", AddVoicesText(), kVoicesWebAddress);
+void AddVoices(Dialogs& dialogs) {
+    offerPage(dialogs, where::kAddVoices, AddVoicesText(), kVoicesWebAddress);
 }
 
-void PushButton10_Click(Dialogs& dialogs) {
-    offerPage(dialogs, "PushButton10_Click", AddLanguagesText(), kLanguagesWebAddress);
+void AddLanguages(Dialogs& dialogs) {
+    offerPage(dialogs, where::kAddLanguages, AddLanguagesText(), kLanguagesWebAddress);
 }
 
 }  // namespace quillon

@@ -35,14 +35,14 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services);
 
 // Click or text change of the drop-down: stores the selected index. A failed
 // write is reported and the window goes on.
-void Combo1_Click(VoiceDropDown& combo, Services& services);
+void VoiceChosen(VoiceDropDown& combo, Services& services);
 
 // "Refresh List".
-void PushButton8_Click(VoiceDropDown& combo, Services& services);
+void RefreshVoices(VoiceDropDown& combo, Services& services);
 // "Add Voices".
-void PushButton6_Click(Dialogs& dialogs);
+void AddVoices(Dialogs& dialogs);
 // "Add Lang".
-void PushButton10_Click(Dialogs& dialogs);
+void AddLanguages(Dialogs& dialogs);
 
 std::string AddVoicesText();
 // Shown when the page of either "Add" button cannot be opened.

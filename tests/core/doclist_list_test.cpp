@@ -41,7 +41,7 @@ TEST(RemovingARow, OnlyTheDeleteKeyRemovesTheSelectedRowAndNeverWhileBusy) {
         auto list = listOf(c.rows, c.selected);
         test::PointerHost host;
         host.pointerValue = c.pointer;
-        ListView1_KeyDown(list, host, c.key);
+        ListKeyPressed(list, host, c.key);
         EXPECT_EQ(list.rows, c.after) << c.why;
     }
 }
@@ -51,10 +51,10 @@ TEST(ClearList, EmptiesTheListUnlessTheHourglassShows) {
     test::PointerHost host;
     auto list = listOf({"a", "b"}, 1);
     host.pointerValue = pointer::kHourglass;
-    PushButton2_Click(list, host, s.services);
+    ClearList(list, host, s.services);
     EXPECT_EQ(list.Count(), 2);
     host.pointerValue = pointer::kDefault;
-    PushButton2_Click(list, host, s.services);
+    ClearList(list, host, s.services);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(s.dialogs.shown().empty());
 }
@@ -83,7 +83,7 @@ TEST(AddWordFiles, AppendsTheDialogsChoiceAsRows) {
         test::ListServices s;
         s.dialogs.answerOpenFile(c.answer);
         auto list = listOf({"/docs/a.doc"}, 0);  // the same file may be listed twice
-        PushButton3_Click(list, s.services);
+        AddFiles(list, s.services);
         Rows expected{"/docs/a.doc"};
         expected.insert(expected.end(), c.rows.begin(), c.rows.end());
         EXPECT_EQ(list.rows, expected) << c.why;
@@ -102,7 +102,7 @@ TEST(AddWordFiles, ASelectionTooLargeForTheDialogIsRefusedWithItsOwnMessage) {
     test::ListServices s;
     s.dialogs.answerOpenFileTooMany();
     VectorDocumentList list;
-    PushButton3_Click(list, s.services);
+    AddFiles(list, s.services);
     EXPECT_EQ(list.Count(), 0);
     ASSERT_EQ(s.dialogs.shown().size(), 2u);
     const auto& box = s.dialogs.shown()[1];
@@ -129,7 +129,7 @@ struct FolderSearch : ::testing::Test {
 
 TEST_F(FolderSearch, CancellingThePromptChangesNothing) {
     s.settings.write(keys::kExtension, "rtf");
-    PushButton4_Click(list, host, s.services);
+    AddFolderTree(list, host, s.services);
     EXPECT_EQ(s.settings.read(keys::kExtension, ""), "rtf");
     EXPECT_EQ(s.dialogs.lastInputDefault, "rtf");
     EXPECT_EQ(s.dialogs.shown().size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(FolderSearch, CancellingThePromptChangesNothing) {
 
 TEST_F(FolderSearch, CancellingTheBrowserKeepsTheExtensionButNotAFolder) {
     s.dialogs.answerInput("txt");
-    PushButton4_Click(list, host, s.services);
+    AddFolderTree(list, host, s.services);
     EXPECT_EQ(s.settings.read(keys::kExtension, ""), "txt");
     EXPECT_FALSE(s.settings.contains(keys::kLastFolder));
     EXPECT_EQ(s.dialogs.lastFolderStart, "");
@@ -161,7 +161,7 @@ TEST_F(FolderSearch, AddsTheMatchingFilesOfTheTreeAndRemembersTheFolder) {
         list.Clear();
         s.dialogs.answerInput(c.extension);
         s.dialogs.answerFolder(dir.str());
-        PushButton4_Click(list, host, s.services);
+        AddFolderTree(list, host, s.services);
         Rows expected;
         for (const auto& r : c.relative) expected.push_back(dir.str() + "/" + r);
         EXPECT_EQ(list.rows, expected) << c.extension;
@@ -180,7 +180,7 @@ TEST_F(FolderSearch, OffersBooksBesideWordDocumentsUntilTheUserTypesOtherwise) {
     dir.write("sub/notes.md", "m");
     s.dialogs.answerInput(defaults::kExtension);  // OK on the offered text
     s.dialogs.answerFolder(dir.str());
-    PushButton4_Click(list, host, s.services);
+    AddFolderTree(list, host, s.services);
     EXPECT_EQ(s.dialogs.lastInputDefault, defaults::kExtension);
     Rows expected;
     for (const char* r :
@@ -196,13 +196,13 @@ TEST_F(FolderSearch, RefusesListEditsWhileTheSearchRuns) {
     int refused = 0;
     pump.onYield = [&] {
         // The user presses Delete and "Clear List" while the search yields.
-        ListView1_KeyDown(list, host, 46);
-        PushButton2_Click(list, host, s.services);
+        ListKeyPressed(list, host, 46);
+        ClearList(list, host, s.services);
         if (!list.rows.empty() && list.rows[0] == "/kept.doc") ++refused;
     };
     s.dialogs.answerInput("*");
     s.dialogs.answerFolder(dir.str());
-    PushButton4_Click(list, host, s.services);
+    AddFolderTree(list, host, s.services);
     EXPECT_GT(pump.count, 0);
     EXPECT_EQ(refused, pump.count);
     EXPECT_EQ(list.rows.size(), 5u);
@@ -216,15 +216,14 @@ TEST(DroppingFiles, AddsFilesAsDeliveredAndSearchesFoldersForEveryFile) {
     dir.write("two/c.odt", "c");
     const std::string lock = dir.write("~$dropped.doc", "o");
     VectorDocumentList list;
-    ListView1_OLEDragDrop(list, {lock, dir.file("one"), dir.file("two") + "/", "/no/such.doc"},
-                          nullptr);
+    DropOnList(list, {lock, dir.file("one"), dir.file("two") + "/", "/no/such.doc"}, nullptr);
     EXPECT_EQ(list.rows, (Rows{lock, dir.file("one/a.txt"), dir.file("one/deeper/b.rtf"),
                                dir.file("two/c.odt"), "/no/such.doc"}));
 }
 
 TEST(DroppingFiles, RefusesDragsThatCarryNoFiles) {
-    EXPECT_TRUE(ListView1_OLEDragOver(true));
-    EXPECT_FALSE(ListView1_OLEDragOver(false));
+    EXPECT_TRUE(AcceptsDrop(true));
+    EXPECT_FALSE(AcceptsDrop(false));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(FolderWalk, ListsFoldersBreadthFirstAndLeavesOutWhatCannotBeSearched) {
     Tree tree;
     Unreadable locked({tree.at("locked/")});
     std::vector<std::string> folders{tree.root + "/"};
-    GetSubDirectories2016(folders, true);
+    AddSubfolders(folders, true);
     const std::vector<std::string> expected{
         tree.at(""),      tree.at(".dot/"), tree.at("a/"), tree.at("b/"), tree.at("\xe4\xb8\xad/"),
         tree.at("a/aa/"), tree.at("b/bb/"),
@@ -95,7 +95,7 @@ TEST(FolderWalk, NeverEntersLinksEvenWithoutTheRepeatCheck) {
     noIdentity.identity = [](const std::string&) { return std::optional<FolderIdentity>(); };
     SetWalkFileSystemForTesting(&noIdentity);
     std::vector<std::string> folders{tree.root + "/"};
-    GetSubDirectories2016(folders, true);
+    AddSubfolders(folders, true);
     SetWalkFileSystemForTesting(nullptr);
     EXPECT_EQ(folders.size(), 8u);  // the seven searchable folders and "locked"
     for (const auto& f : folders) {
@@ -161,7 +161,7 @@ TEST(FolderWalk, ReportsUnexpectedFailuresWithItsOwnLocationAndGoesOn) {
     SetWalkFileSystemForTesting(&failing);
     ScriptedDialogs dialogs;
     std::vector<std::string> folders{dir.str() + "/"};
-    GetSubDirectories2016(folders, true, &dialogs);
+    AddSubfolders(folders, true, &dialogs);
     SetWalkFileSystemForTesting(nullptr);
     EXPECT_EQ(folders, (std::vector<std::string>{dir.str() + "/", a, b}));
     ASSERT_EQ(dialogs.messages().size(), 1u);
@@ -175,7 +175,7 @@ TEST(FolderWalk, YieldsForEveryFolderSoTheWindowStaysLive) {
     for (int i = 0; i < 20; ++i) dir.write("f" + std::to_string(i) + "/x.txt", "x");
     test::CountingPump pump;
     std::vector<std::string> folders{dir.str() + "/"};
-    GetSubDirectories2016(folders, true);
+    AddSubfolders(folders, true);
     EXPECT_EQ(folders.size(), 21u);
     EXPECT_GE(pump.count, 21 + 20);  // each folder fetched, each subfolder seen
 }

@@ -17,7 +17,7 @@
 namespace quillon {
 namespace {
 
-TEST(RemoveDoubleBackslashes, FollowsTheCleanUpRulesForEitherSeparator) {
+TEST(CollapseDoubledSeparators, FollowsTheCleanUpRulesForEitherSeparator) {
     const struct {
         const char* in;
         const char* out;
@@ -30,11 +30,11 @@ TEST(RemoveDoubleBackslashes, FollowsTheCleanUpRulesForEitherSeparator) {
         {"plain", "plain"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RemoveDoubleBackslashes(c.in, '\\'), c.out) << c.in;
+        EXPECT_EQ(CollapseDoubledSeparators(c.in, '\\'), c.out) << c.in;
         std::string in = c.in, out = c.out;
         std::replace(in.begin(), in.end(), '\\', '/');
         std::replace(out.begin(), out.end(), '\\', '/');
-        EXPECT_EQ(RemoveDoubleBackslashes(in), out) << in;
+        EXPECT_EQ(CollapseDoubledSeparators(in), out) << in;
     }
 }
 
@@ -85,22 +85,22 @@ TEST(DeleteFileQuietly, IgnoresMissingFilesAndRemovesReadOnlyOnesAndWildcards) {
     const std::string ro = dir.write("ro.txt", "x");
     ::chmod(ro.c_str(), 0444);
     DeleteFileQuietly(ro);
-    EXPECT_FALSE(PathHasDate(ro));
+    EXPECT_FALSE(PathExists(ro));
     dir.write("a1.mp3", "1");
     dir.write("a2.mp3", "2");
     dir.write("keep.txt", "3");
     DeleteFileQuietly(dir.file("a?.mp3"));
-    EXPECT_FALSE(PathHasDate(dir.file("a1.mp3")));
-    EXPECT_FALSE(PathHasDate(dir.file("a2.mp3")));
-    EXPECT_TRUE(PathHasDate(dir.file("keep.txt")));
+    EXPECT_FALSE(PathExists(dir.file("a1.mp3")));
+    EXPECT_FALSE(PathExists(dir.file("a2.mp3")));
+    EXPECT_TRUE(PathExists(dir.file("keep.txt")));
 }
 
 TEST(PathTests, ExistenceAndFolderBits) {
     test::TempDir dir;
     const std::string file = dir.write("f.txt", "x");
-    EXPECT_TRUE(PathHasDate(file));
-    EXPECT_TRUE(PathHasDate(dir.str()));
-    EXPECT_FALSE(PathHasDate(dir.file("nope")));
+    EXPECT_TRUE(PathExists(file));
+    EXPECT_TRUE(PathExists(dir.str()));
+    EXPECT_FALSE(PathExists(dir.file("nope")));
     EXPECT_TRUE(IsFolderPath(dir.str()));
     EXPECT_TRUE(IsFolderPath(dir.str() + "/"));
     EXPECT_FALSE(IsFolderPath(file));

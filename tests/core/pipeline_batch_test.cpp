@@ -98,10 +98,9 @@ TEST(Batch, ConvertsADocxAndAnOdtAndSkipsADocumentTheWordProcessorCannotOpen) {
     test::RealServices real(dir);
     test::RecordingHost host;
     host.rows = {docx, broken, odt};
-    host.option1 = true;
-    host.option2 = false;
+    host.place = OutputPlace::IntoFolder;
     host.folder = dir.file("out put") + "/";
-    PushButton1_Click(host, real.services);
+    StartConversion(host, real.services);
 
     const auto messages = real.dialogs.messages();
     ASSERT_EQ(messages.size(), 2u);  // the broken document's one report, then "Done."
@@ -173,7 +172,7 @@ TEST(Batch, ADocumentOfSeveralChunksIsItsChunkMp3sEndToEndAndLeavesNothingBehind
     test::RecordingHost host;
     host.rows = {doc};
     host.rate = -10;
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
 
     EXPECT_EQ(real.dialogs.messages(), (std::vector<std::string>{"Done."}));
     ASSERT_EQ(runner.kept.size(), 3u);
@@ -250,7 +249,7 @@ TEST(Batch, SpeaksFrenchGermanGreekAndRussianDocumentsAboutAsLongAsTheEngineSpea
         host.voice = VoiceNamed(real.speech, language.voice);
         ASSERT_GE(host.voice, 0) << language.voice;
         host.rate = 0;
-        PushButton1_Click(host, real.services);
+        StartConversion(host, real.services);
         const long spoken = DecodedSamples(dir, dir.file("docs/" + language.stem + ".mp3"));
         const long plain =
             EspeakSamples(dir, language.code, dir.file("src/" + language.stem + ".txt"));

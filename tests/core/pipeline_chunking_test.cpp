@@ -45,7 +45,7 @@ std::vector<std::string> cut(const test::TempDir& dir, const std::string& input,
     std::ofstream(path, std::ios::binary) << input;
     test::RecordingHost host;
     host.rate = rate;
-    const int n = CutTextFileFSO(path, host, real.services);
+    const int n = CutIntoChunks(path, host, real.services);
     EXPECT_FALSE(std::filesystem::exists(path));
     std::vector<std::string> chunks;
     for (int k = 1; k <= n; ++k)
@@ -75,7 +75,7 @@ TEST(CleanText, KeepsEveryAsciiLetterDigitSpaceAndFiveMarksAndBlanksEveryOtherAs
     }
 }
 
-TEST(CutTextFileFSO, CutsAtTheLineLimit) {
+TEST(CutIntoChunks, CutsAtTheLineLimit) {
     test::TempDir dir;
     test::RealServices real(dir);
     std::string lines1299, lines1298;
@@ -95,7 +95,7 @@ TEST(CutTextFileFSO, CutsAtTheLineLimit) {
     EXPECT_EQ(chunks[2].size(), 4u);
 }
 
-TEST(CutTextFileFSO, CleansEachLineForSpeechInEveryScript) {
+TEST(CutIntoChunks, CleansEachLineForSpeechInEveryScript) {
     test::TempDir dir;
     test::RealServices real(dir);
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -137,7 +137,7 @@ TEST(CutTextFileFSO, CleansEachLineForSpeechInEveryScript) {
     EXPECT_TRUE(real.dialogs.messages().empty());
 }
 
-TEST(CutTextFileFSO, CountsTheSizeLimitInCharactersNotBytes) {
+TEST(CutIntoChunks, CountsTheSizeLimitInCharactersNotBytes) {
     test::TempDir dir;
     test::RealServices real(dir);
     // 51,200 characters of two bytes each fill the -10 limit in one line.
@@ -151,7 +151,7 @@ TEST(CutTextFileFSO, CountsTheSizeLimitInCharactersNotBytes) {
     EXPECT_EQ(cut(dir, greek.substr(2) + "\n", -10, real).size(), 1u);
 }
 
-TEST(CutTextFileFSO, GivesTheSameChunksAsTheRuleAsWrittenOnRandomText) {
+TEST(CutIntoChunks, GivesTheSameChunksAsTheRuleAsWrittenOnRandomText) {
     test::TempDir dir;
     test::RealServices real(dir);
     std::mt19937 random(7);
@@ -203,7 +203,7 @@ TEST(CutTextFileFSO, GivesTheSameChunksAsTheRuleAsWrittenOnRandomText) {
     }
 }
 
-TEST(CutTextFileFSO, ALineLongerThanTheSizeLimitStaysWholeInOneChunk) {
+TEST(CutIntoChunks, ALineLongerThanTheSizeLimitStaysWholeInOneChunk) {
     test::TempDir dir;
     test::RealServices real(dir);
     const std::string longLine(60 * 1024, 'a');

@@ -65,8 +65,7 @@ BatchOutcome convert(test::RealServices& real, ProcessRunner& runner,
     Services services{real.dialogs, real.settings, real.speech, word, runner};
     BatchRequest request;
     request.documents = documents;
-    request.settings.option1 = true;
-    request.settings.option2 = false;
+    request.settings.place = OutputPlace::IntoFolder;
     request.settings.folder = out;
     BatchProgress progress;
     return RunBatch(request, services, progress);

@@ -27,18 +27,18 @@ class FixedTextWord : public WordProcessor {
     }
 };
 
-TEST(PushButton1_Click, RefusesAnEmptyListOrAMissingFolderWithItsMessageAndClearsTheFlag) {
+TEST(StartConversion, RefusesAnEmptyListOrAMissingFolderWithItsMessageAndClearsTheFlag) {
     struct Case {
         std::vector<std::string> rows;
-        bool option2;
+        OutputPlace place;
         std::string folder;
         std::string message;
     };
     test::TempDir dir;
     const std::vector<Case> cases = {
-        {{}, true, "", "No files added."},
+        {{}, OutputPlace::BesideEachDocument, "", "No files added."},
         {{"/x.docx"},
-         false,
+         OutputPlace::IntoFolder,
          dir.file("missing"),
          "Folder does not exist. Please select another folder."},
     };
@@ -46,27 +46,26 @@ TEST(PushButton1_Click, RefusesAnEmptyListOrAMissingFolderWithItsMessageAndClear
         test::RealServices real(dir);
         test::RecordingHost host;
         host.rows = c.rows;
-        host.option1 = !c.option2;
-        host.option2 = c.option2;
+        host.place = c.place;
         host.folder = c.folder;
-        PushButton1_Click(host, real.services);
+        StartConversion(host, real.services);
         EXPECT_EQ(real.dialogs.messages(), (std::vector<std::string>{c.message}));
         EXPECT_FALSE(host.running);
         EXPECT_EQ(host.pointerValue, pointer::kDefault);
     }
 }
 
-TEST(PushButton1_Click, DoesNothingWhileABatchOrTestSpeechRuns) {
+TEST(StartConversion, DoesNothingWhileABatchOrTestSpeechRuns) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
     host.running = true;
-    PushButton1_Click(host, real.services);
+    StartConversion(host, real.services);
     EXPECT_TRUE(real.dialogs.messages().empty());
     EXPECT_TRUE(host.running);
 }
 
-TEST(PushButton1_Click, NeverLetsAnMp3ReplaceTheDocumentItselfAndGoesOnWithTheNext) {
+TEST(StartConversion, NeverLetsAnMp3ReplaceTheDocumentItselfAndGoesOnWithTheNext) {
     test::TempDir dir;
     test::RealServices real(dir);
     FixedTextWord word;
@@ -75,7 +74,7 @@ TEST(PushButton1_Click, NeverLetsAnMp3ReplaceTheDocumentItselfAndGoesOnWithTheNe
     const std::string next = dir.write("next.txt", "x");
     test::RecordingHost host;
     host.rows = {song, next};
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
     EXPECT_EQ(test::ReadBytes(song), "ID3 precious music");
     EXPECT_EQ(real.dialogs.messages(),
               (std::vector<std::string>{
@@ -85,13 +84,13 @@ TEST(PushButton1_Click, NeverLetsAnMp3ReplaceTheDocumentItselfAndGoesOnWithTheNe
     EXPECT_EQ(host.outputs, (std::vector<std::string>{"", dir.file("next.mp3")}));
 }
 
-TEST(PushButton1_Click, AStaleTextFromAnEarlierRunNeverStandsInForADocument) {
+TEST(StartConversion, AStaleTextFromAnEarlierRunNeverStandsInForADocument) {
     test::TempDir dir;
     test::RealServices real(dir);
     std::ofstream(TempPath("output.txt")) << "stale text\n";
     test::RecordingHost host;
     host.rows = {dir.file("gone.docx")};
-    PushButton1_Click(host, real.services);
+    StartConversion(host, real.services);
     EXPECT_FALSE(std::filesystem::exists(dir.file("gone.mp3")));
     EXPECT_EQ(real.dialogs.messages().back().rfind("Done.\r\n", 0), 0u);
 }

@@ -386,15 +386,14 @@ TEST(ReadAhead, ABatchStartsTheWordProcessorOnceAndABadDocumentIsTriedAloneAndSa
     fs::create_directories(dir.file("out"));
     test::RecordingHost host;
     host.rows = {first, bad, second};
-    host.option1 = true;
-    host.option2 = false;
+    host.place = OutputPlace::IntoFolder;
     host.folder = dir.file("out");
     host.jobs = 2;
     std::vector<int> barAtReport;
     real.dialogs.onMessage = [&](const ScriptedDialogs::Shown&) {
         barAtReport.push_back(host.CurrentFileNumber);
     };
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
 
     EXPECT_EQ(runner.wordStarts, 2);  // the group, then the bad document alone
     // The bad document's reports wait until the bar stands for it; "Done." ends.
@@ -425,11 +424,10 @@ TEST(ReadAhead, WordProcessorFilesReadTogetherHaveTheirChaptersFromOneReaderStar
     const std::string plain = dir.write("in/plain.txt", "Chapter One\nNo heading here.\n");
     test::RecordingHost host;
     host.rows = {docx, plain, odt};
-    host.option1 = true;
-    host.option2 = false;
+    host.place = OutputPlace::IntoFolder;
     host.folder = dir.file("out");
     host.jobs = 2;
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
 
     EXPECT_EQ(runner.wordStarts, 2);  // the two files in one call; a plain text reads alone
     EXPECT_EQ(runner.readerStarts, 1) << "the two files' titles, in one start beside their call";
@@ -484,8 +482,7 @@ TEST(ReadAhead, ALongListOfSameNamedDocumentsGivesItsFirstMp3AsSoonAsAShortOneIn
         fs::create_directories(out);
         BatchRequest request;
         request.documents.assign(documents.begin(), documents.begin() + static_cast<long>(count));
-        request.settings.option1 = true;
-        request.settings.option2 = false;
+        request.settings.place = OutputPlace::IntoFolder;
         request.settings.folder = out;
         FirstMp3Clock clock;
         RunBatch(request, services, clock);

@@ -43,13 +43,13 @@ TEST(CheckWordInstalled, FindsTheInstalledWordProcessorWithoutAMessage) {
     EXPECT_TRUE(real.dialogs.messages().empty());
 }
 
-TEST(ReturnDocumentString, WithoutAWordProcessorGivesOneReportAndNoText) {
+TEST(ExtractText, WithoutAWordProcessorGivesOneReportAndNoText) {
     test::TempDir dir;
     test::RealServices real(dir);
     NoWord word;
     Services services{real.dialogs, real.settings, real.speech, word, real.processes};
     test::RecordingHost host;
-    ReturnDocumentString(dir.write("a.txt", "x"), host, services);
+    ExtractText(dir.write("a.txt", "x"), host, services);
     // The steps that need the word processor are not taken, so they report nothing more.
     ASSERT_EQ(real.dialogs.messages().size(), 1u);
     EXPECT_NE(real.dialogs.messages()[0].find("Word1.ReturnDocumentString at line 102"),
@@ -58,13 +58,13 @@ TEST(ReturnDocumentString, WithoutAWordProcessorGivesOneReportAndNoText) {
     EXPECT_FALSE(std::filesystem::exists(TempPath("output.txt")));
 }
 
-TEST(ReturnDocumentString, APathTheWordProcessorCannotOpenGivesOneReport) {
+TEST(ExtractText, APathTheWordProcessorCannotOpenGivesOneReport) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
     const std::string corrupt =
         dir.write("broken.docx", std::string("PK\x03\x04", 4) + "not a zip");
-    const std::string reason = ReturnDocumentString(corrupt, host, real.services);
+    const std::string reason = ExtractText(corrupt, host, real.services);
     const auto messages = real.dialogs.messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Word1.ReturnDocumentString at line 106"), std::string::npos);
@@ -72,7 +72,7 @@ TEST(ReturnDocumentString, APathTheWordProcessorCannotOpenGivesOneReport) {
     EXPECT_FALSE(std::filesystem::exists(TempPath("output.txt")));
 }
 
-TEST(ReturnDocumentString, SavesTheTextInUtf8WithOneLinePerParagraph) {
+TEST(ExtractText, SavesTheTextInUtf8WithOneLinePerParagraph) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
@@ -80,7 +80,7 @@ TEST(ReturnDocumentString, SavesTheTextInUtf8WithOneLinePerParagraph) {
         dir.write("odd name $`\"'\xc3\xa9 x.txt",
                   "Caf\xc3\xa9 one\n\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 "
                   "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd1\x8f\n");
-    ReturnDocumentString(doc, host, real.services);
+    ExtractText(doc, host, real.services);
     EXPECT_TRUE(real.dialogs.messages().empty());
     std::string text = test::ReadBytes(TempPath("output.txt"));
     if (text.rfind("\xef\xbb\xbf", 0) == 0) text.erase(0, 3);  // a byte-order mark may lead
@@ -89,11 +89,11 @@ TEST(ReturnDocumentString, SavesTheTextInUtf8WithOneLinePerParagraph) {
               "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd1\x8f\n");
 }
 
-TEST(ReturnDocumentString, TheWordProcessorsProfileRecordsItsVersionSoItsFirstStartTestsNeverRun) {
+TEST(ExtractText, TheWordProcessorsProfileRecordsItsVersionSoItsFirstStartTestsNeverRun) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
-    ReturnDocumentString(dir.write("a.txt", "Some text.\n"), host, real.services);
+    ExtractText(dir.write("a.txt", "Some text.\n"), host, real.services);
     ASSERT_TRUE(real.dialogs.messages().empty());
 
     // "LibreOffice 7.4.7.2 ..." is version "7.4".
@@ -142,14 +142,14 @@ TEST(PlainTextImportFilter, NamesTheDetectedEncodingForTextFilesOnly) {
     }
 }
 
-TEST(ReturnDocumentString, ReadsAWindows1252TextFileWithItsAccents) {
+TEST(ExtractText, ReadsAWindows1252TextFileWithItsAccents) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
     const std::string doc = dir.write("ansi.txt",
                                       "Caf\xe9, na\xefve Stra\xdf"
                                       "e \x80 it\x92s\n");
-    ReturnDocumentString(doc, host, real.services);
+    ExtractText(doc, host, real.services);
     EXPECT_TRUE(real.dialogs.messages().empty());
     std::string text = test::ReadBytes(TempPath("output.txt"));
     if (text.rfind("\xef\xbb\xbf", 0) == 0) text.erase(0, 3);  // a byte-order mark may lead

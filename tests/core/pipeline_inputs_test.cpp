@@ -179,12 +179,12 @@ TEST(DetectTextEncoding, AUtf8TextWithAFewBadBytesStaysUtf8AndAnAnsiTextStaysAns
     }
 }
 
-TEST(ReturnDocumentString, ReadsAUtf8TextWithAFewBadBytesAsUtf8) {
+TEST(ExtractText, ReadsAUtf8TextWithAFewBadBytesAsUtf8) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
     const std::string doc = dir.write("mostly.txt", "Caf\xc3\xa9 cr\xc3\xa8me \xff na\xc3\xafve\n");
-    ReturnDocumentString(doc, host, real.services);
+    ExtractText(doc, host, real.services);
     EXPECT_TRUE(real.dialogs.messages().empty());
     const std::string text = test::ReadBytes(TempPath("output.txt"));
     EXPECT_NE(text.find("Caf\xc3\xa9 cr\xc3\xa8me"), std::string::npos) << text;
@@ -268,7 +268,7 @@ TEST(Batch, AReadOnlyARemovedOutputFolderAndAMissingWordProcessorEachSayWhatHapp
     auto reasonFor = [&](Services& services, const std::string& folder) {
         test::RecordingHost host;
         host.ConvertInto(doc, folder);
-        PushButton1_Click(host, services);
+        StartConversion(host, services);
         return real.dialogs.messages().back();
     };
 
@@ -317,10 +317,9 @@ TEST(Batch, DocumentsWhoseNamesDifferOnlyInCaseNeverShareAnMp3) {
                  dir.write("in/b/report.txt", "The second report.\n"),
                  dir.write("in/c/R\xc3\x89SUM\xc3\x89.txt", "A summary.\n"),
                  dir.write("in/d/r\xc3\xa9sum\xc3\xa9.txt", "Another summary.\n")};
-    host.option1 = true;
-    host.option2 = false;
+    host.place = OutputPlace::IntoFolder;
     host.folder = dir.file("out");
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
     const std::string out = dir.file("out") + "/";
     EXPECT_EQ(host.outputs, (std::vector<std::string>{out + "Report.mp3", out + "report (2).mp3",
                                                       out + "R\xc3\x89SUM\xc3\x89.mp3",
@@ -397,7 +396,7 @@ TEST(Batch, AWordProcessorSaveThatFailedOrWasCutShortNamesItsCauseNeverNoSpeakab
         Services services{real.dialogs, real.settings, real.speech, word, runner};
         test::RecordingHost host;
         host.rows = docs;
-        PushButton1_Click(host, services);
+        StartConversion(host, services);
         const std::string done = real.dialogs.messages().back();
         for (const std::string& doc : docs) {
             EXPECT_NE(done.find(doc + ": " + c.reason), std::string::npos) << c.what << "\n"
@@ -421,7 +420,7 @@ TEST(ReadAhead, DocumentsACallNeverReachedGoInTheNextCallNotOneStartEach) {
     test::RecordingHost host;
     for (const char* name : {"a", "b", "c", "d", "e"})
         host.rows.push_back(dir.write(std::string("in/") + name + ".txt", "x"));
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
     EXPECT_EQ(real.dialogs.messages().back(), "Done.");
     // a, b; then c, d, e again: c, d; e has been in two calls and goes alone.
     EXPECT_EQ(runner.wordStarts, 3);

@@ -256,7 +256,7 @@ TEST(Batch, AFailingOrKilledEncoderGivesNoMp3KeepsTheEarlierFileAndSaysWhy) {
         const std::string earlier = dir.write("out/a.mp3", "an earlier MP3");
         test::RecordingHost host;
         host.ConvertInto(doc, dir.file("out"));
-        PushButton1_Click(host, services);
+        StartConversion(host, services);
         EXPECT_EQ(test::ReadBytes(earlier), "an earlier MP3") << c.reason;
         EXPECT_EQ(NamesIn(dir.file("out")), (std::vector<std::string>{"a.mp3"})) << c.reason;
         EXPECT_EQ(host.outputs, (std::vector<std::string>{""}));
@@ -275,7 +275,7 @@ TEST(Batch, ALinkPlantedAtTheOutputPathIsReplacedAndItsTargetLeftAlone) {
     fs::create_symlink(victim, dir.file("out/a.mp3"));
     test::RecordingHost host;
     host.ConvertInto(doc, dir.file("out"));
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
     EXPECT_EQ(test::ReadBytes(victim), "someone else's file");
     EXPECT_FALSE(fs::is_symlink(dir.file("out/a.mp3")));
     EXPECT_EQ(CheckMp3(dir.file("out/a.mp3"), 0.1, 1).find("damaged"), std::string::npos);
@@ -297,10 +297,9 @@ TEST(Batch, TwoDocumentsWithOneNameGiveTwoMp3sAndTheSameNamesOnEveryRun) {
     for (int run = 0; run < 2; ++run) {
         test::RecordingHost host;
         host.rows = docs;
-        host.option1 = true;
-        host.option2 = false;
+        host.place = OutputPlace::IntoFolder;
         host.folder = dir.file("out");
-        PushButton1_Click(host, services);
+        StartConversion(host, services);
         EXPECT_EQ(host.outputs, expected);
         EXPECT_EQ(NamesIn(dir.file("out")),
                   (std::vector<std::string>{"report (2).mp3", "report (3).mp3", "report.mp3"}));
@@ -316,7 +315,7 @@ TEST(Batch, AMissingOutputFolderAndATextWithNothingToSpeakAreToldBeforeAnyMp3) {
     const std::string gone = dir.file("gone/a.txt");
     test::RecordingHost host;
     host.rows = {symbols, gone};
-    PushButton1_Click(host, services);  // beside each document
+    StartConversion(host, services);  // beside each document
     EXPECT_EQ(NamesIn(dir.file("in")), (std::vector<std::string>{"symbols.txt"}));
     EXPECT_EQ(real.dialogs.messages().back(),
               DoneMessage({{symbols, "no speakable text"},
@@ -359,7 +358,7 @@ TEST(Batch, AStopRequestEndsTheBatchKeepsFinishedMp3sAndLeavesNoPartOfTheCurrent
                                            dir.write("in/c.txt", "x")};
     StoppingHost host(2);
     host.rows = docs;
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
     EXPECT_TRUE(real.dialogs.messages().empty());  // no "Done." after a stop
     EXPECT_FALSE(host.running);
     EXPECT_FALSE(StopRequested());
@@ -375,7 +374,7 @@ TEST(Batch, AStopRequestEndsTheBatchKeepsFinishedMp3sAndLeavesNoPartOfTheCurrent
     const std::string earlier = dir.write("in/b.mp3", "an earlier MP3");
     test::RecordingHost second;
     second.rows = {docs[1]};
-    PushButton1_Click(second, stopping);
+    StartConversion(second, stopping);
     EXPECT_TRUE(quiet.messages().empty());
     EXPECT_EQ(test::ReadBytes(earlier), "an earlier MP3");
     EXPECT_EQ(NamesIn(dir.file("in")),
@@ -407,7 +406,7 @@ TEST(Batch, AWordProcessorPastItsTimeLimitIsEndedAndTheReasonSaysSo) {
     SetWordTimeLimitForTesting(1);
     test::RecordingHost host;
     host.rows = {zip};
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
     SetWordTimeLimitForTesting(0);
     EXPECT_EQ(real.dialogs.messages().back(),
               DoneMessage({{zip,
@@ -425,7 +424,7 @@ TEST(Batch, EveryFailureNamesItsCause) {
     auto runOne = [&](Services& services) {
         test::RecordingHost host;
         host.rows = {doc};
-        PushButton1_Click(host, services);
+        StartConversion(host, services);
         EXPECT_EQ(NamesIn(dir.file("in")), (std::vector<std::string>{"a.txt"}));
         return real.dialogs.messages().back();
     };
@@ -659,7 +658,7 @@ TEST(Batch, AFullOutputFolderGivesNoMp3AndTheSystemsReason) {
         const std::string doc = dir.write("in/a.txt", "x");
         test::RecordingHost host;
         host.ConvertInto(doc, dir.file("full"));
-        PushButton1_Click(host, services);
+        StartConversion(host, services);
         EXPECT_TRUE(NamesIn(dir.file("full")).empty());
         const std::string done = real.dialogs.messages().back();
         EXPECT_NE(done.find("No space left on device"), std::string::npos) << done;

@@ -80,25 +80,25 @@ TEST(LexiconList, AMissingFileIsAnEmptyList) {
     EXPECT_TRUE(problems.empty());
 }
 
-TEST(CutTextFileFSO, AppliesThePronunciationListBeforeTheFilterOnEveryLine) {
+TEST(CutIntoChunks, AppliesThePronunciationListBeforeTheFilterOnEveryLine) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
     host.pronunciationList =
         dir.write("pronunciations.txt", "C# = see sharp\nbroken line\nDr = doctor\n");
     const std::string path = dir.write("output.txt", "Dr Who writes C#.\nc# again, dr\n");
-    ASSERT_EQ(CutTextFileFSO(path, host, real.services), 1);
+    ASSERT_EQ(CutIntoChunks(path, host, real.services), 1);
     EXPECT_EQ(test::ReadBytes(dir.file("output001.txt")),
               "doctor who writes see sharp.\nsee sharp again, doctor\n");
 }
 
-TEST(CutTextFileFSO, KeepsTheTextAsItIsWithoutAPronunciationList) {
+TEST(CutIntoChunks, KeepsTheTextAsItIsWithoutAPronunciationList) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
     host.pronunciationList = dir.file("missing.txt");
     const std::string path = dir.write("output.txt", "Dr Who writes C#.\n");
-    ASSERT_EQ(CutTextFileFSO(path, host, real.services), 1);
+    ASSERT_EQ(CutIntoChunks(path, host, real.services), 1);
     EXPECT_EQ(test::ReadBytes(dir.file("output001.txt")), "dr who writes c .\n");
 }
 

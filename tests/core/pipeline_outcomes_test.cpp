@@ -29,8 +29,7 @@ class RecordingProgress : public BatchProgress {
 
 BatchSettings beside() {
     BatchSettings settings;
-    settings.option1 = false;
-    settings.option2 = true;
+    settings.place = OutputPlace::BesideEachDocument;
     settings.volume = 100;
     return settings;
 }
@@ -102,8 +101,7 @@ TEST_F(BatchEngine, RefusesAnEmptyListOrAMissingFolderBeforeAnyWork) {
 
     request.documents = {dir.write("in/a.txt", "Hello.")};
     request.settings = beside();
-    request.settings.option1 = true;
-    request.settings.option2 = false;
+    request.settings.place = OutputPlace::IntoFolder;
     request.settings.folder = dir.file("missing");
     const BatchOutcome outcome = RunBatch(request, services, progress);
     EXPECT_EQ(outcome.refusal, "Folder does not exist. Please select another folder.");

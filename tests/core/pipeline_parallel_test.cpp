@@ -103,7 +103,7 @@ TEST(Batch, OnTwoEncodersTheWindowFollowsTheDocumentsOneByOneInListOrder) {
     TellingHost host;
     host.rows = docs;
     host.jobs = 2;
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
 
     EXPECT_EQ(host.told, (std::vector<std::string>{
                              "start 1", "Processing: long.txt", "done 1", "start 2",

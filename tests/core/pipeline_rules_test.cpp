@@ -34,14 +34,12 @@ TEST(PathHelpers, SplitNamesAndExtensionsAsWritten) {
 
 TEST(OutputPath, FollowsTheOptionsAndCollapsesDoubledSeparators) {
     test::RecordingHost host;
-    host.option1 = false;
-    host.option2 = true;
+    host.place = OutputPlace::BesideEachDocument;
     EXPECT_EQ(OutputPathFor("/Docs/report.final.docx", host), "/Docs/report.final.mp3");
-    host.option1 = true;
-    host.option2 = false;
+    host.place = OutputPlace::IntoFolder;
     host.folder = "/Out/";
     EXPECT_EQ(OutputPathFor("/Docs/report.final.docx", host), "/Out/report.final.mp3");
-    host.option1 = false;  // neither: the default, beside the document
+    host.place = OutputPlace::BesideEachDocument;
     EXPECT_EQ(OutputPathFor("/Docs/.docx", host), "/Docs/.docx.mp3");
 }
 

@@ -108,7 +108,7 @@ TEST(SpeechWorkerBatch, AHungSpeechEngineFailsItsDocumentAtTheTimeLimitAndTheBat
     fs::create_directories(dir.path() / "out");
     host.ConvertInto(a, dir.file("out") + "/");
     host.rows = {a, hung, c};
-    PushButton1_Click(host, services);
+    StartConversion(host, services);
     SetSpeechTimeLimitForTesting(0);
     ASSERT_FALSE(real.dialogs.messages().empty());
     EXPECT_EQ(real.dialogs.messages().back(),

@@ -38,8 +38,7 @@ class RecordingHost : public ConversionState {
     // Results go into `outFolder` for the one document `doc`.
     void ConvertInto(const std::string& doc, const std::string& outFolder) {
         rows = {doc};
-        option1 = true;
-        option2 = false;
+        place = OutputPlace::IntoFolder;
         folder = outFolder;
     }
     void SetProgressValue(int v) override {

@@ -33,10 +33,8 @@ class Slider : public SliderView {
 
 class View : public OutputLocationView {
   public:
-    bool Option1() override { return false; }
-    bool Option2() override { return true; }
-    void SetFrame3Enabled(bool enabled) override { frame3 = enabled; }
-    void SetText1(const std::string&) override {}
+    void SetFolderControlsEnabled(bool enabled) override { frame3 = enabled; }
+    void SetOutputFolder(const std::string&) override {}
     bool frame3 = true;
 };
 
@@ -64,11 +62,12 @@ TEST_F(SettingsWriteFailureTest, EveryHandlerThatStoresASettingReportsAFailedWri
         std::function<void()> action;
     };
     const Case cases[] = {
-        {"Form1.Combo1_Click", 100, [&] { Combo1_Click(combo, services); }},
-        {"Form1.Text1_Change", 100, [&] { Text1_Change("/srv/out/", services); }},
-        {"Form1.Option2_Click", 100, [&] { Option_Click(2, view, services); }},
-        {"Form1.Slider1_Change", 104, [&] { Slider1_Change(slider, host, services); }},
-        {"Form1.Slider2_Change", 104, [&] { Slider2_Change(slider, host, services); }},
+        {"Form1.Combo1_Click", 100, [&] { VoiceChosen(combo, services); }},
+        {"Form1.Text1_Change", 100, [&] { OutputFolderEdited("/srv/out/", services); }},
+        {"Form1.Option2_Click", 100,
+         [&] { OutputPlaceChosen(OutputPlace::BesideEachDocument, view, services); }},
+        {"Form1.Slider1_Change", 104, [&] { VolumeChanged(slider, host, services); }},
+        {"Form1.Slider2_Change", 104, [&] { RateChanged(slider, host, services); }},
     };
     for (const Case& c : cases) {
         dialogs.clear();

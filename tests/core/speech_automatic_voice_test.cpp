@@ -126,7 +126,7 @@ TEST(AutomaticVoice, TestSpeedSpeaksWithTheVoiceOfTheUsersLanguage) {
     fakes.speech.voices = {"English", "German"};
     test::FakeHost host;
     host.voice = 2;  // the automatic entry, after the two voices
-    PushButton14_Click(host, fakes.services);
+    TestSpeech(host, fakes.services);
     ASSERT_EQ(fakes.processes.started.size(), 1u);
     EXPECT_EQ(fakes.processes.argument(0, "--voice"), "English");
     EXPECT_TRUE(fakes.dialogs.shown().empty());

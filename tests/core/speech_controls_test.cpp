@@ -47,8 +47,8 @@ struct SliderCase {
 };
 
 const SliderCase kSliders[] = {
-    {Slider1_Change, "Volume Level", 0, 100, 40, "Volume Level = 40", 100},
-    {Slider2_Change, "Speech Rate", -10, 10, -7, "Speech Rate = -7", -3},
+    {VolumeChanged, "Volume Level", 0, 100, 40, "Volume Level = 40", 100},
+    {RateChanged, "Speech Rate", -10, 10, -7, "Speech Rate = -7", -3},
 };
 
 struct SpeechControlsTest : ::testing::Test, test::FakeServices {
@@ -96,9 +96,9 @@ TEST_F(SpeechControlsTest, AChangeArrivingWhileTheRefusalIsUpGetsNoSecondBox) {
     dialogs.onMessage = [&](const ScriptedDialogs::Shown&) {
         if (nested++ > 0) return;
         slider.value = 70;
-        Slider1_Change(slider, host, services);
+        VolumeChanged(slider, host, services);
     };
-    Slider1_Change(slider, host, services);
+    VolumeChanged(slider, host, services);
     EXPECT_EQ(dialogs.messages(),
               std::vector<std::string>{"You can not adjust because file is being saved now."});
     EXPECT_EQ(slider.value, 60);
@@ -106,7 +106,7 @@ TEST_F(SpeechControlsTest, AChangeArrivingWhileTheRefusalIsUpGetsNoSecondBox) {
 
     // The next action of the user is refused again, once.
     slider.value = 55;
-    Slider1_Change(slider, host, services);
+    VolumeChanged(slider, host, services);
     EXPECT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(slider.value, 60);
 }
@@ -115,7 +115,7 @@ TEST_F(SpeechControlsTest, AStoredValueOutsideTheRangeIsReportedOnTheSnapBack) {
     host.running = true;
     settings.write("Volume Level", "250");
     FakeSlider slider(0, 100, 30);
-    Slider1_Change(slider, host, services);
+    VolumeChanged(slider, host, services);
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(
         dialogs.messages()[1],
@@ -142,7 +142,7 @@ class RecordingPump : public EventPump {
 TEST_F(SpeechControlsTest, TestSpeedHoldsTheBusyStateWhileItSpeaksAndClearsItAfter) {
     RecordingPump pump(host);
     SetEventPump(&pump);
-    PushButton14_Click(host, services);
+    TestSpeech(host, services);
     SetEventPump(nullptr);
     EXPECT_GE(pump.yields, 1);
     // One worker plays the test sentence.
@@ -166,7 +166,7 @@ TEST_F(SpeechControlsTest, TestSpeedAndAConversionGiveTheEngineTheSameVoiceRateA
     for (const int rate : {-10, -7, 0, 9, 10}) {
         processes.started.clear();
         host.rate = rate;
-        PushButton14_Click(host, services);
+        TestSpeech(host, services);
         SaveToWAV(text, dir.file("output001.wav"), host, services);
         ASSERT_EQ(processes.started.size(), 2u);
         for (size_t n : {0u, 1u}) {
@@ -181,7 +181,7 @@ TEST_F(SpeechControlsTest, TestSpeedAndAConversionGiveTheEngineTheSameVoiceRateA
 
 TEST_F(SpeechControlsTest, TestSpeedWithoutAnAudioDeviceSaysSoOnceAndFreesTheWindow) {
     processes.exitCode = kWorkerNoAudio;
-    PushButton14_Click(host, services);
+    TestSpeech(host, services);
     EXPECT_EQ(dialogs.messages(),
               std::vector<std::string>{
                   "No audio device was found, so the test sentence cannot be played."});
@@ -192,7 +192,7 @@ TEST_F(SpeechControlsTest, TestSpeedWithoutAnAudioDeviceSaysSoOnceAndFreesTheWin
 
 TEST_F(SpeechControlsTest, TestSpeedWhoseSpeechCrashesSaysSoOnceAndFreesTheWindow) {
     processes.signal = SIGABRT;
-    PushButton14_Click(host, services);
+    TestSpeech(host, services);
     EXPECT_EQ(dialogs.messages(),
               std::vector<std::string>{
                   "The test sentence could not be spoken: the speech engine crashed (signal 6, "
@@ -201,7 +201,7 @@ TEST_F(SpeechControlsTest, TestSpeedWhoseSpeechCrashesSaysSoOnceAndFreesTheWindo
     EXPECT_EQ(host.pointerValue, pointer::kDefault);
     // The next test speaks again.
     processes.signal = 0;
-    PushButton14_Click(host, services);
+    TestSpeech(host, services);
     EXPECT_EQ(processes.started.size(), 2u);
     EXPECT_EQ(dialogs.messages().size(), 1u);
 }
@@ -211,7 +211,7 @@ TEST_F(SpeechControlsTest, TestSpeedDuringAConversionDoesNothing) {
     host.pointerValue = pointer::kHourglass;
     RecordingPump pump(host);
     SetEventPump(&pump);
-    PushButton14_Click(host, services);
+    TestSpeech(host, services);
     SetEventPump(nullptr);
     EXPECT_EQ(pump.yields, 0);
     EXPECT_TRUE(host.running);

@@ -25,7 +25,7 @@ TEST(SpeechEngineAudio, TestSpeedWithTheRealEngineAndNoAudioDeviceSaysSoOnce) {
     PosixProcessRunner processes;  // the real worker plays
     Services services{fakes.dialogs, fakes.settings, *engine, fakes.word, processes};
     test::FakeHost host;
-    PushButton14_Click(host, services);
+    TestSpeech(host, services);
     EXPECT_EQ(fakes.dialogs.messages(), std::vector<std::string>{texts::kNoAudioDevice});
     EXPECT_FALSE(host.running);
 }

@@ -69,7 +69,7 @@ TEST(SpeechEngineVoices, RefreshListShowsAVoiceInstalledWhileTheWindowIsOpen) {
     EXPECT_FALSE(combo.has("Quillon Added"));
 
     dir.write("espeak-ng-data/lang/zz-added", "name Quillon Added\nlanguage en-zy\n");
-    PushButton8_Click(combo, services);
+    RefreshVoices(combo, services);
     EXPECT_TRUE(combo.has("Quillon Added"));
     ASSERT_EQ(fakes.dialogs.messages().size(), 1u);
     EXPECT_EQ(fakes.dialogs.messages()[0].rfind("Done.\r\r", 0), 0u);

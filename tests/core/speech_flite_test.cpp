@@ -234,7 +234,7 @@ TEST(FliteVoices, TestSpeedWithAFliteVoiceAndNoAudioDeviceSaysSoOnce) {
     Services services{fakes.dialogs, fakes.settings, *engine, fakes.word, processes};
     test::FakeHost host;
     host.voice = engine->VoiceCount() - 1;
-    PushButton14_Click(host, services);
+    TestSpeech(host, services);
     EXPECT_EQ(fakes.dialogs.messages(), std::vector<std::string>{texts::kNoAudioDevice});
     EXPECT_FALSE(host.running);
 }
@@ -282,7 +282,7 @@ TEST(FliteVoices, ConvertADocumentToAnMp3AsLongAsFliteSpeaksTheSameText) {
     test::RecordingHost host;
     fs::create_directories(dir.path() / "clean");
     const std::string cleaned = dir.write("clean/output.txt", text);
-    ASSERT_EQ(CutTextFileFSO(cleaned, host, real.services), 1);
+    ASSERT_EQ(CutIntoChunks(cleaned, host, real.services), 1);
     ASSERT_EQ(QProcess::execute("flite", {"-voice", "slt", "-f",
                                           QString::fromStdString(dir.file("clean/output001.txt")),
                                           "-o", QString::fromStdString(dir.file("flite.wav"))}),

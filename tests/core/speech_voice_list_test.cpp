@@ -93,14 +93,14 @@ TEST_F(VoiceListTest, TheChoiceIsStoredAsTheSelectedIndexAndTheVoicesKey) {
     speech.voices = {"a", "b"};
     combo.items = {"a", "b", "Automatic (by document language)"};
     combo.index = 1;
-    Combo1_Click(combo, services);
+    VoiceChosen(combo, services);
     EXPECT_EQ(settings.read("Combo", ""), "1");
     EXPECT_EQ(settings.read("Voice", ""), "b");
     combo.index = 2;
-    Combo1_Click(combo, services);
+    VoiceChosen(combo, services);
     EXPECT_EQ(settings.read("Voice", ""), "auto");
     combo.index = -1;
-    Combo1_Click(combo, services);
+    VoiceChosen(combo, services);
     EXPECT_EQ(settings.read("Combo", ""), "-1");
     EXPECT_EQ(settings.read("Voice", "unchanged"), "");
 }
@@ -144,13 +144,13 @@ TEST_F(VoiceListTest, AStoredKeyKeepsItsVoiceWhereverItMovesAndOneThatIsGoneIsSa
 TEST_F(VoiceListTest, EveryFillReadsTheEnginesVoicesAgain) {
     speech.voices = {"English"};
     ASSERT_TRUE(FillVoiceList(combo, false, services));
-    PushButton8_Click(combo, services);
+    RefreshVoices(combo, services);
     EXPECT_EQ(speech.rereads, 2);
 }
 
 TEST_F(VoiceListTest, RefreshSaysDoneOnlyWhenTheFillWorked) {
     speech.voices = {"English"};
-    PushButton8_Click(combo, services);
+    RefreshVoices(combo, services);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0],
               "Done.\r\rList has been refreshed with the latest voices found within the "
@@ -158,7 +158,7 @@ TEST_F(VoiceListTest, RefreshSaysDoneOnlyWhenTheFillWorked) {
 
     dialogs.clear();
     speech.unreachable = true;
-    PushButton8_Click(combo, services);
+    RefreshVoices(combo, services);
     EXPECT_EQ(dialogs.messages(), std::vector<std::string>{texts::kNoVoices});
 }
 
@@ -169,13 +169,13 @@ TEST_F(VoiceListTest, TheAddButtonsOpenTheirPageOnlyAfterYes) {
         const char* opening;
     };
     const Case cases[] = {
-        {PushButton6_Click, kVoicesWebAddress,
+        {AddVoices, kVoicesWebAddress,
          "This software uses the espeak-ng speech engine (TTS) as its backbone. If you would "
          "like to add voices, you need to:\r\n\r\n1. Download them from the web.\r\n2. Install "
          "them to the espeak-ng speech engine's voice packages.\r\n2. Click the 'Refresh List' "
          "button in this software.\r\n\r\nWould you like to see the voices available for "
          "download on the web?"},
-        {PushButton10_Click, kLanguagesWebAddress,
+        {AddLanguages, kLanguagesWebAddress,
          "This software uses the espeak-ng speech engine (TTS) as its backbone. If you would "
          "like to add languages, you need download and install them.\r\n\r\nWould you like to "
          "open this espeak-ng website now?"},

@@ -139,8 +139,7 @@ class FakeHost : public ConversionState {
   public:
     FakeHost() {
         rate = -3;
-        option1 = true;
-        option2 = false;
+        place = OutputPlace::IntoFolder;
     }
 };
 

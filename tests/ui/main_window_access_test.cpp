@@ -143,7 +143,7 @@ TEST_F(WindowTest, AltAndALetterPressesItsButtonOrReachesItsControl) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (c.shown != nullptr) EXPECT_EQ(dialogs.shown()[0].kind, c.shown);
     }
-    EXPECT_TRUE(w.Option1());
+    EXPECT_EQ(w.Place(), OutputPlace::IntoFolder);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(WindowTest, AFailedSettingsWriteIsToldOnceInPlainWordsAndTheWindowAndItsL
 
     EXPECT_EQ(w.RowCount(), 2);
     EXPECT_EQ(w.RowText(2), "/docs/b.doc");
-    EXPECT_TRUE(w.Option1());
+    EXPECT_EQ(w.Place(), OutputPlace::IntoFolder);
     EXPECT_EQ(w.VoiceIndex(), 2);
     EXPECT_EQ(w.Volume(), 96);
     EXPECT_EQ(w.FolderText(), "/srv/out/");
