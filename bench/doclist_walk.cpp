@@ -74,7 +74,7 @@ int main() {
     });
     const double walk = bestOf(3, [&] {
         quillon::VectorDocumentList list;
-        quillon::AddFolderTree(list, root.string(), "*.*");
+        quillon::AddDocumentsUnder(list, root.string(), "*.*");
         walkFiles = list.rows.size();
     });
     fs::remove_all(root);

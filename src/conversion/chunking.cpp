@@ -151,7 +151,7 @@ class Cutter {
         out_->close();
         const bool ok = !out_->fail();
         out_.reset();
-        if (!ok) throw Failure(57, "Device I/O error");
+        if (!ok) throw Failure(errors::kDeviceIoError, "Device I/O error");
     }
 
     void feed(const char* data, size_t n) {
@@ -242,7 +242,9 @@ class Cutter {
     void write() {
         if (buffer_.empty()) return;
         trap_.step(140, [&] {
-            if (!out_) throw Failure(91, "Object variable or With block variable not set");
+            if (!out_)
+                throw Failure(errors::kObjectNotSet,
+                              "Object variable or With block variable not set");
             out_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         });
         buffer_.clear();

@@ -13,8 +13,4 @@ bool ConversionHost::StopRequested() const {
     return quillon::StopRequested();
 }
 
-void CheckRowPosition(int position, int count) {
-    if (position < 1 || position > count) throw Failure(35600, "Index out of bounds");
-}
-
 }  // namespace quillon

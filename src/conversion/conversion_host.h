@@ -2,23 +2,15 @@
 
 #include <string>
 
+#include "core/window_pointer.h"
 #include "settings/settings.h"
 
 namespace quillon {
 
-// Mouse pointer values of the main window; the busy guard reads them.
-namespace pointer {
-inline constexpr int kDefault = 0;
-inline constexpr int kHourglass = 11;
-inline constexpr int kCustom = 99;
-}  // namespace pointer
-
 // The window state the pipeline reads and writes. The main window implements
 // it; the command-line front end and the tests have their own.
-class ConversionHost {
+class ConversionHost : public WindowPointer {
   public:
-    virtual ~ConversionHost() = default;
-
     // Document list rows, 1-based. RowText throws Failure when the row is gone.
     virtual int RowCount() = 0;
     virtual std::string RowText(int position) = 0;
@@ -40,9 +32,6 @@ class ConversionHost {
     virtual void SetProgressValue(int value) = 0;  // values above 100 show as 100
     virtual std::string ProgressText() = 0;
     virtual void SetProgressText(const std::string& text) = 0;
-
-    virtual int MousePointer() = 0;
-    virtual void SetMousePointer(int value) = 0;
 
     virtual bool ConversionRunning() = 0;
     virtual void SetConversionRunning(bool running) = 0;
@@ -76,8 +65,5 @@ class ConversionHost {
     int ProgressTicks = 0;
     int CurrentFileNumber = 0;
 };
-
-// Throws the list's "Index out of bounds" failure unless 1 <= position <= count.
-void CheckRowPosition(int position, int count);
 
 }  // namespace quillon

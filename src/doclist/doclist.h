@@ -5,25 +5,25 @@
 
 namespace quillon {
 
-class ConversionHost;
+class WindowPointer;
 class DocumentList;
 class Dialogs;
 class SettingsStore;
-struct Services;
 
-// The document list's handlers. `host` gives the window's pointer (the busy guard).
+// The document list's handlers. `window` gives the window's pointer (the busy guard).
 
 // Delete key (code 46) or a double-click (pass 46): removes the selected row
 // unless the pointer is the hourglass.
-void ListKeyPressed(DocumentList& list, ConversionHost& host, int keyCode);
+void ListKeyPressed(DocumentList& list, WindowPointer& window, int keyCode);
 // "Clear List".
-void ClearList(DocumentList& list, ConversionHost& host, Services& services);
+void ClearList(DocumentList& list, WindowPointer& window, Dialogs& dialogs);
 // "Add Word Files".
-void AddFiles(DocumentList& list, Services& services);
+void AddFiles(DocumentList& list, Dialogs& dialogs, SettingsStore& settings);
 // "Add All Word Files In Folder".
-void AddFolderTree(DocumentList& list, ConversionHost& host, Services& services);
+void AddFolderTree(DocumentList& list, WindowPointer& window, Dialogs& dialogs,
+                   SettingsStore& settings);
 // "Load Sample/Example Files".
-void LoadSamples(DocumentList& list, Services& services);
+void LoadSamples(DocumentList& list, Dialogs& dialogs, SettingsStore& settings);
 
 // Drag-over: true when the dragged data carries a file list.
 bool AcceptsDrop(bool offersFileList);
@@ -48,7 +48,7 @@ class DragReorder {
     // cursor's height on the screen in pixels. Sets the window's pointer to the
     // default unless it is the hourglass; while the button is held, exchanges the
     // dragged row's text with the row under the pointer and scrolls near the edges.
-    void MouseMove(DocumentList& list, ConversionHost& host, int rowUnderPointer, int screenY);
+    void MouseMove(DocumentList& list, WindowPointer& window, int rowUnderPointer, int screenY);
     // Release: the list's pointer goes back to the arrow; sourceRow() survives.
     void MouseUp();
 

@@ -1,6 +1,6 @@
 #include "doclist/document_list.h"
 
-#include "conversion/conversion_host.h"
+#include "core/failure.h"
 
 namespace quillon {
 

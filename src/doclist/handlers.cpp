@@ -1,13 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_host.h"
-#include "conversion/services.h"
 #include "core/dialogs.h"
 #include "core/error_report.h"
 #include "core/identity.h"
 #include "core/report_locations.h"
 #include "core/text.h"
+#include "core/window_pointer.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/samples.h"
@@ -22,15 +21,15 @@ namespace {
 
 constexpr int kDeleteKey = 46;
 
-bool busy(ConversionHost& host) {
-    return host.MousePointer() == pointer::kHourglass;
+bool busy(WindowPointer& window) {
+    return window.MousePointer() == pointer::kHourglass;
 }
 
 }  // namespace
 
-void ListKeyPressed(DocumentList& list, ConversionHost& host, int keyCode) {
+void ListKeyPressed(DocumentList& list, WindowPointer& window, int keyCode) {
     if (keyCode != kDeleteKey) return;
-    if (busy(host)) return;
+    if (busy(window)) return;
     if (list.Count() == 0) return;
     const int selected = list.Selected();
     // With rows but none selected, nothing is removed.
@@ -38,15 +37,14 @@ void ListKeyPressed(DocumentList& list, ConversionHost& host, int keyCode) {
     list.Remove(selected);
 }
 
-void ClearList(DocumentList& list, ConversionHost& host, Services& services) {
-    Trap trap(services.dialogs, ReportLocation(where::kClearList));
+void ClearList(DocumentList& list, WindowPointer& window, Dialogs& dialogs) {
+    Trap trap(dialogs, ReportLocation(where::kClearList));
     trap.step(1, [&] {
-        if (!busy(host)) list.Clear();
+        if (!busy(window)) list.Clear();
     });
 }
 
-void AddFiles(DocumentList& list, Services& services) {
-    Dialogs& dialogs = services.dialogs;
+void AddFiles(DocumentList& list, Dialogs& dialogs, SettingsStore& settings) {
     Trap trap(dialogs, ReportLocation(where::kAddFiles));
     trap.expect(errors::kDialogBufferTooSmall, [&] {
         ShowInfo(dialogs,
@@ -72,9 +70,8 @@ void AddFiles(DocumentList& list, Services& services) {
     }
 }
 
-void AddFolderTree(DocumentList& list, ConversionHost& host, Services& services) {
-    Dialogs& dialogs = services.dialogs;
-    SettingsStore& settings = services.settings;
+void AddFolderTree(DocumentList& list, WindowPointer& window, Dialogs& dialogs,
+                   SettingsStore& settings) {
     Trap trap(dialogs, ReportLocation(where::kAddFolderTree));
 
     std::string extension;
@@ -93,14 +90,14 @@ void AddFolderTree(DocumentList& list, ConversionHost& host, Services& services)
     if (folder.empty()) return;
     trap.step(4, [&] { settings.write(keys::kLastFolder, folder); });
 
-    trap.step(5, [&] { host.SetMousePointer(pointer::kHourglass); });
-    trap.step(6, [&] { AddFolderTree(list, folder, ExtensionPattern(extension), &dialogs); });
-    trap.step(7, [&] { host.SetMousePointer(pointer::kDefault); });
+    trap.step(5, [&] { window.SetMousePointer(pointer::kHourglass); });
+    trap.step(6, [&] { AddDocumentsUnder(list, folder, ExtensionPattern(extension), &dialogs); });
+    trap.step(7, [&] { window.SetMousePointer(pointer::kDefault); });
 }
 
-void LoadSamples(DocumentList& list, Services& services) {
-    Trap trap(services.dialogs, ReportLocation(where::kLoadSamples));
-    trap.step(1, [&] { LoadSampleFiles(list, services.dialogs, services.settings); });
+void LoadSamples(DocumentList& list, Dialogs& dialogs, SettingsStore& settings) {
+    Trap trap(dialogs, ReportLocation(where::kLoadSamples));
+    trap.step(1, [&] { LoadSampleFiles(list, dialogs, settings); });
 }
 
 bool AcceptsDrop(bool offersFileList) {
@@ -111,7 +108,7 @@ void DropOnList(DocumentList& list, const std::vector<std::string>& paths, Dialo
     for (const auto& path : paths) {
         if (IsFolderPath(path)) {
             // Every file of a dropped folder tree, whatever the extension setting says.
-            AddFolderTree(list, path, "*.*", report);
+            AddDocumentsUnder(list, path, "*.*", report);
         } else {
             list.Append(path);
         }
@@ -131,9 +128,9 @@ void DragReorder::ItemClick(DocumentList& list) {
     sourceRow_ = list.Selected();
 }
 
-void DragReorder::MouseMove(DocumentList& list, ConversionHost& host, int rowUnderPointer,
+void DragReorder::MouseMove(DocumentList& list, WindowPointer& window, int rowUnderPointer,
                             int screenY) {
-    if (!busy(host)) host.SetMousePointer(pointer::kDefault);
+    if (!busy(window)) window.SetMousePointer(pointer::kDefault);
     if (!buttonDown_) return;
     const int count = list.Count();
     if (rowUnderPointer < 1 || rowUnderPointer > count) return;

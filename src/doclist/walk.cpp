@@ -210,8 +210,8 @@ std::string BrowseForFolder(Dialogs& dialogs, const std::string& title,
     }
 }
 
-void AddFolderTree(DocumentList& list, const std::string& folder, const std::string& pattern,
-                   Dialogs* report) {
+void AddDocumentsUnder(DocumentList& list, const std::string& folder, const std::string& pattern,
+                       Dialogs* report) {
     std::vector<std::string> folders{folder + "/"};
     AddSubfolders(folders, true, report);
     for (const auto& entry : folders) {

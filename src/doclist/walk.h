@@ -54,8 +54,8 @@ std::string BrowseForFolder(Dialogs& dialogs, const std::string& title,
 // Appends every file of the folder tree that matches the pattern, folder by
 // folder in walk order: names starting with "~", files that are not openable and
 // files whose attributes are exactly hidden+archive are left out.
-void AddFolderTree(DocumentList& list, const std::string& folder, const std::string& pattern,
-                   Dialogs* report = nullptr);
+void AddDocumentsUnder(DocumentList& list, const std::string& folder, const std::string& pattern,
+                       Dialogs* report = nullptr);
 
 // The file-system calls the walk makes, replaceable so tests can stage folders
 // that cannot be read (even when running as root) or reached twice.

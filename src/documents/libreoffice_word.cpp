@@ -56,8 +56,6 @@ std::string fileUrl(const std::string& path) {
     return url;
 }
 
-constexpr int kWordFailed = 5174;
-
 void copyProfile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(from, ec))) return;
@@ -824,10 +822,11 @@ class LibreOfficeApplication : public WordApplication {
             limit, errors, "The word processor");
         if (end.signal != 0 || end.exitCode != 0) {
             if (const std::string cause = outsideCause(run, size, errors); !cause.empty())
-                throw Failure(kWordFailed, cause);
+                throw Failure(errors::kWordProcessorFailed, cause);
             if (end.signal != 0)
-                throw Failure(kWordFailed, DescribeSignalEnd("the word processor", end.signal));
-            throw Failure(kWordFailed,
+                throw Failure(errors::kWordProcessorFailed,
+                              DescribeSignalEnd("the word processor", end.signal));
+            throw Failure(errors::kWordProcessorFailed,
                           "The word processor failed: " +
                               DescribeProcessEnd(FileNameOfProgram(starts_->program), end));
         }
@@ -836,7 +835,7 @@ class LibreOfficeApplication : public WordApplication {
         if (const std::string problem = saveProblem(text, size, failuresSaid(errors));
             !problem.empty()) {
             fs::remove_all(staging, ec);
-            throw Failure(kWordFailed, problem);
+            throw Failure(errors::kWordProcessorFailed, problem);
         }
         for (const auto& entry : fs::directory_iterator(staging, ec)) {
             if (entry.is_regular_file()) {
@@ -848,10 +847,10 @@ class LibreOfficeApplication : public WordApplication {
         }
         fs::remove_all(staging, ec);
         if (const std::string cause = outsideCause(run, size, errors); !cause.empty())
-            throw Failure(kWordFailed, cause);
+            throw Failure(errors::kWordProcessorFailed, cause);
         std::string why = "The word processor could not read the document";
         if (!end.errorOutput.empty()) why += " (it said: " + end.errorOutput + ")";
-        throw Failure(kWordFailed, why);
+        throw Failure(errors::kWordProcessorFailed, why);
     }
 
     void Quit() override { quit_ = true; }
@@ -870,10 +869,11 @@ class LibreOfficeApplication : public WordApplication {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
             switch (waitForWord(*process, deadline)) {
                 case WordEnd::Stopped:
-                    throw Failure(kWordFailed, who + " was stopped");
+                    throw Failure(errors::kWordProcessorFailed, who + " was stopped");
                 case WordEnd::TimedOut:
-                    throw Failure(kWordFailed, who + " took longer than " + std::to_string(limit) +
-                                                   " seconds on the document and was ended");
+                    throw Failure(errors::kWordProcessorFailed,
+                                  who + " took longer than " + std::to_string(limit) +
+                                      " seconds on the document and was ended");
                 case WordEnd::Exited:
                     break;
             }
@@ -901,7 +901,7 @@ class LibreOfficeApplication : public WordApplication {
                    NotesPathOf(text.string()), "--", documentPath});
         std::error_code ec;
         if (!fs::is_regular_file(text, ec))
-            throw Failure(kWordFailed, "the book reader saved no text");
+            throw Failure(errors::kWordProcessorFailed, "the book reader saved no text");
         return std::make_unique<LibreOfficeDocument>(text);
     }
 
@@ -939,8 +939,8 @@ class LibreOfficeApplication : public WordApplication {
                    std::vector<std::string> args) {
         const std::string reader = BookReaderProgram();
         if (reader.empty()) {
-            throw Failure(kWordFailed, std::string("the book reader (") + kBookReaderName +
-                                           ") is not installed");
+            throw Failure(errors::kWordProcessorFailed, std::string("the book reader (") +
+                                                            kBookReaderName + ") is not installed");
         }
         ErrorOutput errors;
         const ProcessEnd end = startAndWait(
@@ -952,14 +952,16 @@ class LibreOfficeApplication : public WordApplication {
         if (end.signal == 0 && end.exitCode == 0) return;
         if (const std::string cause = outsideCause(run, sizeOf(documentPath), errors);
             !cause.empty())
-            throw Failure(kWordFailed, cause);
+            throw Failure(errors::kWordProcessorFailed, cause);
         if (end.signal != 0)
-            throw Failure(kWordFailed, DescribeSignalEnd("the book reader", end.signal));
+            throw Failure(errors::kWordProcessorFailed,
+                          DescribeSignalEnd("the book reader", end.signal));
         // Its own failures it says in a line of its own.
         if (end.exitCode == 1 && !end.errorOutput.empty())
-            throw Failure(kWordFailed, end.errorOutput);
+            throw Failure(errors::kWordProcessorFailed, end.errorOutput);
         const std::string failed = DescribeProcessEnd(kBookReaderName, end);
-        if (!failed.empty()) throw Failure(kWordFailed, "The book reader failed: " + failed);
+        if (!failed.empty())
+            throw Failure(errors::kWordProcessorFailed, "The book reader failed: " + failed);
     }
 
     // The text read ahead for this document, moved into the staging folder.

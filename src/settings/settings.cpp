@@ -97,7 +97,8 @@ StoredSettings ReadStoredSettings(SettingsStore& store) {
     auto number = [&](const char* key, int fallback, int low, int high, int& into) {
         read(key, [&] {
             const int value = ReadIntSetting(store, key, fallback);
-            if (value < low || value > high) throw Failure(380, "Invalid property value");
+            if (value < low || value > high)
+                throw Failure(errors::kInvalidPropertyValue, "Invalid property value");
             into = value;
         });
     };

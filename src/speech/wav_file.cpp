@@ -69,7 +69,7 @@ void WavFile::Append(const int16_t* samples, size_t count) {
 }
 
 void WavFile::Check() const {
-    if (out_.fail()) throw Failure(57, "Device I/O error");
+    if (out_.fail()) throw Failure(errors::kDeviceIoError, "Device I/O error");
 }
 
 void WavFile::Close() {

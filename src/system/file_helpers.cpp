@@ -73,7 +73,7 @@ void WriteBytesIfAbsent(const std::string& bytes, const std::string& path) {
     if (!out) throw Failure(errors::kPermissionDenied, "Permission denied");
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw Failure(57, "Device I/O error");
+    if (!out) throw Failure(errors::kDeviceIoError, "Device I/O error");
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -149,7 +149,7 @@ bool TextReader::AtEndOfStream() {
 std::string TextReader::ReadLine() {
     if (!in_.is_open()) throw Failure(errors::kObjectRequired, "Object required");
     if (in_.peek() == std::char_traits<char>::eof()) {
-        throw Failure(62, "Input past end of file");
+        throw Failure(errors::kInputPastEnd, "Input past end of file");
     }
     std::string line;
     std::getline(in_, line);
@@ -176,13 +176,13 @@ TextWriter::TextWriter(const std::string& path) : path_(path) {
 void TextWriter::Write(const std::string& utf8) {
     if (!out_.is_open()) throw Failure(errors::kObjectRequired, "Object required");
     out_.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
-    if (!out_) throw Failure(57, "Device I/O error");
+    if (!out_) throw Failure(errors::kDeviceIoError, "Device I/O error");
 }
 
 void TextWriter::Close() {
     if (!out_.is_open()) return;
     out_.close();
-    if (out_.fail()) throw Failure(57, "Device I/O error: " + path_);
+    if (out_.fail()) throw Failure(errors::kDeviceIoError, "Device I/O error: " + path_);
 }
 
 }  // namespace quillon

@@ -48,7 +48,7 @@ namespace {
 constexpr int kListColumnTwips = 7000;
 
 Failure invalidPropertyValue() {
-    return Failure(380, "Invalid property value");
+    return Failure(errors::kInvalidPropertyValue, "Invalid property value");
 }
 
 // The drop-down as the voice handlers fill it: changes made by code are not
@@ -153,15 +153,20 @@ void MainWindow::connectHandlers() {
     connect(startButton_, &QPushButton::clicked, this,
             [this] { handle(where::kStartConversion, [this] { batch_->StartOrStop(); }); });
     connect(clearButton_, &QPushButton::clicked, this, [this] {
-        handle(where::kClearList, [this] { ClearList(*documentList_, *this, services_); });
+        handle(where::kClearList, [this] { ClearList(*documentList_, *this, services_.dialogs); });
     });
-    connect(addFilesButton_, &QPushButton::clicked, this,
-            [this] { handle(where::kAddFiles, [this] { AddFiles(*documentList_, services_); }); });
+    connect(addFilesButton_, &QPushButton::clicked, this, [this] {
+        handle(where::kAddFiles,
+               [this] { AddFiles(*documentList_, services_.dialogs, services_.settings); });
+    });
     connect(addFolderButton_, &QPushButton::clicked, this, [this] {
-        handle(where::kAddFolderTree, [this] { AddFolderTree(*documentList_, *this, services_); });
+        handle(where::kAddFolderTree, [this] {
+            AddFolderTree(*documentList_, *this, services_.dialogs, services_.settings);
+        });
     });
     connect(samplesButton_, &QPushButton::clicked, this, [this] {
-        handle(where::kLoadSamples, [this] { LoadSamples(*documentList_, services_); });
+        handle(where::kLoadSamples,
+               [this] { LoadSamples(*documentList_, services_.dialogs, services_.settings); });
     });
     connect(addVoicesButton_, &QPushButton::clicked, this,
             [this] { handle(where::kAddVoices, [this] { AddVoices(services_.dialogs); }); });

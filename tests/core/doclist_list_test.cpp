@@ -51,10 +51,10 @@ TEST(ClearList, EmptiesTheListUnlessTheHourglassShows) {
     test::PointerHost host;
     auto list = listOf({"a", "b"}, 1);
     host.pointerValue = pointer::kHourglass;
-    ClearList(list, host, s.services);
+    ClearList(list, host, s.dialogs);
     EXPECT_EQ(list.Count(), 2);
     host.pointerValue = pointer::kDefault;
-    ClearList(list, host, s.services);
+    ClearList(list, host, s.dialogs);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(s.dialogs.shown().empty());
 }
@@ -83,7 +83,7 @@ TEST(AddWordFiles, AppendsTheDialogsChoiceAsRows) {
         test::ListServices s;
         s.dialogs.answerOpenFile(c.answer);
         auto list = listOf({"/docs/a.doc"}, 0);  // the same file may be listed twice
-        AddFiles(list, s.services);
+        AddFiles(list, s.dialogs, s.settings);
         Rows expected{"/docs/a.doc"};
         expected.insert(expected.end(), c.rows.begin(), c.rows.end());
         EXPECT_EQ(list.rows, expected) << c.why;
@@ -102,7 +102,7 @@ TEST(AddWordFiles, ASelectionTooLargeForTheDialogIsRefusedWithItsOwnMessage) {
     test::ListServices s;
     s.dialogs.answerOpenFileTooMany();
     VectorDocumentList list;
-    AddFiles(list, s.services);
+    AddFiles(list, s.dialogs, s.settings);
     EXPECT_EQ(list.Count(), 0);
     ASSERT_EQ(s.dialogs.shown().size(), 2u);
     const auto& box = s.dialogs.shown()[1];
@@ -129,7 +129,7 @@ struct FolderSearch : ::testing::Test {
 
 TEST_F(FolderSearch, CancellingThePromptChangesNothing) {
     s.settings.write(keys::kExtension, "rtf");
-    AddFolderTree(list, host, s.services);
+    AddFolderTree(list, host, s.dialogs, s.settings);
     EXPECT_EQ(s.settings.read(keys::kExtension, ""), "rtf");
     EXPECT_EQ(s.dialogs.lastInputDefault, "rtf");
     EXPECT_EQ(s.dialogs.shown().size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(FolderSearch, CancellingThePromptChangesNothing) {
 
 TEST_F(FolderSearch, CancellingTheBrowserKeepsTheExtensionButNotAFolder) {
     s.dialogs.answerInput("txt");
-    AddFolderTree(list, host, s.services);
+    AddFolderTree(list, host, s.dialogs, s.settings);
     EXPECT_EQ(s.settings.read(keys::kExtension, ""), "txt");
     EXPECT_FALSE(s.settings.contains(keys::kLastFolder));
     EXPECT_EQ(s.dialogs.lastFolderStart, "");
@@ -161,7 +161,7 @@ TEST_F(FolderSearch, AddsTheMatchingFilesOfTheTreeAndRemembersTheFolder) {
         list.Clear();
         s.dialogs.answerInput(c.extension);
         s.dialogs.answerFolder(dir.str());
-        AddFolderTree(list, host, s.services);
+        AddFolderTree(list, host, s.dialogs, s.settings);
         Rows expected;
         for (const auto& r : c.relative) expected.push_back(dir.str() + "/" + r);
         EXPECT_EQ(list.rows, expected) << c.extension;
@@ -180,7 +180,7 @@ TEST_F(FolderSearch, OffersBooksBesideWordDocumentsUntilTheUserTypesOtherwise) {
     dir.write("sub/notes.md", "m");
     s.dialogs.answerInput(defaults::kExtension);  // OK on the offered text
     s.dialogs.answerFolder(dir.str());
-    AddFolderTree(list, host, s.services);
+    AddFolderTree(list, host, s.dialogs, s.settings);
     EXPECT_EQ(s.dialogs.lastInputDefault, defaults::kExtension);
     Rows expected;
     for (const char* r :
@@ -197,12 +197,12 @@ TEST_F(FolderSearch, RefusesListEditsWhileTheSearchRuns) {
     pump.onYield = [&] {
         // The user presses Delete and "Clear List" while the search yields.
         ListKeyPressed(list, host, 46);
-        ClearList(list, host, s.services);
+        ClearList(list, host, s.dialogs);
         if (!list.rows.empty() && list.rows[0] == "/kept.doc") ++refused;
     };
     s.dialogs.answerInput("*");
     s.dialogs.answerFolder(dir.str());
-    AddFolderTree(list, host, s.services);
+    AddFolderTree(list, host, s.dialogs, s.settings);
     EXPECT_GT(pump.count, 0);
     EXPECT_EQ(refused, pump.count);
     EXPECT_EQ(list.rows.size(), 5u);

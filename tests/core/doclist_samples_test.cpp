@@ -93,7 +93,7 @@ TEST_F(Samples, AnEmptySampleFolderGivesAnEmptyRecordAndNoRows) {
     TakeSamplesSnapshot(s.settings);
     EXPECT_TRUE(s.settings.contains(keys::kSnapshot));
     EXPECT_EQ(s.settings.read(keys::kSnapshot, "x"), "");
-    LoadSamples(list, s.services);
+    LoadSamples(list, s.dialogs, s.settings);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{kOpenSamplesQuestion});
 }
@@ -105,8 +105,8 @@ TEST_F(Samples, LoadingTwiceAddsEachOnceAndLeavesOutADeletedSample) {
     TakeSamplesSnapshot(s.settings);
     std::filesystem::remove(sample("b.odt"));
     dir.write("Samples/new.rtf", "n");  // came after the record: not loaded
-    LoadSamples(list, s.services);
-    LoadSamples(list, s.services);
+    LoadSamples(list, s.dialogs, s.settings);
+    LoadSamples(list, s.dialogs, s.settings);
     EXPECT_EQ(list.rows, (std::vector<std::string>{sample("a.docx"), sample("c.txt")}));
     ASSERT_EQ(s.dialogs.shown().size(), 2u);  // the question each time, nothing else
     const auto& box = s.dialogs.shown()[0];
@@ -120,9 +120,9 @@ TEST_F(Samples, YesOpensTheSampleFolderAndNoOpensNothing) {
     TakeSamplesSnapshot(s.settings);
     s.dialogs.answerMessage(MsgAnswer::No);
     s.dialogs.answerMessage(MsgAnswer::Yes);
-    LoadSamples(list, s.services);
+    LoadSamples(list, s.dialogs, s.settings);
     EXPECT_EQ(list.rows, std::vector<std::string>{sample("a.txt")});
-    LoadSamples(list, s.services);
+    LoadSamples(list, s.dialogs, s.settings);
     ASSERT_EQ(s.dialogs.shown().size(), 3u);
     EXPECT_EQ(s.dialogs.shown()[2].kind, "external");
     EXPECT_EQ(s.dialogs.shown()[2].text, dir.str() + "/Samples/");

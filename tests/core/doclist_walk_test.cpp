@@ -76,7 +76,7 @@ TEST(FolderWalk, AddsTheTreesFilesInWalkOrderWithoutOwnerFilesOrDotFiles) {
     Tree tree;
     Unreadable locked({tree.at("locked/")});
     VectorDocumentList list;
-    AddFolderTree(list, tree.root, "*.*");
+    AddDocumentsUnder(list, tree.root, "*.*");
     const std::vector<std::string> expected{
         tree.at("top.txt"),
         tree.at(".dot/d.txt"),
@@ -110,7 +110,7 @@ TEST(FolderWalk, LeavesOutAFolderThatCannotBeReadWithoutAWord) {
     fs::permissions(tree.at("locked"), fs::perms::none);
     VectorDocumentList list;
     ScriptedDialogs dialogs;
-    AddFolderTree(list, tree.root, "*.*", &dialogs);
+    AddDocumentsUnder(list, tree.root, "*.*", &dialogs);
     fs::permissions(tree.at("locked"), fs::perms::owner_all);
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_FALSE(PathInList(list, tree.at("locked/secret.txt")));
@@ -133,7 +133,7 @@ TEST(FolderWalk, SearchesAFolderReachedTwiceOnlyOnce) {
     };
     SetWalkFileSystemForTesting(&same);
     VectorDocumentList list;
-    AddFolderTree(list, dir.str(), "*.*");
+    AddDocumentsUnder(list, dir.str(), "*.*");
     SetWalkFileSystemForTesting(nullptr);
     const std::vector<std::string> expected{dir.str() + "/a/one.txt", dir.str() + "/a/sub/two.txt"};
     EXPECT_EQ(list.rows, expected);
@@ -186,7 +186,7 @@ TEST(FolderWalk, KeepsTheStartFolderWhenItCannotBeEntered) {
     dir.write("real/sub/y.txt", "y");
     fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
     VectorDocumentList list;
-    AddFolderTree(list, dir.str() + "/link", "*.*");
+    AddDocumentsUnder(list, dir.str() + "/link", "*.*");
     // A link is not entered, but the folder it names still has its own files listed.
     EXPECT_EQ(list.rows, std::vector<std::string>{dir.str() + "/link/x.txt"});
 }
