@@ -1,0 +1,40 @@
+#include <QString>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "books/book_text.h"
+#include "books/text_helpers.h"
+#include "books/zip_archive.h"
+#include "core/input_file.h"
+
+namespace quillon {
+
+BookKind BookKindOf(const std::string& path) {
+    std::string head;
+    try {
+        head = InputFile(path, "the document", kAnySize).Read(0, 5);
+    } catch (const Failure&) {
+    }
+    if (head == "%PDF-") return BookKind::kPdf;
+    if (head.rfind("PK\3\4", 0) == 0) {
+        try {
+            Archive zip(path, "the file");
+            std::string mimetype, why;
+            if (zip.FirstName() == "mimetype" && zip.Read("mimetype", mimetype, why) &&
+                Collapsed(Qstr(mimetype)) == u"application/epub+zip")
+                return BookKind::kEpub;
+        } catch (const Failure&) {
+        }
+    }
+    const std::string ext = ExtensionOf(path);
+    if (ext == ".md" || ext == ".markdown") return BookKind::kMarkdown;
+    if (ext == ".epub") return BookKind::kEpub;
+    if (ext == ".pdf") return BookKind::kPdf;
+    return BookKind::kOther;
+}
+
+}  // namespace quillon

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "core/failure.h"
+
+// What the book reader's parsers share: their failure and the text of a line.
+namespace quillon {
+
+// A file that cannot be read as the book it claims to be; the reason is one line.
+Failure Unreadable(const std::string& reason);
+
+std::string Utf8(const QString& text);
+QString Qstr(const std::string& text);
+
+// The text on one line: runs of spaces and controls made one space, ends
+// trimmed; soft hyphens, zero-width spaces and stray byte-order marks dropped.
+QString Collapsed(const QString& text);
+
+// A path's extension, lower case, with its dot; empty when it has none.
+std::string ExtensionOf(const std::string& path);
+
+}  // namespace quillon
