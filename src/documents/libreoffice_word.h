@@ -11,6 +11,9 @@
 namespace quillon {
 
 class ProcessRunner;
+class ReadAheadQueue;
+class WordStarts;
+struct ReadiedTexts;
 
 // For a plain-text document (".txt", any case): the import filter that tells
 // LibreOffice the document's encoding, as detected from its bytes. Empty for
@@ -67,25 +70,13 @@ class LibreOfficeWordProcessor : public WordProcessor {
     bool ReadiedAhead(const std::string& documentPath) override;
     std::string SandboxProblem() override;
 
-    // Texts read ahead and not yet handed over, by the document's absolute path.
-    struct Readied {
-        std::string runFolder;
-        std::map<std::string, std::string> texts;
-        std::map<std::string, std::string> titles;  // heading titles read with the texts
-        // True when the document has a text here for this run.
-        bool has(const std::string& run, const std::string& documentPath) const;
-    };
-
-    // How the word processor is started, shared with the applications made.
-    struct Starts;
-    // The groups still to be read ahead and the call under way.
-    struct Ahead;
-
   private:
     ProcessRunner& processes_;
-    std::shared_ptr<Starts> starts_;
-    std::shared_ptr<Readied> readied_ = std::make_shared<Readied>();
-    std::shared_ptr<Ahead> ahead_;
+    // How it is started (word_starts.h), shared with the applications made;
+    // the texts read ahead and the groups still to be read (read_ahead.h).
+    std::shared_ptr<WordStarts> starts_;
+    std::shared_ptr<ReadiedTexts> readied_;
+    std::shared_ptr<ReadAheadQueue> ahead_;
 };
 
 }  // namespace quillon
