@@ -10,30 +10,15 @@
 #include <vector>
 
 #include "conversion/chunking.h"
-#include "conversion/conversion_state.h"
 #include "conversion/paths.h"
-#include "conversion/services.h"
-#include "documents/libreoffice_word.h"
-#include "settings/settings_store.h"
-#include "speech/espeak_engine.h"
 #include "support/plain_cleaning.h"
 #include "support/scripted_dialogs.h"
-#include "system/environment.h"
 #include "system/file_helpers.h"
-#include "system/posix_process.h"
+#include "system/temp_folders.h"
 
 using namespace quillon;
 
 namespace {
-// The batch's view of the window while it chunks: one row, a fixed rate.
-ConversionState chunkingHost() {
-    ConversionState host;
-    host.rows = {""};
-    host.rate = -3;
-    host.running = true;
-    return host;
-}
-
 std::string plain(const std::string& input) {
     std::string chunks;
     int j = 1;
@@ -82,25 +67,20 @@ int main() {
         text += random() % 12 == 0 ? "\n" : " ";
     }
     ScriptedDialogs dialogs;
-    ConversionState host = chunkingHost();
     auto t0 = std::chrono::steady_clock::now();
     const std::string expected = plain(text);
     auto t1 = std::chrono::steady_clock::now();
-    const std::string input = TempPath("output.txt");
+    const RunFolder run;
+    const std::string input = run.File("output.txt");
     std::ofstream(input, std::ios::binary) << text;
     auto t2 = std::chrono::steady_clock::now();
-    MemorySettingsStore settings;
-    EspeakEngine speech;
-    PosixProcessRunner processes;
-    LibreOfficeWordProcessor word(processes);
-    Services services{dialogs, settings, speech, word, processes};
-    const int n = CutIntoChunks(input, host, services);
+    const int n = CutIntoChunks(input, -3, "", dialogs);
     auto t3 = std::chrono::steady_clock::now();
     std::string ours;
     for (int k = 1; k <= n; ++k) {
-        ours += ReadWholeFile(TempPath("output" + ChunkNumber(k) + ".txt")) == "empty file"
+        ours += ReadWholeFile(run.File("output" + ChunkNumber(k) + ".txt")) == "empty file"
                     ? ""
-                    : ReadWholeFile(TempPath("output" + ChunkNumber(k) + ".txt"));
+                    : ReadWholeFile(run.File("output" + ChunkNumber(k) + ".txt"));
         if (k < n) ours += '|';
     }
     if (!expected.empty() && expected.back() == '|') ours += "|";

@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "core/stop.h"
 #include "documents/libreoffice_word.h"
-#include "system/environment.h"
 #include "system/posix_process.h"
 #include "system/sandbox.h"
+#include "system/temp_folders.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -41,12 +42,13 @@ double batch(const std::string& sandbox, const std::vector<std::string>& documen
     quillon::PosixProcessRunner runner;
     quillon::LibreOfficeWordProcessor word(runner, "soffice", sandbox);
     quillon::RunFolder run;
+    const quillon::StopSignal stop;
     word.SandboxProblem();  // the trial start counts, as it does once per run
     const auto start = Clock::now();
-    if (readAhead) word.ReadAhead(documents);
+    if (readAhead) word.ReadAhead(documents, {run, stop});
     auto app = word.CreateApplication();
     for (const auto& document : documents) {
-        auto opened = app->Open(document);
+        auto opened = app->Open(document, {run, stop});
         opened->SaveAs((work / "out.txt").string(), 2);
     }
     return seconds(start);
@@ -80,7 +82,6 @@ int main() {
     {
         quillon::PosixProcessRunner runner;
         quillon::LibreOfficeWordProcessor probe(runner);
-        quillon::RunFolder run;
         const std::string problem = probe.SandboxProblem();
         if (!problem.empty()) {
             std::printf("word sandbox: not measured, %s\n", problem.c_str());

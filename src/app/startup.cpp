@@ -4,8 +4,9 @@
 #include "core/error_report.h"
 #include "core/identity.h"
 #include "core/report_locations.h"
-#include "system/environment.h"
 #include "system/file_helpers.h"
+#include "system/places.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 

@@ -15,7 +15,8 @@
 #include <iterator>
 #include <ostream>
 
-#include "conversion/driver.h"
+#include "app/start_conversion.h"
+#include "conversion/batch_report.h"
 #include "conversion/lexicon.h"
 #include "conversion/services.h"
 #include "conversion/speak.h"
@@ -342,9 +343,10 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
                                  dialogs, command);
     Services pipeline{dialogs, services.settings, services.speech, services.word,
                       services.processes};
-    const BatchOutcome outcome = RunBatch(request, pipeline, progress);
+    request.progress = &progress;
+    request.stop = services.stop;
+    const BatchOutcome outcome = RunBatch(request, pipeline);
     progress.Finish();
-    ClearStop();
 
     // Said even with --quiet: the documents were opened with less protection.
     if (const std::string note = SandboxNote(outcome); !note.empty())

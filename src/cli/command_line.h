@@ -14,6 +14,7 @@ class SettingsStore;
 class SpeechEngine;
 class WordProcessor;
 class ProcessRunner;
+class StopSignal;
 
 // The outside things the front end works through.
 struct CommandLineServices {
@@ -21,6 +22,8 @@ struct CommandLineServices {
     SpeechEngine& speech;
     WordProcessor& word;
     ProcessRunner& processes;
+    // What ends the batch early: the program's signal handlers request it.
+    const StopSignal* stop = nullptr;
 };
 
 // Converts every document the command line names through the batch engine.

@@ -8,6 +8,7 @@
 
 #include "app/real_platform.h"
 #include "cli/command_line.h"
+#include "core/stop.h"
 #include "documents/word_processor.h"
 #include "settings/settings_store.h"
 #include "speech/speech_engine.h"
@@ -17,12 +18,14 @@
 namespace {
 
 volatile std::sig_atomic_t g_signal = 0;
+// The batch's stop: a signal handler can reach nothing else.
+quillon::StopSignal g_stop;
 
 // Ends the running child's group and the batch at its next check; the partial
 // MP3 and the run's folder are removed on the way out.
 void onSignal(int signal) {
     g_signal = signal;
-    quillon::RequestStop();
+    g_stop.Request();
 }
 
 }  // namespace
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
     auto speech = quillon::MakeSpeechEngine();
     auto word = quillon::MakeWordProcessor();
     auto processes = quillon::MakeProcessRunner();
-    quillon::CommandLineServices services{settings, *speech, *word, *processes};
+    quillon::CommandLineServices services{settings, *speech, *word, *processes, &g_stop};
     const int code =
         quillon::RunCommandLine(args, services, std::cout, std::cerr, ::isatty(2) != 0, &std::cin);
     return g_signal != 0 ? 128 + g_signal : code;

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "conversion/driver.h"
+#include "app/start_conversion.h"
 #include "core/text.h"
 #include "settings/settings.h"
 

@@ -6,207 +6,49 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "conversion/batch_report.h"
 #include "conversion/chunking.h"
-#include "conversion/conversion_state.h"
-#include "conversion/driver.h"
+#include "conversion/document_work.h"
 #include "conversion/encoders.h"
 #include "conversion/extraction.h"
+#include "conversion/jobs.h"
 #include "conversion/join.h"
+#include "conversion/language_voice.h"
 #include "conversion/mp3_check.h"
 #include "conversion/mp3_tag.h"
 #include "conversion/output_file.h"
+#include "conversion/output_paths.h"
 #include "conversion/paths.h"
 #include "conversion/pieces.h"
 #include "conversion/progress.h"
 #include "conversion/sentence_marks.h"
 #include "conversion/services.h"
+#include "conversion/skip_existing.h"
 #include "conversion/speak.h"
 #include "conversion/speech_workers.h"
 #include "core/dialogs.h"
 #include "core/error_report.h"
-#include "core/identity.h"
+#include "core/headings_list.h"
 #include "core/input_file.h"
 #include "core/report_locations.h"
-#include "documents/headings.h"
+#include "core/stop.h"
+#include "core/window_pointer.h"
 #include "documents/input_check.h"
-#include "documents/language.h"
 #include "documents/word_processor.h"
 #include "speech/speech_engine.h"
-#include "system/environment.h"
 #include "system/event_pump.h"
 #include "system/file_helpers.h"
 #include "system/posix_process.h"
+#include "system/programs.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 
 namespace fs = std::filesystem;
-
-const char* StatusName(DocumentStatus status) {
-    switch (status) {
-        case DocumentStatus::Converted:
-            return "converted";
-        case DocumentStatus::Failed:
-            return "failed";
-        case DocumentStatus::Skipped:
-            return "skipped";
-        case DocumentStatus::Stopped:
-            break;
-    }
-    return "stopped";
-}
-
-std::string AllNotes(const DocumentOutcome& outcome) {
-    std::string all = outcome.note;
-    for (const std::string& note : outcome.readingNotes) all += (all.empty() ? "" : "; ") + note;
-    return all;
-}
-
-std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
-                        int documents) {
-    if (failures.empty()) return kDone;
-    std::string text = std::string(kDone) + "\r\n\r\n" + "No MP3 file was made for " +
-                       std::to_string(failures.size()) + " of " + std::to_string(documents) +
-                       (documents == 1 ? " document:" : " documents:") + "\r\n";
-    for (const auto& [path, reason] : failures) text += "\r\n" + path + ": " + reason;
-    return text;
-}
-
-namespace {
-
-std::string documentLines(const std::vector<std::string>& rows, const std::vector<bool>& converted,
-                          bool which) {
-    std::string lines;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (converted[i] == which) lines += "\r\n" + rows[i];
-    }
-    return lines;
-}
-
-}  // namespace
-
-std::string StoppedMessage(const std::vector<std::string>& rows, const std::vector<bool>& converted,
-                           const std::vector<std::string>& reasons) {
-    const std::string of = " of " + std::to_string(rows.size());
-    std::vector<bool> notReached(rows.size());
-    std::string failed;
-    size_t done = 0, failures = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const bool reason = i < reasons.size() && !reasons[i].empty();
-        done += converted[i] ? 1 : 0;
-        notReached[i] = !converted[i] && !reason;
-        if (!converted[i] && reason) {
-            ++failures;
-            failed += "\r\n" + rows[i] + ": " + reasons[i];
-        }
-    }
-    std::string text = std::string("Stopped.") + "\r\n\r\n" + "Converted: " + std::to_string(done) +
-                       of + documentLines(rows, converted, true);
-    if (failures > 0) text += "\r\n\r\nFailed: " + std::to_string(failures) + of + failed;
-    const auto left = static_cast<size_t>(std::count(notReached.begin(), notReached.end(), true));
-    return text + "\r\n\r\n" + "Not converted: " + std::to_string(left) + of +
-           documentLines(rows, notReached, true);
-}
-
-std::string SandboxNote(const BatchOutcome& outcome) {
-    if (outcome.sandboxProblem.empty()) return "";
-    return "the word processor runs without its sandbox: " + outcome.sandboxProblem;
-}
-
-namespace {
-
-std::string reportText(const BatchOutcome& outcome) {
-    if (outcome.stopped) {
-        std::vector<std::string> rows, reasons;
-        std::vector<bool> converted;
-        for (const DocumentOutcome& d : outcome.documents) {
-            rows.push_back(d.document);
-            converted.push_back(d.status == DocumentStatus::Converted ||
-                                d.status == DocumentStatus::Skipped);
-            reasons.push_back(d.status == DocumentStatus::Failed ? d.reason : "");
-        }
-        return StoppedMessage(rows, converted, reasons);
-    }
-    std::vector<std::pair<std::string, std::string>> failures;
-    for (const DocumentOutcome& d : outcome.documents) {
-        if (d.status == DocumentStatus::Failed) failures.emplace_back(d.document, d.reason);
-    }
-    return DoneMessage(failures, static_cast<int>(outcome.documents.size()));
-}
-
-}  // namespace
-
-std::string BatchReport(const BatchOutcome& outcome) {
-    if (!outcome.refusal.empty()) return outcome.refusal;
-    std::string text = reportText(outcome);
-    std::string notes, reading;
-    for (const DocumentOutcome& d : outcome.documents) {
-        if (!d.note.empty()) notes += "\r\n" + d.document + ": " + d.note;
-        for (const std::string& note : d.readingNotes) reading += "\r\n" + d.document + ": " + note;
-    }
-    if (!notes.empty()) text += "\r\n\r\nNot spoken in a voice of their own language:" + notes;
-    if (!reading.empty()) text += "\r\n\r\nNotes on how they were read:" + reading;
-    if (!outcome.sandboxProblem.empty()) {
-        text +=
-            "\r\n\r\nThe word processor ran without its sandbox: " + outcome.sandboxProblem + ".";
-    }
-    return text;
-}
-
-namespace {
-
-// True when the MP3 exists and was written after the document last changed.
-bool upToDate(const std::string& documentPath, const std::string& mp3Path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(mp3Path, ec) || fs::file_size(mp3Path, ec) == 0 || ec) return false;
-    const auto written = fs::last_write_time(mp3Path, ec);
-    if (ec) return false;
-    const auto changed = fs::last_write_time(documentPath, ec);
-    return !ec && written > changed;
-}
-
-// Each document's MP3 path in a batch of these documents: the second and later
-// documents of one MP3 name get " (2)", " (3)", ...
-std::vector<std::string> batchOutputPaths(const std::vector<std::string>& documents,
-                                          const BatchSettings& settings) {
-    std::set<std::string> claimed;
-    std::vector<std::string> named;
-    for (const std::string& document : documents)
-        named.push_back(ClaimOutputPath(OutputPathFor(document, settings), claimed));
-    return named;
-}
-
-// The positions of the documents whose MP3s (`named`, as the batch names them)
-// are up to date. Documents that share an MP3 name are numbered " (2)", " (3)",
-// ... in batch order, so a group sharing a name is left out whole or not at
-// all: otherwise a converted one would take the name of an MP3 left out and
-// overwrite it.
-std::set<size_t> upToDateDocuments(const std::vector<std::string>& documents,
-                                   const BatchSettings& settings,
-                                   const std::vector<std::string>& named) {
-    std::map<std::string, std::vector<size_t>> groups;
-    for (size_t k = 0; k < documents.size(); ++k)
-        groups[OutputPathFor(documents[k], settings)].push_back(k);
-    std::set<size_t> skipped;
-    for (const auto& [path, members] : groups) {
-        if (std::all_of(members.begin(), members.end(),
-                        [&](size_t k) { return upToDate(documents[k], named[k]); }))
-            skipped.insert(members.begin(), members.end());
-    }
-    // Every converted document must keep the name it has in the whole batch.
-    std::set<std::string> claimed;
-    for (size_t k = 0; k < documents.size(); ++k) {
-        if (skipped.count(k)) continue;
-        if (ClaimOutputPath(OutputPathFor(documents[k], settings), claimed) != named[k]) return {};
-    }
-    return skipped;
-}
-
-}  // namespace
 
 namespace {
 
@@ -217,37 +59,12 @@ bool sameFile(const std::string& documentPath, const std::string& outputPath) {
 }
 
 // The voice's name for the tag; none selected is the engine's first voice.
-std::string voiceUsed(ConversionHost& host, Services& services) {
+std::string voiceUsed(int voice, Services& services) {
     try {
-        return services.speech.VoiceDescription(std::max(host.VoiceIndex(), 0));
+        return services.speech.VoiceDescription(std::max(voice, 0));
     } catch (const std::exception&) {
         return "";
     }
-}
-
-// A document's own language's voice, for the automatic entry: its key and
-// name, and what to say when the language has none and the first voice speaks.
-struct LanguageVoice {
-    std::string key;
-    std::string name;
-    std::string note;
-};
-
-LanguageVoice voiceForLanguageOf(const std::string& textPath, SpeechEngine& speech) {
-    const std::string text =
-        InputFile(textPath, "the text", kAnySize, InputFile::Links::Refuse).Read(0, 64 * 1024);
-    const std::string language = DetectTextLanguage(text);
-    const int own = language.empty() ? -1 : speech.VoiceForLanguage(language);
-    const int index = std::max(own, 0);
-    LanguageVoice voice;
-    voice.key = speech.VoiceKey(index);
-    voice.name = speech.VoiceDescription(index);
-    if (language.empty()) {
-        voice.note = "its language could not be told; spoken by " + voice.name;
-    } else if (own < 0) {
-        voice.note = "no voice speaks its language (" + language + "); spoken by " + voice.name;
-    }
-    return voice;
 }
 
 unsigned milliseconds(double seconds) {
@@ -261,102 +78,25 @@ std::string withFullDisk(const std::string& reason, const PendingOutput& output)
                                                                   : reason + " (" + full + ")";
 }
 
-// The batch's own view of the window: the request's documents and settings,
-// with the bar and the pointer passed on to whoever follows the batch.
-class BatchHost : public ConversionState {
-  public:
-    BatchHost(std::vector<std::string> documents, const BatchSettings& settings,
-              BatchProgress& progress)
-        : progress_(progress) {
-        rows = std::move(documents);
-        voice = settings.voice;
-        volume = settings.volume;
-        rate = settings.rate;
-        place = settings.place;
-        folder = settings.folder;
-        pronunciationList = settings.pronunciationList;
-        jobs = settings.jobs;
-        running = true;
-    }
-    void SetProgressValue(int v) override {
-        ConversionState::SetProgressValue(v);
-        progress_.ProgressValue(value);
-    }
-    void SetProgressText(const std::string& t) override {
-        ConversionState::SetProgressText(t);
-        progress_.ProgressText(t);
-    }
-    void SetMousePointer(int v) override {
-        ConversionState::SetMousePointer(v);
-        progress_.MousePointer(v);
-    }
-
-  private:
-    BatchProgress& progress_;
-};
-
-// One document of the batch while its work is under way.
-struct Document {
-    std::string path;
-    std::string output;
-    PendingOutput pending;
-    std::string folder;  // its chunks and its pieces' MP3s, inside the run's folder
-    std::string voiceName;
-    std::string note;                       // said of it though it converts
-    std::vector<std::string> readingNotes;  // what of it could not be read as it stands
-    SpeechRequest speech;
-    std::string reason;  // the first failure; the document gives no MP3
-    bool sameFile = false;
-    bool classNotRegistered = false;
-    std::vector<std::string> chunks;      // its chunk files, read piece by piece
-    size_t chunk = 0;                     // the chunk being read
-    std::unique_ptr<PieceReader> reader;  // that chunk's reader
-    bool read = false;                    // every piece has gone to the speech, or none will
-    int speaking = 0;                     // pieces with the speech workers
-    int pieces = 0;                       // pieces read so far; all of them once read
-    int encoding = 0;                     // pieces with the encoders
-    int appended = 0;                     // pieces at the end of the pending MP3, in order
-    std::map<int, std::string> encoded;   // MP3s waiting for an earlier piece
-    double seconds = 0;
-    std::map<int, std::string> headings;   // its text's heading lines and their titles
-    int chunkLine = 0;                     // the text's line the chunk being read begins with
-    std::string heading;                   // a heading whose piece is still to be spoken
-    std::map<int, std::string> chapterAt;  // the piece each chapter begins with
-    std::vector<Mp3Chapter> chapters;      // the chapters appended so far
-    double appendedSeconds = 0;            // how long the MP3's appended frames last
-
-    void fail(const std::string& why) {
-        if (reason.empty()) reason = why;
-    }
-    bool spoken() const { return (read || !reason.empty()) && speaking == 0; }
-    bool finished() const {
-        return spoken() && encoding == 0 && (!reason.empty() || appended == pieces);
-    }
-    // The next piece's text to speak, or false when the document has no more.
-    bool nextPiece(std::string& text) {
-        while (reason.empty() && chunk < chunks.size()) {
-            if (!reader) {
-                reader = std::make_unique<PieceReader>(chunks[chunk]);
-                // Each heading begins a piece, so its chapter begins where that piece's audio does.
-                std::vector<int> cuts;
-                for (auto at = headings.upper_bound(chunkLine); at != headings.end(); ++at)
-                    cuts.push_back(at->first - chunkLine);
-                reader->cutBefore(std::move(cuts));
-            }
-            for (;;) {
-                const auto title = headings.find(chunkLine + reader->lines());
-                if (title != headings.end() && reader->atLineStart()) heading = title->second;
-                if (!reader->next(text)) break;
-                if (HasSpeakableCharacters(text))
-                    return true;  // blanks and stops alone say nothing
-            }
-            chunkLine += reader->lines();
-            reader.reset();
-            ++chunk;
+// True when the chunk files hold a letter or digit to speak.
+bool hasSpeakableText(const RunFolder& run, int chunks) {
+    for (int j = 1; j <= chunks; ++j) {
+        PieceReader reader(run.File("output" + ChunkNumber(j) + ".txt"));
+        std::string piece;
+        while (reader.next(piece)) {
+            if (HasSpeakableCharacters(piece)) return true;
         }
-        read = true;
-        return false;
     }
+    return false;
+}
+
+// The documents a batch converts, 1-based, with what each was found to be at its check.
+struct Rows {
+    std::vector<std::string> paths;
+    std::vector<std::string> refusals;  // why its content cannot be its format, "" when it can
+    std::vector<std::optional<FileIdentity>> identities;
+    int count() const { return static_cast<int>(paths.size()); }
+    const std::string& path(int k) const { return paths.at(static_cast<size_t>(k - 1)); }
 };
 
 // The batch's work: documents are read and cut in list order, their pieces
@@ -364,23 +104,20 @@ struct Document {
 // appended in order; progress follows the documents one by one in list order.
 class Batch {
   public:
-    // `refusals`: why each row's content cannot be its format, "" when it can;
-    // `noRunFolder`: why the run has no folder, failing every document.
-    // `identities`: each row's document as it was checked.
-    Batch(ConversionHost& host, Services& services, Trap& trap, int rows, int jobs,
-          std::vector<std::string> refusals, std::vector<std::optional<FileIdentity>> identities,
-          std::string noRunFolder)
-        : host_(host),
-          services_(services),
-          trap_(trap),
+    Batch(const BatchSettings& settings, const Rows& rows, Services& services,
+          BatchProgress& progress, const StopSignal& stop, const RunFolder& run, Trap& trap,
+          int jobs)
+        : settings_(settings),
           rows_(rows),
+          services_(services),
+          progress_(progress),
+          stop_(stop),
+          run_(run),
+          trap_(trap),
           jobs_(jobs),
-          refusals_(std::move(refusals)),
-          identities_(std::move(identities)),
-          noRunFolder_(std::move(noRunFolder)),
-          speech_(services.processes),
+          speech_(services.processes, run),
           encoders_(jobs, services.processes) {
-        Trap::guard([&] { automatic_ = IsAutomaticVoice(host.VoiceIndex(), services.speech); });
+        Trap::guard([&] { automatic_ = IsAutomaticVoice(settings.voice, services.speech); });
     }
 
     ~Batch() {
@@ -389,17 +126,24 @@ class Batch {
         encoders_.EndAll();
     }
 
+    // The status text's counter, from 0 at each document's start.
+    void tick(int i) {
+        ++ticks_;
+        progress_.ProgressText(StatusText(i, rows_.count(), ticks_));
+    }
+    void restartTicks() { ticks_ = 0; }
+
     // Works until document i is through, or a stop. False on a stop.
     bool workOn(int i) {
         using Clock = std::chrono::steady_clock;
         auto nextTick = Clock::now() + kTick;
         for (;;) {
-            if (StopRequested()) return false;
+            if (stop_.Requested()) return false;
             service();
-            if (StopRequested()) return false;
+            if (stop_.Requested()) return false;
             auto it = documents_.find(i);
             if (it != documents_.end()) {
-                Document& document = it->second;
+                DocumentWork& document = it->second;
                 if (document.sameFile) {
                     document.sameFile = false;
                     trap_.step(
@@ -408,7 +152,7 @@ class Batch {
                 if (document.finished()) return true;
             }
             // The next document is read once the speech has every piece before it.
-            if (next_ <= rows_ && next_ <= i + jobs_ && allRead() && mayPrepare(next_, i)) {
+            if (next_ <= rows_.count() && next_ <= i + jobs_ && allRead() && mayPrepare(next_, i)) {
                 prepare(next_++);
                 continue;
             }
@@ -421,14 +165,14 @@ class Batch {
             if (pollOnly) wait = std::min<long>(wait, 5);
             WaitAnyReadable(fds, static_cast<int>(wait));
             if (Clock::now() >= nextTick) {
-                ProgressTick(host_, i);
+                tick(i);
                 nextTick += kTick;
                 if (nextTick < Clock::now()) nextTick = Clock::now() + kTick;
             }
         }
     }
 
-    Document& document(int i) { return documents_.at(i); }
+    DocumentWork& document(int i) { return documents_.at(i); }
     void forget(int i) {
         auto it = documents_.find(i);
         if (it == documents_.end()) return;
@@ -447,9 +191,7 @@ class Batch {
     // have reports to show, which wait until the bar stands for it.
     bool mayPrepare(int k, int shown) {
         if (k == shown) return true;
-        std::string path;
-        if (Trap::guard([&] { path = host_.RowText(k); })) return false;
-        return services_.word.ReadiedAhead(path);
+        return services_.word.ReadiedAhead(rows_.path(k));
     }
 
     // True when no document has a piece left that the speech has not been given.
@@ -463,75 +205,77 @@ class Batch {
     // chunks into a folder of its own, so the fixed text names are free for the
     // next document while this one is still being spoken.
     void prepare(int k) {
-        Document& d = documents_[k];
-        d.fail(noRunFolder_);
-        trap_.step(134, [&] { d.path = host_.RowText(k); });
-        auto going = [&] { return d.reason.empty() && !StopRequested(); };
-        if (going()) {
-            trap_.step(154,
-                       [&] { d.output = ClaimOutputPath(OutputPathFor(d.path, host_), claimed_); });
-            if (sameFile(d.path, d.output)) {
-                d.sameFile = true;
-                d.fail("the MP3 file would replace the document itself");
-            }
+        DocumentWork& d = documents_[k];
+        d.path = rows_.path(k);
+        const std::string text = run_.File("output.txt");
+        auto going = [&] { return d.reason.empty() && !stop_.Requested(); };
+        trap_.step(154,
+                   [&] { d.output = ClaimOutputPath(OutputPathFor(d.path, settings_), claimed_); });
+        if (sameFile(d.path, d.output)) {
+            d.sameFile = true;
+            d.fail("the MP3 file would replace the document itself");
         }
-        if (going()) d.fail(d.pending.Create(d.output));
-        if (going()) d.fail(refusals_.at(static_cast<size_t>(k)));
+        if (going()) d.fail(d.pending.Create(d.output, run_));
+        if (going()) d.fail(rows_.refusals.at(static_cast<size_t>(k - 1)));
         if (going()) {
             // Text left by an earlier document must never stand in for this one's.
-            trap_.step(136, [&] { DeleteFileQuietly(TempPath("output.txt")); });
-            DeleteFileQuietly(HeadingsPathOf(TempPath("output.txt")));
-            DeleteFileQuietly(NotesPathOf(TempPath("output.txt")));
+            trap_.step(136, [&] { DeleteFileQuietly(text); });
+            DeleteFileQuietly(HeadingsPathOf(text));
+            DeleteFileQuietly(NotesPathOf(text));
             std::string extraction;
-            trap_.step(136, [&] { extraction = ExtractText(d.path, host_, services_); });
+            trap_.step(136, [&] {
+                extraction = ExtractText(d.path, text, services_, WordRun{run_, stop_});
+            });
             bool haveText = false;
-            trap_.step(138, [&] { haveText = PathExists(TempPath("output.txt")); });
+            trap_.step(138, [&] { haveText = PathExists(text); });
             if (!haveText) {
                 // A document that went or changed since its check fails for that, whatever
                 // its reader made of the change.
-                if (IdentityOf(d.path) != identities_.at(static_cast<size_t>(k)))
+                if (IdentityOf(d.path) != rows_.identities.at(static_cast<size_t>(k - 1)))
                     d.fail("the document was removed or changed during the conversion");
                 d.fail(extraction.empty() ? "the word processor produced no text" : extraction);
             }
-            if (going()) d.fail(RoomToCut(TempPath("output.txt")));
+            if (going()) d.fail(RoomToCut(text));
         }
         std::optional<LanguageVoice> ownLanguage;
         if (going() && automatic_) {
             // Read before the cut, which removes the text.
-            if (const auto failed = Trap::guard([&] {
-                    ownLanguage = voiceForLanguageOf(TempPath("output.txt"), services_.speech);
-                }))
+            if (const auto failed =
+                    Trap::guard([&] { ownLanguage = VoiceForLanguageOf(text, services_.speech); }))
                 d.fail("the speech engine failed on part 1: " + std::string(failed->what()));
         }
         if (going()) {
-            for (const TextHeading& h : ReadHeadings(HeadingsPathOf(TempPath("output.txt"))))
+            for (const TextHeading& h : ReadHeadings(HeadingsPathOf(text)))
                 d.headings[h.line] = h.title;
-            DeleteFileQuietly(HeadingsPathOf(TempPath("output.txt")));
-            d.readingNotes = ReadNotes(NotesPathOf(TempPath("output.txt")));
-            DeleteFileQuietly(NotesPathOf(TempPath("output.txt")));
+            DeleteFileQuietly(HeadingsPathOf(text));
+            d.readingNotes = ReadNotes(NotesPathOf(text));
+            DeleteFileQuietly(NotesPathOf(text));
         }
         int chunks = 0;
         if (going()) {
-            trap_.step(160,
-                       [&] { chunks = CutIntoChunks(TempPath("output.txt"), host_, services_); });
-            if (!HasSpeakableText(chunks)) d.fail(kNoSpeakableText);
+            trap_.step(160, [&] {
+                chunks = CutIntoChunks(text, settings_.rate, settings_.pronunciationList,
+                                       services_.dialogs);
+            });
+            if (!hasSpeakableText(run_, chunks)) d.fail(kNoSpeakableText);
         }
+        const SpeechChoice choice{settings_.voice, settings_.volume, settings_.rate};
         if (going()) {
             std::string failure;
-            std::optional<SpeechRequest> speech = PreparedSpeech(host_, services_, failure);
+            std::optional<SpeechRequest> speech = PreparedSpeech(choice, services_, failure);
             if (speech)
                 d.speech = *speech;
             else
                 d.fail("the speech engine failed on part 1: " + failure);
         }
         if (going()) {
-            d.voiceName = voiceUsed(host_, services_);
+            d.voiceName = voiceUsed(settings_.voice, services_);
             if (ownLanguage) {
                 d.speech.voiceKey = ownLanguage->key;
                 d.voiceName = ownLanguage->name;
                 d.note = ownLanguage->note;
             }
-            d.folder = CurrentRunFolder() + "/" + std::to_string(k);
+            d.folder = run_.File(std::to_string(k));
             std::error_code ec;
             fs::create_directory(d.folder, ec);
             if (ec) d.fail("Cannot make the folder " + d.folder + ": " + ec.message());
@@ -539,8 +283,8 @@ class Batch {
         for (int j = 1; going() && j <= chunks; ++j) {
             const std::string name = "output" + ChunkNumber(j) + ".txt";
             std::error_code ec;
-            fs::rename(TempPath(name), d.folder + "/" + name, ec);
-            if (ec) d.fail("Cannot move " + TempPath(name) + ": " + ec.message());
+            fs::rename(run_.File(name), d.folder + "/" + name, ec);
+            if (ec) d.fail("Cannot move " + run_.File(name) + ": " + ec.message());
             d.chunks.push_back(d.folder + "/" + name);
         }
         if (!going()) d.read = true;
@@ -554,7 +298,7 @@ class Batch {
                    speech_.Running() + encoders_.Held() < 2 * jobs_) {
                 std::string text;
                 if (!d.nextPiece(text)) break;
-                if (StopRequested()) return;
+                if (stop_.Requested()) return;
                 ++d.pieces;
                 ++d.speaking;
                 if (!d.heading.empty()) d.chapterAt[d.pieces] = std::move(d.heading);
@@ -569,10 +313,10 @@ class Batch {
     // Hands spoken pieces to the encoders and appends encoded ones in order.
     void service() {
         for (SpokenPiece& piece : speech_.Collect()) {
-            Document& d = documents_.at(piece.document);
+            DocumentWork& d = documents_.at(piece.document);
             --d.speaking;
             const std::string part = std::to_string(piece.number);
-            if (StopRequested()) {
+            if (stop_.Requested()) {
                 if (piece.wavFd >= 0) ::close(piece.wavFd);
                 continue;
             }
@@ -595,10 +339,10 @@ class Batch {
                           d.folder + "/lame-errors" + ChunkNumber(piece.number) + ".txt");
         }
         for (const EncodedPiece& piece : encoders_.Collect()) {
-            Document& d = documents_.at(piece.document);
+            DocumentWork& d = documents_.at(piece.document);
             --d.encoding;
             DeleteFileQuietly(d.folder + "/lame-errors" + ChunkNumber(piece.number) + ".txt");
-            if (StopRequested()) return;  // what the stop ended is not a failure
+            if (stop_.Requested()) return;  // what the stop ended is not a failure
             if (!piece.failure.empty()) d.fail(piece.failure);
             if (!d.reason.empty()) {
                 DeleteFileQuietly(piece.mp3Path);
@@ -611,16 +355,16 @@ class Batch {
     }
 
     // The pieces that follow the last one appended go onto the pending MP3.
-    void append(Document& d) {
+    void append(DocumentWork& d) {
         int last = d.appended;
         while (d.encoded.count(last + 1) != 0) ++last;
         if (last == d.appended) return;
         Invocation join = JoinProcess(d.appended + 1, last, d.folder);
         join.stdoutFd = d.pending.fd();  // into the new file, never through a path
-        join.stderrPath = TempPath("join-errors.txt");
+        join.stderrPath = run_.File("join-errors.txt");
         ProcessEnd end;
-        RunAndWaitWithProgress(join, services_.processes, nullptr, "", std::nullopt, std::nullopt,
-                               &end);
+        RunAndWaitWithProgress(join, services_.processes, stop_, nullptr, "", std::nullopt,
+                               std::nullopt, &end);
         if (end.stopped) return;
         const std::string joined = DescribeProcessEnd("cat", end);
         if (!joined.empty()) d.fail(withFullDisk(joined, d.pending));
@@ -637,21 +381,63 @@ class Batch {
         }
     }
 
-    ConversionHost& host_;
+    const BatchSettings& settings_;
+    const Rows& rows_;
     Services& services_;
+    BatchProgress& progress_;
+    const StopSignal& stop_;
+    const RunFolder& run_;
     Trap& trap_;
-    int rows_;
     int jobs_;
-    std::vector<std::string> refusals_;
-    std::vector<std::optional<FileIdentity>> identities_;
-    std::string noRunFolder_;
+    int ticks_ = 0;
     std::set<std::string> claimed_;  // MP3 names given in this batch
-    std::map<int, Document> documents_;
+    std::map<int, DocumentWork> documents_;
     int next_ = 1;            // the next document to prepare
     bool automatic_ = false;  // each document in its own language's voice
     SpeechWorkers speech_;
     Encoders encoders_;
 };
+
+// Checks, tags and names document i's MP3 once all of it is appended, and
+// settles its outcome. False when the stop came first.
+bool finish(int i, DocumentWork& d, Batch& batch, Services& services, const StopSignal& stop,
+            const RunFolder& run, Trap& trap) {
+    bool stopped = false;
+    auto going = [&] {
+        if (stop.Requested()) stopped = true;
+        return d.reason.empty() && !stopped;
+    };
+    if (d.classNotRegistered) ShowClassNotRegistered(services);
+    if (d.pieces > 0) trap.step(188, [&] { batch.tick(i); });
+    if (d.pieces > 1 && going()) {
+        // The join's one line, for the record; the pieces went onto the MP3 in order.
+        trap.step(196, [&] { batch.tick(i); });
+        std::string command;
+        trap.step(208, [&] { command = JoinCommandText(d.pieces, d.folder, d.output); });
+        trap.step(210, [&] { WriteTextFile(command, run.File("JoinMP3.bat")); });
+        trap.step(214, [&] { DeleteFileQuietly(run.File("JoinMP3.bat")); });
+    }
+    // Only a whole MP3 of the whole speech takes the document's name.
+    if (going()) d.fail(CheckMp3(d.pending.tempPath(), d.seconds, d.pieces));
+    if (going()) {
+        for (size_t c = 0; c < d.chapters.size(); ++c) {
+            d.chapters[c].endMs = c + 1 < d.chapters.size() ? d.chapters[c + 1].startMs
+                                                            : milliseconds(d.appendedSeconds);
+        }
+        d.fail(
+            TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName, d.chapters));
+    }
+    // The tag goes in front of the audio, and a write that fails half-way
+    // (a full disk) can pass unseen: the tagged file is checked again.
+    if (going()) {
+        std::string again = CheckMp3(d.pending.tempPath(), d.seconds, d.pieces);
+        if (again.empty() && !StartsWithTag(d.pending.tempPath())) again = "no tag came";
+        if (!again.empty()) d.fail(withFullDisk("cannot tag the MP3: " + again, d.pending));
+    }
+    if (going()) d.fail(d.pending.Commit());
+    d.pending.Discard();
+    return !stopped;
+}
 
 }  // namespace
 
@@ -662,7 +448,15 @@ std::string BatchRefusal(const BatchRequest& request) {
     return "";
 }
 
-BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProgress& progress) {
+BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
+    BatchProgress nobody;
+    BatchProgress& progress = request.progress != nullptr ? *request.progress : nobody;
+    static const StopSignal never;
+    const StopSignal& stop = request.stop != nullptr ? *request.stop : never;
+    // Once stopped, the failures the stop causes are not news.
+    QuietOnceStopped dialogs(givenServices.dialogs, stop);
+    Services services{dialogs, givenServices.settings, givenServices.speech, givenServices.word,
+                      givenServices.processes};
     Trap trap(services.dialogs, ReportLocation(where::kStartConversion));
     const BatchSettings& settings = request.settings;
     BatchOutcome outcome;
@@ -691,8 +485,8 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
         std::set<size_t> skipped;
         std::vector<std::string> named;
         if (request.skipExisting) {
-            named = batchOutputPaths(request.documents, settings);
-            skipped = upToDateDocuments(request.documents, settings, named);
+            named = BatchOutputPaths(request.documents, settings);
+            skipped = UpToDateDocuments(request.documents, settings, named);
         }
         for (size_t k = 0; k < request.documents.size(); ++k) {
             if (skipped.count(k) == 0) {
@@ -707,92 +501,64 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
         }
     }
     if (kept.empty()) return outcome;
-    std::vector<std::string> rowsToConvert;
-    for (size_t k : kept) rowsToConvert.push_back(request.documents[k]);
-    BatchHost host(rowsToConvert, settings, progress);
+    Rows rows;
+    for (size_t k : kept) rows.paths.push_back(request.documents[k]);
 
-    trap.step(108, [&] { host.SetMousePointer(pointer::kHourglass); });
+    trap.step(108, [&] { progress.MousePointer(pointer::kHourglass); });
     // The installed encoder is used where it is; nothing is written to the temporary folder.
     trap.step(110, [&] { FindProgram("lame"); });
-    // The batch's own folder for the fixed temporary names, removed when it returns.
-    std::optional<RunFolder> run;
+    // The batch's folder for the fixed temporary names: the caller's, or one of
+    // its own, removed when it returns.
+    std::optional<RunFolder> own;
     std::string noRunFolder;
-    if (const auto failed = Trap::guard([&] { run.emplace(); })) noRunFolder = failed->what();
+    if (request.run == nullptr) {
+        if (const auto failed = Trap::guard([&] { own.emplace(); })) noRunFolder = failed->what();
+    }
+    const RunFolder* run = request.run != nullptr ? request.run : own ? &*own : nullptr;
 
-    const int rows = static_cast<int>(rowsToConvert.size());
     // The word processor starts once for the batch, not once per document.
-    std::vector<std::string> refusals(static_cast<size_t>(rows) + 1);
-    std::vector<std::optional<FileIdentity>> identities(static_cast<size_t>(rows) + 1);
-    if (run) {
+    if (run != nullptr) {
         std::vector<std::string> ahead;
-        for (int i = 1; i <= rows; ++i) {
-            const std::string& path = rowsToConvert[static_cast<size_t>(i - 1)];
-            identities[static_cast<size_t>(i)] = IdentityOf(path);
-            refusals[static_cast<size_t>(i)] = CheckDocumentContent(path);
-            if (refusals[static_cast<size_t>(i)].empty()) ahead.push_back(path);
+        for (const std::string& path : rows.paths) {
+            rows.identities.push_back(IdentityOf(path));
+            rows.refusals.push_back(CheckDocumentContent(path));
+            if (rows.refusals.back().empty()) ahead.push_back(path);
         }
-        Trap::guard([&] { services.word.ReadAhead(ahead); });
+        Trap::guard([&] { services.word.ReadAhead(ahead, WordRun{*run, stop}); });
         if (!ahead.empty()) {
             Trap::guard([&] { outcome.sandboxProblem = services.word.SandboxProblem(); });
         }
     }
     bool stopped = false;
-    {
+    for (int i = 1; run == nullptr && i <= rows.count(); ++i) {
+        // No folder to work in: every document says why.
+        const size_t index = kept[static_cast<size_t>(i - 1)];
+        progress.DocumentStarting(i, rows.count(), rows.path(i));
+        outcome.documents[index].status = DocumentStatus::Failed;
+        outcome.documents[index].reason = noRunFolder;
+        progress.DocumentFinished(index, outcome.documents[index]);
+    }
+    if (run != nullptr) {
         const int jobs = settings.jobs > 0 ? settings.jobs : DefaultJobs();
-        Batch batch(host, services, trap, rows, jobs, std::move(refusals), std::move(identities),
-                    noRunFolder);
-        for (int i = 1; i <= rows && !stopped; ++i) {
+        Batch batch(settings, rows, services, progress, stop, *run, trap, jobs);
+        for (int i = 1; i <= rows.count() && !stopped; ++i) {
             const size_t index = kept[static_cast<size_t>(i - 1)];
             DocumentOutcome& outcomeOf = outcome.documents[index];
-            progress.DocumentStarting(i, rows, outcomeOf.document);
-            trap.step(116, [&] { host.ProgressTicks = 0; });
-            trap.step(118, [&] { host.CurrentFileNumber = i; });
-            trap.step(122, [&] { host.SetMousePointer(pointer::kHourglass); });
-            trap.step(124, [&] { host.SetProgressValue(DocumentStartValue(i, rows)); });
+            progress.DocumentStarting(i, rows.count(), outcomeOf.document);
+            batch.restartTicks();
+            trap.step(122, [&] { progress.MousePointer(pointer::kHourglass); });
+            trap.step(124, [&] { progress.ProgressValue(DocumentStartValue(i, rows.count())); });
             trap.step(126, [&] {
-                host.SetProgressText("Processing: " + FileNameOf(outcomeOf.document));
+                progress.ProgressText("Processing: " + FileNameOf(outcomeOf.document));
             });
-            trap.step(130, [&] { ProgressTick(host, i); });
+            trap.step(130, [&] { batch.tick(i); });
 
             if (!batch.workOn(i)) {
                 stopped = true;
                 break;
             }
-            Document& d = batch.document(i);
-            auto going = [&] {
-                if (StopRequested()) stopped = true;
-                return d.reason.empty() && !stopped;
-            };
-            if (d.classNotRegistered) ShowClassNotRegistered(services);
-            if (d.pieces > 0) trap.step(188, [&] { ProgressTick(host, i); });
-            if (d.pieces > 1 && going()) {
-                // The join's one line, for the record; the pieces went onto the MP3 in order.
-                trap.step(196, [&] { ProgressTick(host, i); });
-                std::string command;
-                trap.step(208, [&] { command = JoinCommandText(d.pieces, d.folder, d.output); });
-                trap.step(210, [&] { WriteTextFile(command, TempPath("JoinMP3.bat")); });
-                trap.step(214, [&] { DeleteFileQuietly(TempPath("JoinMP3.bat")); });
-            }
-            // Only a whole MP3 of the whole speech takes the document's name.
-            if (going()) d.fail(CheckMp3(d.pending.tempPath(), d.seconds, d.pieces));
-            if (going()) {
-                for (size_t c = 0; c < d.chapters.size(); ++c) {
-                    d.chapters[c].endMs = c + 1 < d.chapters.size()
-                                              ? d.chapters[c + 1].startMs
-                                              : milliseconds(d.appendedSeconds);
-                }
-                d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName,
-                              d.chapters));
-            }
-            // The tag goes in front of the audio, and a write that fails half-way
-            // (a full disk) can pass unseen: the tagged file is checked again.
-            if (going()) {
-                std::string again = CheckMp3(d.pending.tempPath(), d.seconds, d.pieces);
-                if (again.empty() && !StartsWithTag(d.pending.tempPath())) again = "no tag came";
-                if (!again.empty()) d.fail(withFullDisk("cannot tag the MP3: " + again, d.pending));
-            }
-            if (going()) d.fail(d.pending.Commit());
-            d.pending.Discard();
+            DocumentWork& d = batch.document(i);
+            stopped = !finish(i, d, batch, services, stop, *run, trap);
             if (!stopped) {
                 if (d.reason.empty()) {
                     outcomeOf.status = DocumentStatus::Converted;
@@ -810,7 +576,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
             batch.forget(i);
         }
     }
-    run.reset();
+    own.reset();
 
     outcome.stopped = stopped;
     // What the stop left undone is told in list order too.
@@ -818,9 +584,9 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProg
         if (outcome.documents[k].status == DocumentStatus::Stopped)
             progress.DocumentFinished(k, outcome.documents[k]);
     }
-    trap.step(226, [&] { host.SetMousePointer(pointer::kDefault); });
-    trap.step(228, [&] { host.SetProgressValue(0); });
-    trap.step(230, [&] { host.SetProgressText(kProgressRestText); });
+    trap.step(226, [&] { progress.MousePointer(pointer::kDefault); });
+    trap.step(228, [&] { progress.ProgressValue(0); });
+    trap.step(230, [&] { progress.ProgressText(kProgressRestText); });
     return outcome;
 }
 

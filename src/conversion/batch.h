@@ -7,6 +7,8 @@
 
 namespace quillon {
 
+class RunFolder;
+class StopSignal;
 struct Services;
 
 // The settings a batch converts with, read once when it starts.
@@ -20,11 +22,20 @@ struct BatchSettings {
     int jobs = 0;                   // encoders at once; 0 for one per core
 };
 
+class BatchProgress;
+
+// What a batch is asked to do, and what it runs with: where it tells how it
+// goes, what stops it, and the folder of its temporary files.
 struct BatchRequest {
     std::vector<std::string> documents;  // full paths, in list order
     BatchSettings settings;
     // Leaves out each document whose MP3 is already there and newer than it.
     bool skipExisting = false;
+    BatchProgress* progress = nullptr;  // none: nobody is told
+    const StopSignal* stop = nullptr;   // none: it runs to its end
+    // Its own folder for the fixed temporary names; none: it makes one (and
+    // when it cannot, every document fails with the reason).
+    const RunFolder* run = nullptr;
 };
 
 enum class DocumentStatus {
@@ -33,13 +44,6 @@ enum class DocumentStatus {
     Skipped,    // its MP3 was up to date; `mp3` names it
     Stopped,    // not reached, or under way when the batch was stopped
 };
-
-// What "status" says of a document in the front end's JSON lines.
-const char* StatusName(DocumentStatus status);
-
-struct DocumentOutcome;
-// Every note on a converted document, the voice's first, in one line: "a; b".
-std::string AllNotes(const DocumentOutcome& outcome);
 
 struct DocumentOutcome {
     std::string document;
@@ -85,31 +89,15 @@ class BatchProgress {
 
 // Converts the documents of the request, in order, and returns one outcome per
 // document. Runs on the calling thread and never waits for a window: the
-// messages it shows go to `services.dialogs`, which must answer on this thread.
-// A stop request (RequestStop) ends it after the running step; the documents
-// not through are "stopped". No two batches run at once in one process: they
-// share the fixed file names of the run folder's owner.
-BatchOutcome RunBatch(const BatchRequest& request, Services& services, BatchProgress& progress);
+// messages it shows go to `services.dialogs`, which must answer on this thread
+// (nothing more is shown once it is stopped). A stop ends it after the running
+// step; the documents not through are "stopped". Its children and temporary
+// files live and die with the run.
+BatchOutcome RunBatch(const BatchRequest& request, Services& services);
 
 // Why a batch of the request cannot start: "No files added." for no documents,
 // "Folder does not exist. ..." when the results go to a folder that is not
 // there; empty when it can.
 std::string BatchRefusal(const BatchRequest& request);
-
-// The end-of-batch report: "Done." with every document that gave no MP3 and
-// why, or after a stop, "Stopped." with those converted and those not; then
-// that the word processor ran without its sandbox, when it did.
-std::string BatchReport(const BatchOutcome& outcome);
-
-// "the word processor runs without its sandbox: <why>"; empty when it did not.
-std::string SandboxNote(const BatchOutcome& outcome);
-
-// The parts of the report, as the front ends and tests build them.
-std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
-                        int documents);
-// `reasons`: why each row that failed before the stop gave no MP3 ("" for the
-// others); those are listed apart, with their reasons, from those not reached.
-std::string StoppedMessage(const std::vector<std::string>& rows, const std::vector<bool>& converted,
-                           const std::vector<std::string>& reasons = {});
 
 }  // namespace quillon

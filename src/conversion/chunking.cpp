@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "conversion/conversion_host.h"
 #include "conversion/lexicon.h"
 #include "conversion/paths.h"
 #include "conversion/services.h"
@@ -314,10 +313,11 @@ std::string CleanText(const std::string& text) {
     return std::string(out.begin(), out.end());
 }
 
-int CutIntoChunks(const std::string& path, ConversionHost& host, Services& services) {
-    Trap trap(services.dialogs, ReportLocation(where::kCutIntoChunks));
+int CutIntoChunks(const std::string& path, int speechRate, const std::string& pronunciationList,
+                  Dialogs& dialogs) {
+    Trap trap(dialogs, ReportLocation(where::kCutIntoChunks));
     int rate = 0;
-    trap.step(100, [&] { rate = host.Rate(); });
+    trap.step(100, [&] { rate = speechRate; });
     const int lineLimit = ChunkLineLimit(rate);
     const long sizeLimit = static_cast<long>(ChunkSizeLimitKB(rate)) * 1024;
 
@@ -336,7 +336,7 @@ int CutIntoChunks(const std::string& path, ConversionHost& host, Services& servi
     // The user's pronunciations, applied to each line before the filter. A list
     // that cannot be read leaves the text as it is; its front end says why.
     Lexicon lexicon;
-    if (Trap::guard([&] { lexicon = ReadLexiconFile(host.PronunciationListPath()); })) lexicon = {};
+    if (Trap::guard([&] { lexicon = ReadLexiconFile(pronunciationList); })) lexicon = {};
     Cutter cutter(lineLimit, sizeLimit, RemoveExtension(path), lexicon, trap);
     trap.step(130, [&] { cutter.openChunk(); });
 

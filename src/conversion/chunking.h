@@ -4,8 +4,7 @@
 
 namespace quillon {
 
-class ConversionHost;
-struct Services;
+class Dialogs;
 
 // Lines per chunk (a chunk holds one fewer) and the size limit in KB, by rate.
 int ChunkLineLimit(int rate);
@@ -18,8 +17,10 @@ int ChunkSizeLimitKB(int rate);
 std::string CleanText(const std::string& text);
 
 // Cuts the extracted text into "<path without extension>NNN.txt" chunk files
-// whose size follows the host's rate, cleaning every line for speech; deletes
-// the input and returns the number of the last chunk file.
-int CutIntoChunks(const std::string& path, ConversionHost& host, Services& services);
+// whose size follows the rate, applying the pronunciation list (none when
+// empty) and cleaning every line for speech; deletes the input and returns the
+// number of the last chunk file. Its failures are reported on `dialogs`.
+int CutIntoChunks(const std::string& path, int rate, const std::string& pronunciationList,
+                  Dialogs& dialogs);
 
 }  // namespace quillon

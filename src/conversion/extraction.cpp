@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "conversion/conversion_host.h"
 #include "conversion/paths.h"
 #include "conversion/services.h"
 #include "core/dialogs.h"
@@ -14,7 +13,7 @@
 #include "core/identity.h"
 #include "core/report_locations.h"
 #include "documents/word_processor.h"
-#include "system/environment.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 
@@ -34,29 +33,20 @@ std::string WordMissingMessage() {
            "rare Starter and Student editions.";
 }
 
-std::string ExtractText(const std::string& documentPath, ConversionHost& host, Services& services) {
+std::string ExtractText(const std::string& documentPath, const std::string& textPath,
+                        Services& services, const WordRun& run) {
     Trap trap(services.dialogs, ReportLocation(where::kExtractText));
     std::unique_ptr<WordApplication> application;
     std::unique_ptr<WordDocument> document;
-    auto hourglass = [&](int line) {
-        trap.step(line, [&] { host.SetMousePointer(pointer::kHourglass); });
-    };
-
     // A step whose object an earlier one failed to make is not taken: that
     // failure is the document's reason, reported once.
-    hourglass(100);
     const bool started = trap.step(102, [&] { application = services.word.CreateApplication(); });
-    hourglass(104);
     if (application) {
-        trap.step(106, [&] { document = application->Open(documentPath); });
+        trap.step(106, [&] { document = application->Open(documentPath, run); });
     }
-    hourglass(112);
-    if (document) trap.step(114, [&] { document->SaveAs(TempPath("output.txt"), 2); });
-    hourglass(118);
+    if (document) trap.step(114, [&] { document->SaveAs(textPath, 2); });
     if (document) trap.step(120, [&] { document->Close(); });
-    hourglass(122);
     if (application) trap.step(124, [&] { application->Quit(); });
-    hourglass(126);
     // The reports keep the word processor's own words; the reason says it plainly.
     if (!started) return kWordNotInstalled;
     return trap.firstFailure();

@@ -17,7 +17,7 @@
 #include "conversion/paths.h"
 #include "core/codepage.h"
 #include "core/text.h"
-#include "system/environment.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 
@@ -118,7 +118,7 @@ namespace {
 // letters) and sets `pattern` to its absolute path. Its name is recorded before
 // the file exists, so a converter killed at any moment leaves no file the next
 // run does not know of. -1 with errno when it cannot be made.
-int createRecorded(std::string& pattern) {
+int createRecorded(std::string& pattern, const RunFolder& run) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const std::string base = std::filesystem::absolute(pattern.substr(0, pattern.size() - 6))
                                  .lexically_normal()
@@ -128,7 +128,7 @@ int createRecorded(std::string& pattern) {
         if (::getrandom(random, sizeof random, 0) != sizeof random) return -1;
         std::string path = base;
         for (unsigned char r : random) path += letters[r % (sizeof letters - 1)];
-        NoteUnfinishedFile(path, true);
+        run.NoteUnfinished(path, true);
         const int fd =
             ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
@@ -136,7 +136,7 @@ int createRecorded(std::string& pattern) {
             return fd;
         }
         const int error = errno;
-        NoteUnfinishedFile(path, false);
+        run.NoteUnfinished(path, false);
         errno = error;
         if (error != EEXIST) return -1;
     }
@@ -145,9 +145,10 @@ int createRecorded(std::string& pattern) {
 
 }  // namespace
 
-std::string PendingOutput::Create(const std::string& finalPath) {
+std::string PendingOutput::Create(const std::string& finalPath, const RunFolder& run) {
     Discard();
     finalPath_ = finalPath;
+    run_ = &run;
     const std::string folder = folderOf(finalPath);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
@@ -158,7 +159,7 @@ std::string PendingOutput::Create(const std::string& finalPath) {
     seenFolder(folder, true);
     if (writeProtected(finalPath)) return protectedReason(finalPath);
     std::string path = pendingPattern(finalPath, folder);
-    const int fd = createRecorded(path);
+    const int fd = createRecorded(path, run);
     if (fd < 0) return createFailure(folder, errno);
     ::fchmod(fd, fileMode());
     fd_ = fd;
@@ -188,7 +189,7 @@ std::string PendingOutput::Commit() {
         Discard();
         return "cannot write " + finalPath_ + ": " + failed;
     }
-    NoteUnfinishedFile(tempPath_, false);
+    run_->NoteUnfinished(tempPath_, false);
     tempPath_.clear();
     return "";
 }
@@ -205,39 +206,9 @@ void PendingOutput::Discard() {
     fd_ = -1;
     if (!tempPath_.empty()) {
         ::unlink(tempPath_.c_str());
-        NoteUnfinishedFile(tempPath_, false);
+        if (run_ != nullptr) run_->NoteUnfinished(tempPath_, false);
     }
     tempPath_.clear();
-}
-
-std::string ClaimOutputPath(const std::string& path, std::set<std::string>& claimed) {
-    // Names that differ only in case are one file on FAT, exFAT and NTFS (a USB
-    // stick), so they count as one name wherever the MP3s are written.
-    // A name that is not UTF-8 has no letters to fold: its bytes are the name.
-    auto key = [](const std::string& p) {
-        const std::filesystem::path normal = std::filesystem::path(p).lexically_normal();
-        if (!IsValidUtf8(normal.filename().string())) return normal.string();
-        const QString name = QString::fromStdString(normal.filename().string());
-        return (normal.parent_path() /
-                name.toCaseFolded().normalized(QString::NormalizationForm_C).toStdString())
-            .string();
-    };
-    std::string candidate = path;
-    const std::string folder = FolderOf(path);
-    const std::string name = FileNameOf(path);
-    const std::string stem = RemoveExtension(name);
-    const std::string extension = name.substr(stem.size());
-    for (int n = 2; claimed.count(key(candidate)) != 0; ++n) {
-        const std::string number = " (" + std::to_string(n) + ")";
-        // A name already at the longest a folder allows gives up the end of its stem.
-        size_t keep = stem.size();
-        if (stem.size() + number.size() + extension.size() > 255)
-            keep =
-                Utf8CharStart(stem, 255 - number.size() - std::min<size_t>(extension.size(), 200));
-        candidate = folder + stem.substr(0, keep) + number + extension;
-    }
-    claimed.insert(key(candidate));
-    return candidate;
 }
 
 }  // namespace quillon

@@ -5,6 +5,8 @@
 
 namespace quillon {
 
+class RunFolder;
+
 // The MP3 of one document while it is written: a new file under a temporary
 // name in the output folder, created exclusively so it is never a link someone
 // planted. Commit() renames it over the final name (a link there is replaced,
@@ -18,8 +20,9 @@ class PendingOutput {
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;
 
-    // Empty when the file was made; otherwise why not, naming the folder.
-    std::string Create(const std::string& finalPath);
+    // Empty when the file was made; otherwise why not, naming the folder. The
+    // run notes it as half made until it is committed or discarded.
+    std::string Create(const std::string& finalPath, const RunFolder& run);
     int fd() const { return fd_; }
     const std::string& tempPath() const { return tempPath_; }
 
@@ -32,6 +35,7 @@ class PendingOutput {
     std::string FullDisk() const;
 
   private:
+    const RunFolder* run_ = nullptr;
     std::string finalPath_;
     std::string tempPath_;
     int fd_ = -1;
@@ -40,10 +44,5 @@ class PendingOutput {
 // Why the MP3 being written at `path` is not there any more, in plain words:
 // its folder was removed, or the file itself; "" when it is there.
 std::string OutputGone(const std::string& path);
-
-// The output path, or when an earlier document of the batch claimed it, the
-// same with " (2)", " (3)", ... before the extension. The result is claimed.
-// Names are compared without regard to case, as folders that ignore case do.
-std::string ClaimOutputPath(const std::string& path, std::set<std::string>& claimed);
 
 }  // namespace quillon

@@ -4,8 +4,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "conversion/conversion_host.h"
+#include "conversion/batch.h"
 #include "core/failure.h"
+#include "core/stop.h"
 #include "system/event_pump.h"
 #include "system/process.h"
 
@@ -14,11 +15,6 @@ namespace quillon {
 std::string StatusText(int documentNumber, int rowCount, int ticks) {
     return "Processing file " + std::to_string(documentNumber) + " of " + std::to_string(rowCount) +
            ".. please wait patiently.. Please do not click on anything.." + std::to_string(ticks);
-}
-
-void ProgressTick(ConversionHost& host, int documentNumber) {
-    host.ProgressTicks += 1;
-    host.SetProgressText(StatusText(documentNumber, host.RowCount(), host.ProgressTicks));
 }
 
 double RoundHalfEven(double value) {
@@ -70,16 +66,17 @@ void AddExitNotifier(RunningProcess& process, std::vector<int>& fds, bool& pollO
     }
 }
 
-bool StopPoll(RunningProcess& process, ProcessEnd* end) {
-    if (!StopRequested()) return false;
+bool StopPoll(RunningProcess& process, const StopSignal& stop, ProcessEnd* end) {
+    if (!stop.Requested()) return false;
     process.Kill();
     if (end != nullptr) end->stopped = true;
     return true;
 }
 
-int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes, ConversionHost* bar,
-                           const std::string& savedText, std::optional<int> startValue,
-                           std::optional<int> documentCount, ProcessEnd* end) {
+int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes,
+                           const StopSignal& stop, BatchProgress* bar, const std::string& savedText,
+                           std::optional<int> startValue, std::optional<int> documentCount,
+                           ProcessEnd* end) {
     StartedProgram started = StartProgram(command, processes);
     if (!started.process) {
         if (end != nullptr) end->startFailure = started.failureText;
@@ -91,7 +88,7 @@ int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes, 
     using Clock = std::chrono::steady_clock;
     constexpr auto kPoll = std::chrono::milliseconds(100);
     auto nextPoll = Clock::now() + kPoll;
-    while (!StopPoll(*started.process, end)) {
+    while (!StopPoll(*started.process, stop, end)) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(nextPoll - Clock::now());
         const bool finished =
@@ -102,10 +99,10 @@ int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes, 
             polls += 1;
             if (polls >= 50) {
                 YieldEvents();
-                bar->SetProgressText(savedText + (savedText.empty() ? "" : ", ") +
-                                     "Please wait.. " + std::to_string(polls - 50));
+                bar->ProgressText(savedText + (savedText.empty() ? "" : ", ") + "Please wait.. " +
+                                  std::to_string(polls - 50));
                 if (startValue && (polls - 50) % 150 == 0) {
-                    bar->SetProgressValue(JoinWaitValue(polls, *startValue, documentCount));
+                    bar->ProgressValue(JoinWaitValue(polls, *startValue, documentCount));
                 }
                 YieldEvents();
             }
@@ -115,7 +112,7 @@ int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes, 
         if (finished) break;
     }
     if (end != nullptr && !end->stopped) RecordEnd(*started.process, command, *end);
-    if (bar != nullptr) bar->SetProgressText(savedText.empty() ? kProgressRestText : savedText);
+    if (bar != nullptr) bar->ProgressText(savedText.empty() ? kProgressRestText : savedText);
     return started.process->ExitCode();
 }
 

@@ -9,16 +9,13 @@
 
 namespace quillon {
 
-class ConversionHost;
+class BatchProgress;
+class StopSignal;
 
 inline constexpr const char* kProgressRestText = "Progress Bar";
 
 // The status text of a batch: document i of R, then the tick number.
 std::string StatusText(int documentNumber, int rowCount, int ticks);
-
-// One progress tick: the tick counter grows by one, then the bar shows the status
-// text for document i.
-void ProgressTick(ConversionHost& host, int documentNumber);
 
 // The bar's value at the start of document i of R rows, rounded.
 int DocumentStartValue(int documentNumber, int rowCount);
@@ -50,7 +47,7 @@ void AddExitNotifier(RunningProcess& process, std::vector<int>& fds, bool& pollO
 
 // Called at the top of every poll of a running program: on a stop request the
 // program's process group is ended and true comes back.
-bool StopPoll(RunningProcess& process, ProcessEnd* end);
+bool StopPoll(RunningProcess& process, const StopSignal& stop, ProcessEnd* end);
 
 // Runs the program and waits for it, polling every 100 ms with a yield to the
 // window, while the bar counts "Please wait.. " after about 5 seconds and creeps
@@ -59,7 +56,8 @@ bool StopPoll(RunningProcess& process, ProcessEnd* end);
 // A stop request ends the program at once. `end`, when given, receives how the
 // program ended.
 int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes,
-                           ConversionHost* bar = nullptr, const std::string& savedText = "",
+                           const StopSignal& stop, BatchProgress* bar = nullptr,
+                           const std::string& savedText = "",
                            std::optional<int> startValue = std::nullopt,
                            std::optional<int> documentCount = std::nullopt,
                            ProcessEnd* end = nullptr);

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <optional>
 
-#include "conversion/conversion_host.h"
 #include "conversion/sentence_marks.h"
 #include "conversion/services.h"
 #include "conversion/speech_workers.h"
@@ -30,23 +29,24 @@ void showClassNotRegistered(Trap& trap, Services& services) {
     });
 }
 
-// The host's voice, volume and rate for a worker, each a numbered step of the
+// The chosen voice, volume and rate for a worker, each a numbered step of the
 // caller's procedure. A voice that cannot be named leaves the engine's first.
-std::optional<SpeechRequest> setUpSpeech(Trap& trap, ConversionHost& host, Services& services) {
+std::optional<SpeechRequest> setUpSpeech(Trap& trap, const SpeechChoice& choice,
+                                         Services& services) {
     bool reachable = false;
     trap.step(100, [&] { reachable = services.speech.VoiceCount() >= 0; });
     if (!reachable) return std::nullopt;
     SpeechRequest request;
     int index = -1;
-    trap.step(104, [&] { index = host.VoiceIndex(); });
+    trap.step(104, [&] { index = choice.voice; });
     if (index != -1) {
         trap.step(106, [&] {
             if (IsAutomaticVoice(index, services.speech)) index = 0;
             request.voiceKey = services.speech.VoiceKey(index);
         });
     }
-    trap.step(108, [&] { request.volume = host.Volume(); });
-    trap.step(110, [&] { request.rate = host.Rate(); });
+    trap.step(108, [&] { request.volume = choice.volume; });
+    trap.step(110, [&] { request.rate = choice.rate; });
     return request;
 }
 
@@ -56,10 +56,11 @@ bool IsAutomaticVoice(int index, SpeechEngine& speech) {
     return index >= 0 && index == speech.VoiceCount();
 }
 
-std::string SaveToWAV(const std::string& source, const std::string& wavPath, ConversionHost& host,
-                      Services& services) {
+std::string SaveToWAV(const std::string& source, const std::string& wavPath,
+                      const SpeechChoice& choice, Services& services, const RunFolder& run,
+                      const StopSignal& stop) {
     Trap trap(services.dialogs, ReportLocation(where::kSpeak));
-    std::optional<SpeechRequest> request = setUpSpeech(trap, host, services);
+    std::optional<SpeechRequest> request = setUpSpeech(trap, choice, services);
     std::string spoken;
     int wav = -1;
     if (request && !wavPath.empty()) {
@@ -80,7 +81,8 @@ std::string SaveToWAV(const std::string& source, const std::string& wavPath, Con
         }
         request->play = wavPath.empty();
         if (spoken.empty())
-            spoken = SpeakAndWait(*request, MarkSentences(text), wav, services.processes);
+            spoken =
+                SpeakAndWait(*request, MarkSentences(text), wav, services.processes, run, stop);
     }
     if (request && !wavPath.empty() && wav < 0) spoken = "The output stream is not open";
     if (wav >= 0) ::close(wav);
@@ -91,10 +93,10 @@ std::string SaveToWAV(const std::string& source, const std::string& wavPath, Con
     return spoken;
 }
 
-std::optional<SpeechRequest> PreparedSpeech(ConversionHost& host, Services& services,
+std::optional<SpeechRequest> PreparedSpeech(const SpeechChoice& choice, Services& services,
                                             std::string& failure) {
     Trap trap(services.dialogs, ReportLocation(where::kSpeak));
-    std::optional<SpeechRequest> request = setUpSpeech(trap, host, services);
+    std::optional<SpeechRequest> request = setUpSpeech(trap, choice, services);
     if (!request) failure = trap.firstFailure().empty() ? "no voice" : trap.firstFailure();
     return request;
 }

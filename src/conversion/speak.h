@@ -7,13 +7,22 @@
 
 namespace quillon {
 
-class ConversionHost;
+class RunFolder;
+class StopSignal;
 class SpeechEngine;
 struct Services;
 
 // The voice list's last entry, after every voice of the engines (so a stored
 // choice keeps its voice): each document is spoken by a voice of its own language.
 inline constexpr const char* kAutomaticVoice = "Automatic (by document language)";
+// The voice (its place in the list; -1 for none chosen), volume and rate a
+// speech is spoken with, as the window's controls or a batch's settings hold them.
+struct SpeechChoice {
+    int voice = -1;
+    int volume = 100;
+    int rate = 0;
+};
+
 // True when the voice at `index` is that entry.
 bool IsAutomaticVoice(int index, SpeechEngine& speech);
 
@@ -24,15 +33,16 @@ inline constexpr const char* kClassNotRegistered = "Class not registered";
 
 // File mode (wavPath set): speaks the text file `source` into a 22,050 Hz 16-bit
 // mono WAV. Direct mode (wavPath empty): speaks the text `source` on the audio
-// output. Voice, volume and rate come from the host at every call; a speech
-// worker speaks. Returns why the speaking failed, "" when it did not.
-std::string SaveToWAV(const std::string& source, const std::string& wavPath, ConversionHost& host,
-                      Services& services);
+// output. A speech worker speaks, its files in the run's folder; a stop ends
+// it. Returns why the speaking failed, "" when it did not.
+std::string SaveToWAV(const std::string& source, const std::string& wavPath,
+                      const SpeechChoice& choice, Services& services, const RunFolder& run,
+                      const StopSignal& stop);
 
-// What a speech worker is given for the host's voice, volume and rate. Nothing
+// What a speech worker is given for the chosen voice, volume and rate. Nothing
 // when the engine cannot be reached; `failure` then says why. The automatic
 // entry gives the first voice, the one for the user's language.
-std::optional<SpeechRequest> PreparedSpeech(ConversionHost& host, Services& services,
+std::optional<SpeechRequest> PreparedSpeech(const SpeechChoice& choice, Services& services,
                                             std::string& failure);
 
 // Shown when the chosen voice cannot speak.

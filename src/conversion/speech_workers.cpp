@@ -16,8 +16,9 @@
 #include "conversion/speak.h"
 #include "core/codepage.h"
 #include "core/error_report.h"
-#include "system/environment.h"
+#include "core/stop.h"
 #include "system/event_pump.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 
@@ -46,18 +47,16 @@ int textFile(const std::string& text) {
 // Home, settings, caches and temporary files for the workers that speak into
 // memory, in the run's folder, so nothing of theirs lands in the user's own;
 // one that plays keeps the user's, where the sound server is found.
-void giveOwnFolders(Invocation& command, const SpeechRequest& request) {
-    if (request.play || CurrentRunFolder().empty()) return;
-    const std::filesystem::path home = TempPath("speech-home");
-    static std::string made;  // the run whose folders are there
-    if (made != home.string()) {
-        std::error_code ec;
+void giveOwnFolders(Invocation& command, const SpeechRequest& request, const RunFolder& run) {
+    if (request.play) return;
+    const std::filesystem::path home = run.File("speech-home");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(home / "tmp", ec)) {
         for (const char* sub : {"", ".config", ".cache", "runtime", "tmp"}) {
             std::filesystem::create_directories(home / sub, ec);
             std::filesystem::permissions(home / sub, std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::replace, ec);
         }
-        made = home.string();
     }
     const std::string temp = (home / "tmp").string();
     command.environment = {{"HOME", home.string()},
@@ -127,7 +126,8 @@ std::string SpeechFailure(const ProcessEnd& end, int part, const std::string& te
     return "";
 }
 
-SpeechWorkers::SpeechWorkers(ProcessRunner& processes) : processes_(processes) {}
+SpeechWorkers::SpeechWorkers(ProcessRunner& processes, const RunFolder& run)
+    : processes_(processes), run_(run) {}
 
 SpeechWorkers::~SpeechWorkers() {
     EndAll();
@@ -137,7 +137,7 @@ void SpeechWorkers::Start(int document, int number, const std::string& text,
                           const SpeechRequest& request, std::string errorsPath) {
     Worker worker{document, number, text, -1, SpeechWorkerCommand(request), {}, {}, 0};
     worker.command.stderrPath = std::move(errorsPath);
-    giveOwnFolders(worker.command, request);
+    giveOwnFolders(worker.command, request, run_);
     ProcessEnd end;
     const int in = textFile(text);
     worker.wavFd = in < 0 ? -1 : ::memfd_create("quillon-speech", MFD_CLOEXEC);
@@ -245,16 +245,17 @@ void SpeechWorkers::EndAll() {
 }
 
 std::string SpeakAndWait(const SpeechRequest& request, const std::string& text, int wavFd,
-                         ProcessRunner& processes, ProcessEnd* end) {
+                         ProcessRunner& processes, const RunFolder& run, const StopSignal& stop,
+                         ProcessEnd* end) {
     ProcessEnd ended;
     Invocation command = SpeechWorkerCommand(request);
     command.stdoutFd = wavFd;
-    Trap::guard([&] { giveOwnFolders(command, request); });
+    Trap::guard([&] { giveOwnFolders(command, request, run); });
     const int in = textFile(text);
     if (in < 0) return std::string("no memory for the speech: ") + std::strerror(errno);
     command.stdinFd = in;
     // Its error output: a file of the run's own, read for the reason.
-    Trap::guard([&] { command.stderrPath = TempPath("speech-errors.txt"); });
+    command.stderrPath = run.File("speech-errors.txt");
     StartedProgram started = StartProgram(command, processes);
     ::close(in);
     if (!started.process) {
@@ -264,7 +265,7 @@ std::string SpeakAndWait(const SpeechRequest& request, const std::string& text, 
         const int limit = SpeechTimeLimitSeconds(text.size(), request.play);
         const auto deadline = Clock::now() + std::chrono::seconds(limit);
         for (;;) {
-            if (StopPoll(*started.process, &ended)) break;
+            if (StopPoll(*started.process, stop, &ended)) break;
             if (started.process->WaitFinished(100)) {
                 RecordEnd(*started.process, command, ended);
                 break;

@@ -10,6 +10,9 @@
 
 namespace quillon {
 
+class RunFolder;
+class StopSignal;
+
 // One piece of a document's speech, spoken by a worker into a WAV in memory.
 struct SpokenPiece {
     int document = 0;
@@ -34,7 +37,8 @@ std::string SpeechFailure(const ProcessEnd& end, int part, const std::string& te
 // piece alone.
 class SpeechWorkers {
   public:
-    explicit SpeechWorkers(ProcessRunner& processes);
+    // The workers' home and temporary files go in the run's folder.
+    SpeechWorkers(ProcessRunner& processes, const RunFolder& run);
     ~SpeechWorkers();
     SpeechWorkers(const SpeechWorkers&) = delete;
     SpeechWorkers& operator=(const SpeechWorkers&) = delete;
@@ -67,15 +71,18 @@ class SpeechWorkers {
     SpokenPiece finish(Worker& worker, ProcessEnd& end);
 
     ProcessRunner& processes_;
+    const RunFolder& run_;
     std::vector<Worker> running_;
     std::vector<SpokenPiece> ended_;  // could not start: told at the next Collect
 };
 
 // Speaks `text` with a worker and waits for it, the window's events running
 // meanwhile: into a WAV in the open file `wavFd`, or played when the request
-// says so. A stop ends the worker. Returns why the speech failed ("" when it
-// did not); `end` receives how the worker ended.
+// says so; its error output and files in the run's folder. A stop ends the
+// worker. Returns why the speech failed ("" when it did not); `end` receives
+// how the worker ended.
 std::string SpeakAndWait(const SpeechRequest& request, const std::string& text, int wavFd,
-                         ProcessRunner& processes, ProcessEnd* end = nullptr);
+                         ProcessRunner& processes, const RunFolder& run, const StopSignal& stop,
+                         ProcessEnd* end = nullptr);
 
 }  // namespace quillon

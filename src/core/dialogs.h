@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/stop.h"
+
 namespace quillon {
 
 enum class MsgButtons { Ok, YesNo };
@@ -52,6 +54,36 @@ class UnattendedDialogs : public Dialogs {
     std::string openFileDialog(const OpenFileRequest&) override { return ""; }
     std::string browseForFolder(const std::string&, const std::string&) override { return ""; }
     bool openExternal(const std::string&) override { return false; }
+};
+
+// The dialogs of work that can be stopped: once it is, the failures the stop
+// causes are not news, so nothing more is shown, and every question gets its
+// "no" answer.
+class QuietOnceStopped : public Dialogs {
+  public:
+    QuietOnceStopped(Dialogs& dialogs, const StopSignal& stop) : dialogs_(dialogs), stop_(stop) {}
+    MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                         const std::string& title) override {
+        if (stop_.Requested()) return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+        return dialogs_.messageBox(text, buttons, icon, title);
+    }
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override {
+        return stop_.Requested() ? "" : dialogs_.inputBox(prompt, title, defaultText);
+    }
+    std::string openFileDialog(const OpenFileRequest& request) override {
+        return stop_.Requested() ? "" : dialogs_.openFileDialog(request);
+    }
+    std::string browseForFolder(const std::string& title, const std::string& start) override {
+        return stop_.Requested() ? "" : dialogs_.browseForFolder(title, start);
+    }
+    bool openExternal(const std::string& target) override {
+        return !stop_.Requested() && dialogs_.openExternal(target);
+    }
+
+  private:
+    Dialogs& dialogs_;
+    const StopSignal& stop_;
 };
 
 // Shortcut for the information boxes: OK only, no icon, the application title.

@@ -2,7 +2,6 @@
 
 #include "core/dialogs.h"
 #include "core/identity.h"
-#include "core/stop.h"
 
 namespace quillon {
 
@@ -36,8 +35,7 @@ void Trap::handle(int line, int number, const std::string& description) {
         left_ = true;
         return;
     }
-    // A statement that fails because the run is being stopped is not news.
-    if (dialogs_ != nullptr && !StopRequested()) {
+    if (dialogs_ != nullptr) {
         ShowErrorReport(*dialogs_, description, location_, line);
     }
 }

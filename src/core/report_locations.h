@@ -3,7 +3,7 @@
 #include <string>
 
 // Where the error report says a failure happened, "Quillon2021/08/31.Form1.
-// StartConversion at line 104": the report's own words, which people quote
+// PushButton1_Click at line 104": the report's own words, which people quote
 // when they write in, so they stay as they are. The code that runs under each
 // is named for what it does.
 namespace quillon {

@@ -12,8 +12,8 @@
 #include "doclist/samples.h"
 #include "doclist/walk.h"
 #include "settings/settings.h"
-#include "system/environment.h"
 #include "system/file_helpers.h"
+#include "system/places.h"
 
 namespace quillon {
 

@@ -9,9 +9,9 @@
 #include "doclist/document_list.h"
 #include "doclist/walk.h"
 #include "settings/settings.h"
-#include "system/environment.h"
 #include "system/event_pump.h"
 #include "system/file_helpers.h"
+#include "system/places.h"
 
 namespace quillon {
 

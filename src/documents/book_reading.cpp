@@ -3,6 +3,7 @@
 #include "core/book_reader_protocol.h"
 #include "core/failure.h"
 #include "core/headings_list.h"
+#include "core/stop.h"
 #include "documents/book_reader.h"
 #include "documents/headings.h"
 #include "documents/libreoffice_word.h"
@@ -14,12 +15,12 @@ namespace quillon {
 namespace fs = std::filesystem;
 
 fs::path ReadBookText(const std::string& documentPath, const fs::path& run, const fs::path& staging,
-                      WordStarts& starts) {
+                      WordStarts& starts, const StopSignal& stop) {
     const fs::path text = staging / "book.txt";
     RunBookReader(documentPath, run,
                   {"--text", text.string(), "--headings", HeadingsPathOf(text.string()), "--notes",
                    NotesPathOf(text.string()), "--", documentPath},
-                  starts);
+                  starts, stop);
     std::error_code ec;
     if (!fs::is_regular_file(text, ec))
         throw Failure(errors::kWordProcessorFailed, "the book reader saved no text");
@@ -27,7 +28,7 @@ fs::path ReadBookText(const std::string& documentPath, const fs::path& run, cons
 }
 
 void PlaceWordHeadings(const std::string& documentPath, const fs::path& run, const fs::path& text,
-                       const std::string& readTitles, WordStarts& starts) {
+                       const std::string& readTitles, WordStarts& starts, const StopSignal& stop) {
     if (!MayHaveWordHeadings(documentPath)) return;
     std::error_code ec;
     const fs::path list = readTitles.empty() ? run / "word-headings.txt" : fs::path(readTitles);
@@ -38,7 +39,7 @@ void PlaceWordHeadings(const std::string& documentPath, const fs::path& run, con
             RunBookReader(
                 documentPath, run,
                 {"--headings", list.string(), "--notes", notes.string(), "--", documentPath},
-                starts);
+                starts, stop);
         } catch (const Failure&) {
             fs::remove(list, ec);
             fs::remove(notes, ec);
@@ -54,7 +55,7 @@ void PlaceWordHeadings(const std::string& documentPath, const fs::path& run, con
 }
 
 void RunBookReader(const std::string& documentPath, const fs::path& run,
-                   std::vector<std::string> args, WordStarts& starts) {
+                   std::vector<std::string> args, WordStarts& starts, const StopSignal& stop) {
     const std::string reader = BookReaderProgram();
     if (reader.empty()) {
         throw Failure(errors::kWordProcessorFailed,
@@ -66,7 +67,7 @@ void RunBookReader(const std::string& documentPath, const fs::path& run,
             return starts.invocationOf(kBookReaderName, reader, run, args,
                                        std::vector<std::string>{documentPath}, errors);
         },
-        WordTimeLimitSeconds(SizeOf(documentPath)), errors, "The book reader");
+        WordTimeLimitSeconds(SizeOf(documentPath)), errors, "The book reader", stop);
     if (end.signal == 0 && end.exitCode == 0) return;
     if (const std::string cause = OutsideCause(run, SizeOf(documentPath), errors); !cause.empty())
         throw Failure(errors::kWordProcessorFailed, cause);

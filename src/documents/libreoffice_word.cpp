@@ -5,14 +5,15 @@
 
 #include "core/failure.h"
 #include "core/headings_list.h"
+#include "core/stop.h"
 #include "documents/book_reading.h"
 #include "documents/headings.h"
 #include "documents/read_ahead.h"
 #include "documents/word_output.h"
 #include "documents/word_profile.h"
 #include "documents/word_starts.h"
-#include "system/environment.h"
 #include "system/programs.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 
@@ -67,20 +68,22 @@ class LibreOfficeApplication : public WordApplication {
           readied_(std::move(readied)),
           ahead_(std::move(ahead)) {}
 
-    std::unique_ptr<WordDocument> Open(const std::string& documentPath) override {
+    std::unique_ptr<WordDocument> Open(const std::string& documentPath,
+                                       const WordRun& wordRun) override {
         if (quit_) throw Failure(errors::kCannotCreateObject, "The word processor has been quit");
         // Profile and staging live in the run's own folder, so no other run shares them.
-        const fs::path run = CurrentRunFolder();
+        const fs::path run = wordRun.folder.path();
+        const StopSignal& stop = wordRun.stop;
         const fs::path profile = run / "word-profile";
         const fs::path staging = run / "word-staging";
         EmptyFolder(staging);
         // Books and Markdown are read by the book reader, never here.
         if (IsMarkdownName(documentPath) || IsBookFile(documentPath))
             return std::make_unique<LibreOfficeDocument>(
-                ReadBookText(documentPath, run, staging, *starts_));
+                ReadBookText(documentPath, run, staging, *starts_, stop));
         std::error_code ec;
         if (ahead_ && ahead_->run == run) ahead_->waitFor(documentPath);
-        if (auto text = takeReadied(documentPath, run, staging)) return text;
+        if (auto text = takeReadied(documentPath, run, staging, stop)) return text;
         const fs::path finished = PrepareWordProfile(profile);
 
         const auto size = SizeOf(documentPath);
@@ -94,7 +97,7 @@ class LibreOfficeApplication : public WordApplication {
                     run, TextConversionArguments(profile.string(), staging.string(), given),
                     {given}, errors);
             },
-            limit, errors, "The word processor");
+            limit, errors, "The word processor", stop);
         if (end.signal != 0 || end.exitCode != 0) {
             if (const std::string cause = OutsideCause(run, size, errors); !cause.empty())
                 throw Failure(errors::kWordProcessorFailed, cause);
@@ -116,7 +119,7 @@ class LibreOfficeApplication : public WordApplication {
             if (entry.is_regular_file()) {
                 if (!fs::exists(finished, ec)) KeepFinishedProfile(profile, finished);
                 const fs::path saved = entry.path();
-                PlaceWordHeadings(documentPath, run, saved, "", *starts_);
+                PlaceWordHeadings(documentPath, run, saved, "", *starts_, stop);
                 return std::make_unique<LibreOfficeDocument>(saved);
             }
         }
@@ -133,7 +136,7 @@ class LibreOfficeApplication : public WordApplication {
   private:
     // The text read ahead for this document, moved into the staging folder.
     std::unique_ptr<WordDocument> takeReadied(const std::string& documentPath, const fs::path& run,
-                                              const fs::path& staging) {
+                                              const fs::path& staging, const StopSignal& stop) {
         if (!readied_ || !readied_->has(run.string(), documentPath)) return nullptr;
         const std::string key = DocumentKey(documentPath);
         const auto found = readied_->texts.find(key);
@@ -148,7 +151,7 @@ class LibreOfficeApplication : public WordApplication {
             titles = read->second;
             readied_->titles.erase(read);
         }
-        PlaceWordHeadings(documentPath, run, to, titles, *starts_);
+        PlaceWordHeadings(documentPath, run, to, titles, *starts_, stop);
         return std::make_unique<LibreOfficeDocument>(to);
     }
 
@@ -169,7 +172,15 @@ LibreOfficeWordProcessor::LibreOfficeWordProcessor(ProcessRunner& processes, std
       readied_(std::make_shared<ReadiedTexts>()) {}
 
 std::string LibreOfficeWordProcessor::SandboxProblem() {
-    starts_->settle();
+    if (!starts_->settled) {
+        // The trial writes a fixed name, so it gets a run folder of its own.
+        try {
+            const RunFolder trial;
+            starts_->settle(trial.path());
+        } catch (const Failure& f) {
+            return std::string("its sandbox could not be tried: ") + f.what();
+        }
+    }
     return starts_->problem;
 }
 
@@ -181,21 +192,22 @@ std::unique_ptr<WordApplication> LibreOfficeWordProcessor::CreateApplication() {
 }
 
 bool LibreOfficeWordProcessor::ReadiedAhead(const std::string& documentPath) {
-    if (ahead_ && ahead_->run == CurrentRunFolder()) ahead_->settle(false);
-    return readied_ && readied_->has(CurrentRunFolder(), documentPath);
+    if (ahead_) ahead_->settle(false);
+    return readied_ && readied_->has(readied_->runFolder, documentPath);
 }
 
-void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documentPaths) {
+void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documentPaths,
+                                         const WordRun& wordRun) {
     if (ahead_) ahead_->end();
     readied_ = std::make_shared<ReadiedTexts>();
     ahead_.reset();
     if (FindProgram(starts_->program).empty()) return;
-    const fs::path run = CurrentRunFolder();
-    if (run.empty()) return;
+    const fs::path run = wordRun.folder.path();
     readied_->runFolder = run.string();
-    starts_->settle();  // so SandboxProblem() is known once the batch is read ahead
+    starts_->settle(run.string());  // so SandboxProblem() is known once the batch is read ahead
     ahead_ = std::make_shared<ReadAheadQueue>(processes_, starts_, readied_);
     ahead_->run = run;
+    ahead_->stop = &wordRun.stop;
     ahead_->profile = run / "word-profile";
     ahead_->finished = PrepareWordProfile(ahead_->profile);
     std::vector<std::string> forWord;
@@ -203,7 +215,7 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
         if (!IsMarkdownName(path) && !IsBookFile(path)) forWord.push_back(path);
     for (auto& group : ConversionGroups(forWord)) ahead_->waiting.push_back(std::move(group));
     // A call still under way ends before the run's folder goes.
-    AtRunEnd([weak = std::weak_ptr<ReadAheadQueue>(ahead_)] {
+    wordRun.folder.AtEnd([weak = std::weak_ptr<ReadAheadQueue>(ahead_)] {
         if (auto ahead = weak.lock()) ahead->end();
     });
     // The first group is read before anything is spoken; the next one reads meanwhile.

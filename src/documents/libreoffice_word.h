@@ -66,7 +66,7 @@ class LibreOfficeWordProcessor : public WordProcessor {
     explicit LibreOfficeWordProcessor(ProcessRunner& processes, std::string program = "soffice",
                                       std::string sandboxProgram = "bwrap");
     std::unique_ptr<WordApplication> CreateApplication() override;
-    void ReadAhead(const std::vector<std::string>& documentPaths) override;
+    void ReadAhead(const std::vector<std::string>& documentPaths, const WordRun& run) override;
     bool ReadiedAhead(const std::string& documentPath) override;
     std::string SandboxProblem() override;
 

@@ -9,7 +9,6 @@
 #include "documents/headings.h"
 #include "documents/libreoffice_word.h"
 #include "documents/word_profile.h"
-#include "system/environment.h"
 
 namespace quillon {
 
@@ -54,7 +53,7 @@ void ReadAheadQueue::startNext() {
     while (!running && !waiting.empty()) {
         std::vector<std::string> group = std::move(waiting.front());
         waiting.pop_front();
-        if (group.size() < 2 || StopRequested()) continue;
+        if (group.size() < 2 || stop->Requested()) continue;
         Call call;
         call.staging = run / ("word-ahead-" + std::to_string(++number));
         EmptyFolder(call.staging);
@@ -112,8 +111,8 @@ bool ReadAheadQueue::settle(bool wait) {
     Call& call = *running;
     WordEnd end = WordEnd::Exited;
     if (wait) {
-        end = WaitForWord(*call.process, call.deadline);
-    } else if (StopRequested()) {
+        end = WaitForWord(*call.process, call.deadline, *stop);
+    } else if (stop->Requested()) {
         call.process->Kill();
         end = WordEnd::Stopped;
     } else if (!call.process->Finished()) {
@@ -124,7 +123,7 @@ bool ReadAheadQueue::settle(bool wait) {
     if (end == WordEnd::Exited && call.reader) {
         // The reader is far quicker than the word processor; its time is the call's.
         if (wait) {
-            end = WaitForWord(*call.reader, call.deadline);
+            end = WaitForWord(*call.reader, call.deadline, *stop);
             if (end == WordEnd::TimedOut) end = WordEnd::Exited;
         } else if (!call.reader->Finished()) {
             if (std::chrono::steady_clock::now() <= call.deadline) return false;

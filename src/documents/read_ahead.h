@@ -58,6 +58,7 @@ class ReadAheadQueue {
     std::shared_ptr<WordStarts> starts;
     std::shared_ptr<ReadiedTexts> readied;
     std::filesystem::path run;
+    const StopSignal* stop = nullptr;  // the run's
     std::filesystem::path profile;
     std::filesystem::path finished;
     std::deque<std::vector<std::string>> waiting;

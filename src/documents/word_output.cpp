@@ -9,7 +9,7 @@
 
 #include "core/failure.h"
 #include "core/input_file.h"
-#include "system/environment.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 

@@ -6,6 +6,16 @@
 
 namespace quillon {
 
+class RunFolder;
+class StopSignal;
+
+// The run a word processor works for: its folder, where the word processor's
+// profile, texts and temporary files live, and what stops it.
+struct WordRun {
+    const RunFolder& folder;
+    const StopSignal& stop;
+};
+
 class WordDocument {
   public:
     virtual ~WordDocument() = default;
@@ -18,7 +28,8 @@ class WordApplication {
   public:
     virtual ~WordApplication() = default;
     // Throws Failure with a description when the document cannot be opened.
-    virtual std::unique_ptr<WordDocument> Open(const std::string& documentPath) = 0;
+    virtual std::unique_ptr<WordDocument> Open(const std::string& documentPath,
+                                               const WordRun& run) = 0;
     virtual void Quit() = 0;
 };
 
@@ -27,11 +38,12 @@ class WordProcessor {
     virtual ~WordProcessor() = default;
     // Throws Failure 429 when no instance can be created.
     virtual std::unique_ptr<WordApplication> CreateApplication() = 0;
-    // Readies the text of several documents of the current run with as few
-    // starts as it can, ahead of their turn; Open then hands a readied text over
-    // without a start of its own. A document that fails here is left to Open,
-    // which tries it alone.
-    virtual void ReadAhead(const std::vector<std::string>& /*documentPaths*/) {}
+    // Readies the text of several documents of the run with as few starts as
+    // it can, ahead of their turn; Open then hands a readied text over without
+    // a start of its own. A document that fails here is left to Open, which
+    // tries it alone. What is read ahead ends with the run.
+    virtual void ReadAhead(const std::vector<std::string>& /*documentPaths*/,
+                           const WordRun& /*run*/) {}
     // True when the document's text is readied, so Open hands it over with no
     // start and nothing to report.
     virtual bool ReadiedAhead(const std::string& /*documentPath*/) { return false; }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "system/environment.h"
 #include "system/programs.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 

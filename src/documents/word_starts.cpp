@@ -9,9 +9,9 @@
 #include "core/failure.h"
 #include "core/text_encoding.h"
 #include "documents/libreoffice_word.h"
-#include "system/environment.h"
 #include "system/programs.h"
 #include "system/sandbox.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 
@@ -72,9 +72,10 @@ std::vector<std::pair<std::string, std::string>> wordEnvironment(const fs::path&
 
 }  // namespace
 
-WordEnd WaitForWord(RunningProcess& process, std::chrono::steady_clock::time_point deadline) {
+WordEnd WaitForWord(RunningProcess& process, std::chrono::steady_clock::time_point deadline,
+                    const StopSignal& stop) {
     while (!process.WaitFinished(kPollMs)) {
-        if (StopRequested()) {
+        if (stop.Requested()) {
             process.Kill();
             return WordEnd::Stopped;
         }
@@ -180,10 +181,10 @@ void SetWordTimeLimitForTesting(int seconds) {
     g_timeLimitOverride = seconds;
 }
 
-void WordStarts::settle() {
+void WordStarts::settle(const std::string& folder) {
     if (settled) return;
     settled = true;
-    problem = SandboxTrial(processes, sandboxProgram, CurrentRunFolder());
+    problem = SandboxTrial(processes, sandboxProgram, folder);
     if (problem.empty()) bwrap = FindProgram(sandboxProgram);
 }
 
@@ -195,7 +196,7 @@ Invocation WordStarts::invocation(const fs::path& run, std::vector<std::string> 
 Invocation WordStarts::invocationOf(const std::string& name, const std::string& found,
                                     const fs::path& run, std::vector<std::string> args,
                                     std::vector<std::string> documents, ErrorOutput& errors) {
-    settle();
+    settle(run.string());
     errors.clear();
     Invocation invocation;
     invocation.environment = wordEnvironment(run);
@@ -224,14 +225,15 @@ bool WordStarts::sandboxRefused(const Invocation& invocation, int exitCode,
 }
 
 ProcessEnd WordStarts::StartAndWait(const std::function<Invocation()>& invocationOf, int limit,
-                                    ErrorOutput& errors, const std::string& who) {
+                                    ErrorOutput& errors, const std::string& who,
+                                    const StopSignal& stop) {
     Invocation invocation;
     std::unique_ptr<RunningProcess> process;
     do {
         invocation = invocationOf();
         process = processes.Start(invocation);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
-        switch (WaitForWord(*process, deadline)) {
+        switch (WaitForWord(*process, deadline, stop)) {
             case WordEnd::Stopped:
                 throw Failure(errors::kWordProcessorFailed, who + " was stopped");
             case WordEnd::TimedOut:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stop.h"
 #include "documents/word_output.h"
 #include "system/process.h"
 
@@ -17,7 +18,8 @@ namespace quillon {
 // How a wait for the word processor ended; a stop or the time limit ends its
 // process group.
 enum class WordEnd { Exited, Stopped, TimedOut };
-WordEnd WaitForWord(RunningProcess& process, std::chrono::steady_clock::time_point deadline);
+WordEnd WaitForWord(RunningProcess& process, std::chrono::steady_clock::time_point deadline,
+                    const StopSignal& stop);
 
 // A document's full path, by which its text is known in a batch.
 std::string DocumentKey(const std::string& documentPath);
@@ -43,8 +45,8 @@ class WordStarts {
     std::string bwrap;  // empty when the starts go without the sandbox
     std::string problem;
 
-    // The sandbox is tried once, before the first start.
-    void settle();
+    // The sandbox is tried once, before the first start, writing only in `folder`.
+    void settle(const std::string& folder);
 
     // A start of the word processor with `args`, reading `documents`.
     Invocation invocation(const std::filesystem::path& run, std::vector<std::string> args,
@@ -66,7 +68,7 @@ class WordStarts {
     // by bubblewrap or a start script as a status of 128 + the signal) is the
     // end's signal.
     ProcessEnd StartAndWait(const std::function<Invocation()>& invocationOf, int limit,
-                            ErrorOutput& errors, const std::string& who);
+                            ErrorOutput& errors, const std::string& who, const StopSignal& stop);
 };
 
 }  // namespace quillon

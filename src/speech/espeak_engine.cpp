@@ -40,7 +40,7 @@ int synthCallback(short* samples, int count, espeak_EVENT*) {
     if (samples != nullptr && count > 0 && g_sink != nullptr) {
         g_sink->Append(samples, static_cast<size_t>(count));
     }
-    return StopRequested() ? 1 : 0;  // 1 ends the synthesis: the run is being stopped
+    return 0;  // a worker that must stop is ended whole
 }
 
 // libespeak-ng is one global engine: the speech of a conversion runs on its own

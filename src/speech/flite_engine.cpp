@@ -151,7 +151,7 @@ class FliteVoice : public SpeechVoice {
     void SpeakText(const std::string& text) override {
         if (streamFailed_) throw Failure(errors::kInvalidArgument, "The output stream is not open");
         std::string rest = text;
-        while (!rest.empty() && !StopRequested()) {
+        while (!rest.empty()) {
             const size_t end = pieceEnd(rest);
             speakPiece(rest.substr(0, end));
             rest.erase(0, end);

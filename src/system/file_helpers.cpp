@@ -7,9 +7,9 @@
 
 #include "core/failure.h"
 #include "core/identity.h"
-#include "system/environment.h"
 #include "system/event_pump.h"
 #include "system/file_system.h"
+#include "system/places.h"
 
 namespace quillon {
 

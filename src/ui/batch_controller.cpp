@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "conversion/conversion_host.h"
-#include "conversion/driver.h"
+#include "app/conversion_host.h"
+#include "app/start_conversion.h"
 #include "conversion/lexicon.h"
 #include "core/error_report.h"
 #include "core/identity.h"
@@ -70,9 +70,9 @@ BatchController::BatchController(ConversionHost& window, Services& services,
 
 BatchController::~BatchController() {
     if (worker_.joinable()) {
-        RequestStop();
+        window_.stop.Request();
         worker_.join();
-        ClearStop();
+        window_.stop.Clear();
     }
 }
 
@@ -81,7 +81,7 @@ void BatchController::StartOrStop() {
         // "Stop Converting": the running program ends at once, the document in
         // progress leaves no file, the MP3s already made stay.
         stopClicked_ = true;
-        RequestStop();
+        window_.stop.Request();
         return;
     }
     // Its report still up: the batch is through, so a click changes nothing.
@@ -91,7 +91,7 @@ void BatchController::StartOrStop() {
 
 void BatchController::Close() {
     closing_ = true;
-    if (workerRunning_) RequestStop();
+    if (workerRunning_) window_.stop.Request();
 }
 
 void BatchController::start() {
@@ -117,8 +117,10 @@ void BatchController::start() {
     resultsPlace_ = request.settings.place == OutputPlace::IntoFolder
                         ? "in " + request.settings.folder
                         : std::string("beside their documents");
+    request.progress = workerProgress_.get();
+    request.stop = &window_.stop;
     worker_ = std::thread([this, request = std::move(request)] {
-        BatchOutcome outcome = RunBatch(request, workerServices_, *workerProgress_);
+        BatchOutcome outcome = RunBatch(request, workerServices_);
         QMetaObject::invokeMethod(
             this, [this, outcome = std::move(outcome)] { workerDone(outcome); },
             Qt::QueuedConnection);
@@ -186,7 +188,7 @@ void BatchController::end() {
     reportDue_ = false;
     Trap trap(services_.dialogs, ReportLocation(where::kStartConversion));
     trap.step(244, [&] { window_.SetConversionRunning(false); });
-    ClearStop();
+    window_.stop.Clear();
     setCaption_(kStartCaption);
     underWay_ = false;
 }

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "conversion/conversion_host.h"
+#include "app/conversion_host.h"
 
 namespace quillon {
 

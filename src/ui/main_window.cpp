@@ -21,8 +21,8 @@
 #include <QUrl>
 #include <cstdlib>
 
+#include "app/start_conversion.h"
 #include "app/startup.h"
-#include "conversion/driver.h"
 #include "conversion/extraction.h"
 #include "conversion/lexicon.h"
 #include "conversion/services.h"
@@ -412,7 +412,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (batch_->UnderWay()) batch_->Close();
     if (handlerDepth_ > 0) {
         closing_ = true;
-        RequestStop();
+        stop.Request();
     }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/conversion_host.h"
 #include "conversion/batch.h"
-#include "conversion/conversion_host.h"
 #include "conversion/services.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"

@@ -1,8 +1,6 @@
 #include "ui/speech_controls.h"
 
-#include <optional>
-
-#include "conversion/conversion_host.h"
+#include "app/conversion_host.h"
 #include "conversion/services.h"
 #include "conversion/speak.h"
 #include "core/dialogs.h"
@@ -11,9 +9,9 @@
 #include "core/report_locations.h"
 #include "settings/settings.h"
 #include "speech/speech_engine.h"
-#include "system/environment.h"
 #include "system/event_pump.h"
 #include "system/process.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 
@@ -74,24 +72,23 @@ void TestSpeech(ConversionHost& host, Services& services) {
     trap.step(102, [&] { host.SetConversionRunning(true); });
     trap.step(104, [&] { host.SetMousePointer(pointer::kHourglass); });
     trap.step(106, [&] { YieldEvents(); });
-    {
-        // A run of its own, like a batch, so it shares no file with another run.
-        std::optional<RunFolder> run;
-        Trap::guard([&] { run.emplace(); });
-        trap.step(108, [&] {
-            // A worker speaks, so an engine that fails or crashes leaves the window
-            // as it was, with one box that says what happened.
-            const std::string failed = SaveToWAV(texts::kTestSentence, "", host, services);
-            if (failed == kNoAudioOutput) {
-                ShowInfo(services.dialogs, texts::kNoAudioDevice);
-            } else if (!failed.empty() && failed != kClassNotRegistered) {
-                ShowInfo(services.dialogs, TestSpeedFailure(failed));
-            }
-        });
-    }
+    trap.step(108, [&] {
+        // A run of its own, like a batch, so it shares no file with another run;
+        // a worker speaks, so an engine that fails or crashes leaves the window
+        // as it was, with one box that says what happened.
+        const RunFolder run;
+        const SpeechChoice choice{host.VoiceIndex(), host.Volume(), host.Rate()};
+        const std::string failed =
+            SaveToWAV(texts::kTestSentence, "", choice, services, run, host.stop);
+        if (failed == kNoAudioOutput) {
+            ShowInfo(services.dialogs, texts::kNoAudioDevice);
+        } else if (!failed.empty() && failed != kClassNotRegistered) {
+            ShowInfo(services.dialogs, TestSpeedFailure(failed));
+        }
+    });
     trap.step(110, [&] { host.SetMousePointer(pointer::kDefault); });
     trap.step(112, [&] { host.SetConversionRunning(false); });
-    ClearStop();
+    host.stop.Clear();
 }
 
 }  // namespace quillon

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "conversion/conversion_state.h"
+#include "app/conversion_state.h"
 #include "conversion/services.h"
 #include "core/failure.h"
 #include "documents/word_processor.h"

@@ -12,7 +12,7 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "support/temp_dir.h"
-#include "system/environment.h"
+#include "system/places.h"
 
 namespace quillon {
 namespace {

@@ -11,8 +11,9 @@
 #include "core/codepage.h"
 #include "core/failure.h"
 #include "support/temp_dir.h"
-#include "system/environment.h"
 #include "system/file_system.h"
+#include "system/places.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <thread>
 
+#include "app/start_conversion.h"
 #include "conversion/chunking.h"
-#include "conversion/driver.h"
 #include "conversion/paths.h"
 #include "conversion/speak.h"
 #include "pipeline_support.h"
@@ -77,7 +77,8 @@ bool IsMpeg22kMono(const std::string& bytes) {
 long EngineSamples(const test::TempDir& dir, test::RealServices& real, const std::string& cleaned) {
     test::RecordingHost host;
     const std::string text = dir.write("cleaned.txt", cleaned);
-    SaveToWAV(text, dir.file("engine.wav"), host, real.services);
+    SaveToWAV(text, dir.file("engine.wav"), test::ChoiceOf(host), real.services, real.run(),
+              real.stop);
     return static_cast<long>(test::ReadBytes(dir.file("engine.wav")).size() - 44) / 2;
 }
 

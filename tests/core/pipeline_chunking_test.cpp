@@ -41,15 +41,13 @@ std::vector<std::string> referenceChunks(std::string input, int rate) {
 
 std::vector<std::string> cut(const test::TempDir& dir, const std::string& input, int rate,
                              test::RealServices& real) {
-    const std::string path = TempPath("output.txt");
+    const std::string path = real.run().File("output.txt");
     std::ofstream(path, std::ios::binary) << input;
-    test::RecordingHost host;
-    host.rate = rate;
-    const int n = CutIntoChunks(path, host, real.services);
+    const int n = CutIntoChunks(path, rate, "", real.dialogs);
     EXPECT_FALSE(std::filesystem::exists(path));
     std::vector<std::string> chunks;
     for (int k = 1; k <= n; ++k)
-        chunks.push_back(test::ReadBytes(TempPath("output" + ChunkNumber(k) + ".txt")));
+        chunks.push_back(test::ReadBytes(real.run().File("output" + ChunkNumber(k) + ".txt")));
     (void)dir;
     return chunks;
 }

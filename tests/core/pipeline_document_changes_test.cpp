@@ -67,8 +67,7 @@ BatchOutcome convert(test::RealServices& real, ProcessRunner& runner,
     request.documents = documents;
     request.settings.place = OutputPlace::IntoFolder;
     request.settings.folder = out;
-    BatchProgress progress;
-    return RunBatch(request, services, progress);
+    return RunBatch(request, services);
 }
 
 TEST(DocumentChanges, AMarkdownFileSwappedAfterItsCheckFailsAloneAndTheOthersConvert) {

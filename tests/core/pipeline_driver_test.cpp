@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "conversion/driver.h"
+#include "app/start_conversion.h"
+#include "conversion/batch_report.h"
 #include "conversion/paths.h"
 #include "pipeline_support.h"
 
@@ -18,7 +19,7 @@ class FixedTextWord : public WordProcessor {
             void Close() override {}
         };
         struct App : WordApplication {
-            std::unique_ptr<WordDocument> Open(const std::string&) override {
+            std::unique_ptr<WordDocument> Open(const std::string&, const WordRun&) override {
                 return std::make_unique<Doc>();
             }
             void Quit() override {}
@@ -87,7 +88,7 @@ TEST(StartConversion, NeverLetsAnMp3ReplaceTheDocumentItselfAndGoesOnWithTheNext
 TEST(StartConversion, AStaleTextFromAnEarlierRunNeverStandsInForADocument) {
     test::TempDir dir;
     test::RealServices real(dir);
-    std::ofstream(TempPath("output.txt")) << "stale text\n";
+    std::ofstream(TempFolder() + "/output.txt") << "stale text\n";
     test::RecordingHost host;
     host.rows = {dir.file("gone.docx")};
     StartConversion(host, real.services);

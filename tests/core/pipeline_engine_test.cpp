@@ -10,9 +10,9 @@
 #include <optional>
 #include <thread>
 
+#include "app/start_conversion.h"
 #include "book_fixtures.h"
 #include "conversion/batch.h"
-#include "conversion/driver.h"
 #include "conversion/mp3_check.h"
 #include "conversion/speak.h"
 #include "conversion/speech_workers.h"
@@ -21,10 +21,10 @@
 #include "pipeline_support.h"
 #include "speech/speech_engine.h"
 #include "support/id3_fields.h"
-#include "system/environment.h"
 #include "system/event_pump.h"
 #include "system/posix_process.h"
 #include "system/process.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 namespace {
@@ -32,14 +32,6 @@ namespace {
 // A wait given far more time than the child needs: it can only come back in
 // reasonable time when the exit is noticed as it happens.
 constexpr int kLongWaitMs = 10 * 60 * 1000;
-
-// The host of a batch on its first and only document.
-test::RecordingHost firstDocumentHost() {
-    test::RecordingHost host;
-    host.rows = {"a"};
-    host.CurrentFileNumber = 1;
-    return host;
-}
 
 // Plain English long enough to keep the engine speaking for a while.
 std::string numberedSentences(int count) {
@@ -143,21 +135,19 @@ size_t wavDataBytes(const std::string& wav) {
 }
 
 SpeechRequest firstVoice(test::RealServices& real) {
-    test::RecordingHost host;
     std::string failure;
-    return PreparedSpeech(host, real.services, failure).value();
+    return PreparedSpeech(SpeechChoice{0, 100, 0}, real.services, failure).value();
 }
 
 TEST(SpeechWorkers, SpeakSeveralPiecesAtOnceEachIntoAWholeWavInMemoryAndLeaveNoFile) {
     test::TempDir dir;
     test::RealServices real(dir);
-    RunFolder run;
-    SpeechWorkers workers(real.processes);
+    SpeechWorkers workers(real.processes, real.run());
     const std::vector<std::string> texts = {numberedSentences(40), "a short piece. ",
                                             numberedSentences(5)};
     for (size_t k = 0; k < texts.size(); ++k) {
         workers.Start(7, static_cast<int>(k) + 1, texts[k], firstVoice(real),
-                      CurrentRunFolder() + "/errors" + std::to_string(k));
+                      real.run().path() + "/errors" + std::to_string(k));
     }
     EXPECT_EQ(workers.Running(), 3);
     const HeardPieces heard = hearAll(workers, texts.size());
@@ -178,20 +168,19 @@ TEST(SpeechWorkers, SpeakSeveralPiecesAtOnceEachIntoAWholeWavInMemoryAndLeaveNoF
     EXPECT_GT(heard.pieces[0].seconds, heard.pieces[2].seconds * 4);
     EXPECT_EQ(workers.Running(), 0);
     // The run's lock is its one file (the workers' own folders stay empty).
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(CurrentRunFolder()))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(real.run().path()))
         if (!entry.is_directory()) EXPECT_EQ(entry.path().filename(), "run.lock") << entry.path();
 }
 
 TEST(SpeechWorkers, AnEngineThatCrashesOnAPieceFailsThatPieceAloneAndSaysWhy) {
     test::TempDir dir;
     test::RealServices real(dir);
-    RunFolder run;
-    SpeechWorkers workers(real.processes);
+    SpeechWorkers workers(real.processes, real.run());
     const std::vector<std::string> texts = {"before the crash. ", crashingText(),
                                             "after the crash. "};
     for (size_t k = 0; k < texts.size(); ++k) {
         workers.Start(1, static_cast<int>(k) + 1, texts[k], firstVoice(real),
-                      CurrentRunFolder() + "/errors" + std::to_string(k));
+                      real.run().path() + "/errors" + std::to_string(k));
     }
     const HeardPieces heard = hearAll(workers, texts.size());
     EXPECT_EQ(heard.pieces[1].failure,
@@ -207,10 +196,9 @@ TEST(SpeechWorkers, AnEngineThatCrashesOnAPieceFailsThatPieceAloneAndSaysWhy) {
 TEST(SpeechWorkers, AHungEngineIsEndedAtItsTimeLimitAndNothingOfItStaysRunning) {
     test::TempDir dir;
     test::RealServices real(dir);
-    RunFolder run;
     test::ScriptedWorker worker(dir, "echo $$ > '" + dir.file("pid") + "'; exec sleep 600");
     SetSpeechTimeLimitForTesting(1);
-    SpeechWorkers workers(real.processes);
+    SpeechWorkers workers(real.processes, real.run());
     workers.Start(1, 4, "words that never come", firstVoice(real), dir.file("errors"));
     const HeardPieces heard = hearAll(workers, 1);
     SetSpeechTimeLimitForTesting(0);
@@ -232,10 +220,9 @@ TEST(SpeechWorkers, AHungEngineIsEndedAtItsTimeLimitAndNothingOfItStaysRunning) 
 TEST(SpeechWorkers, APieceSoundsTheSameWhateverWasSpokenBeforeItOrBesideIt) {
     test::TempDir dir;
     test::RealServices real(dir);
-    RunFolder run;
     const std::string text = numberedSentences(12);
     auto speak = [&](const std::vector<std::string>& before) {
-        SpeechWorkers workers(real.processes);
+        SpeechWorkers workers(real.processes, real.run());
         for (size_t k = 0; k < before.size(); ++k) {
             workers.Start(1, static_cast<int>(k) + 1, before[k], firstVoice(real),
                           dir.file("e" + std::to_string(k)));
@@ -257,7 +244,7 @@ TEST(SpeechWorkers, AWorkerThatCannotStartFailsItsPieceWithTheReason) {
     test::RealServices real(dir);
     const std::string real_worker = SpeechWorkerProgram();
     SetSpeechWorkerForTesting(dir.file("no-such-worker"));
-    SpeechWorkers workers(real.processes);
+    SpeechWorkers workers(real.processes, real.run());
     workers.Start(2, 1, "text", firstVoice(real), dir.file("e"));
     const HeardPieces heard = hearAll(workers, 1);
     SetSpeechWorkerForTesting(real_worker);
@@ -485,7 +472,8 @@ TEST(ReadAhead, ALongListOfSameNamedDocumentsGivesItsFirstMp3AsSoonAsAShortOneIn
         request.settings.place = OutputPlace::IntoFolder;
         request.settings.folder = out;
         FirstMp3Clock clock;
-        RunBatch(request, services, clock);
+        request.progress = &clock;
+        RunBatch(request, services);
         EXPECT_EQ(clock.converted, static_cast<int>(count));
         EXPECT_TRUE(clock.first.has_value());
         return Run{clock.first.value_or(std::chrono::hours(1)), runner.wordStarts};

@@ -6,8 +6,8 @@
 #include "conversion/extraction.h"
 #include "conversion/paths.h"
 #include "pipeline_support.h"
-#include "system/environment.h"
 #include "system/posix_process.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 namespace {
@@ -48,41 +48,38 @@ TEST(ExtractText, WithoutAWordProcessorGivesOneReportAndNoText) {
     test::RealServices real(dir);
     NoWord word;
     Services services{real.dialogs, real.settings, real.speech, word, real.processes};
-    test::RecordingHost host;
-    ExtractText(dir.write("a.txt", "x"), host, services);
+    ExtractText(dir.write("a.txt", "x"), real.run().File("output.txt"), services, real.wordRun());
     // The steps that need the word processor are not taken, so they report nothing more.
     ASSERT_EQ(real.dialogs.messages().size(), 1u);
     EXPECT_NE(real.dialogs.messages()[0].find("Word1.ReturnDocumentString at line 102"),
               std::string::npos);
-    EXPECT_EQ(host.pointerValue, pointer::kHourglass);
-    EXPECT_FALSE(std::filesystem::exists(TempPath("output.txt")));
+    EXPECT_FALSE(std::filesystem::exists(real.run().File("output.txt")));
 }
 
 TEST(ExtractText, APathTheWordProcessorCannotOpenGivesOneReport) {
     test::TempDir dir;
     test::RealServices real(dir);
-    test::RecordingHost host;
     const std::string corrupt =
         dir.write("broken.docx", std::string("PK\x03\x04", 4) + "not a zip");
-    const std::string reason = ExtractText(corrupt, host, real.services);
+    const std::string reason =
+        ExtractText(corrupt, real.run().File("output.txt"), real.services, real.wordRun());
     const auto messages = real.dialogs.messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Word1.ReturnDocumentString at line 106"), std::string::npos);
     EXPECT_EQ(messages[0].rfind(reason + "\r\n", 0), 0u) << messages[0];
-    EXPECT_FALSE(std::filesystem::exists(TempPath("output.txt")));
+    EXPECT_FALSE(std::filesystem::exists(real.run().File("output.txt")));
 }
 
 TEST(ExtractText, SavesTheTextInUtf8WithOneLinePerParagraph) {
     test::TempDir dir;
     test::RealServices real(dir);
-    test::RecordingHost host;
     const std::string doc =
         dir.write("odd name $`\"'\xc3\xa9 x.txt",
                   "Caf\xc3\xa9 one\n\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 "
                   "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd1\x8f\n");
-    ExtractText(doc, host, real.services);
+    ExtractText(doc, real.run().File("output.txt"), real.services, real.wordRun());
     EXPECT_TRUE(real.dialogs.messages().empty());
-    std::string text = test::ReadBytes(TempPath("output.txt"));
+    std::string text = test::ReadBytes(real.run().File("output.txt"));
     if (text.rfind("\xef\xbb\xbf", 0) == 0) text.erase(0, 3);  // a byte-order mark may lead
     EXPECT_EQ(text,
               "Caf\xc3\xa9 one\n\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 "
@@ -92,8 +89,8 @@ TEST(ExtractText, SavesTheTextInUtf8WithOneLinePerParagraph) {
 TEST(ExtractText, TheWordProcessorsProfileRecordsItsVersionSoItsFirstStartTestsNeverRun) {
     test::TempDir dir;
     test::RealServices real(dir);
-    test::RecordingHost host;
-    ExtractText(dir.write("a.txt", "Some text.\n"), host, real.services);
+    ExtractText(dir.write("a.txt", "Some text.\n"), real.run().File("output.txt"), real.services,
+                real.wordRun());
     ASSERT_TRUE(real.dialogs.messages().empty());
 
     // "LibreOffice 7.4.7.2 ..." is version "7.4".
@@ -145,13 +142,12 @@ TEST(PlainTextImportFilter, NamesTheDetectedEncodingForTextFilesOnly) {
 TEST(ExtractText, ReadsAWindows1252TextFileWithItsAccents) {
     test::TempDir dir;
     test::RealServices real(dir);
-    test::RecordingHost host;
     const std::string doc = dir.write("ansi.txt",
                                       "Caf\xe9, na\xefve Stra\xdf"
                                       "e \x80 it\x92s\n");
-    ExtractText(doc, host, real.services);
+    ExtractText(doc, real.run().File("output.txt"), real.services, real.wordRun());
     EXPECT_TRUE(real.dialogs.messages().empty());
-    std::string text = test::ReadBytes(TempPath("output.txt"));
+    std::string text = test::ReadBytes(real.run().File("output.txt"));
     if (text.rfind("\xef\xbb\xbf", 0) == 0) text.erase(0, 3);  // a byte-order mark may lead
     EXPECT_EQ(text, "Café, naïve Straße € it’s\n");
 }

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "app/start_conversion.h"
 #include "conversion/batch.h"
-#include "conversion/driver.h"
 #include "conversion/extraction.h"
 #include "conversion/paths.h"
 #include "core/text.h"
@@ -182,11 +182,10 @@ TEST(DetectTextEncoding, AUtf8TextWithAFewBadBytesStaysUtf8AndAnAnsiTextStaysAns
 TEST(ExtractText, ReadsAUtf8TextWithAFewBadBytesAsUtf8) {
     test::TempDir dir;
     test::RealServices real(dir);
-    test::RecordingHost host;
     const std::string doc = dir.write("mostly.txt", "Caf\xc3\xa9 cr\xc3\xa8me \xff na\xc3\xafve\n");
-    ExtractText(doc, host, real.services);
+    ExtractText(doc, real.run().File("output.txt"), real.services, real.wordRun());
     EXPECT_TRUE(real.dialogs.messages().empty());
-    const std::string text = test::ReadBytes(TempPath("output.txt"));
+    const std::string text = test::ReadBytes(real.run().File("output.txt"));
     EXPECT_NE(text.find("Caf\xc3\xa9 cr\xc3\xa8me"), std::string::npos) << text;
     EXPECT_NE(text.find("na\xc3\xafve"), std::string::npos) << text;
     EXPECT_EQ(text.find("\xc3\x83"), std::string::npos) << text;  // no "Ã" of a misread

@@ -14,7 +14,8 @@
 #include <fstream>
 #include <thread>
 
-#include "conversion/driver.h"
+#include "app/start_conversion.h"
+#include "conversion/batch_report.h"
 #include "conversion/mp3_check.h"
 #include "conversion/output_file.h"
 #include "conversion/paths.h"
@@ -74,7 +75,7 @@ class FixedTextWord : public WordProcessor {
         };
         struct App : WordApplication {
             explicit App(std::string t) : text(std::move(t)) {}
-            std::unique_ptr<WordDocument> Open(const std::string&) override {
+            std::unique_ptr<WordDocument> Open(const std::string&, const WordRun&) override {
                 return std::make_unique<Doc>(text);
             }
             void Quit() override {}
@@ -170,8 +171,8 @@ TEST(RunFolder, IsPrivateLockedAndGoneAtTheEndAndADeadRunsFolderIsSweptButALiveO
     {
         RunFolder run;
         made = run.path();
-        EXPECT_EQ(CurrentRunFolder(), made);
-        EXPECT_EQ(TempPath("output.txt"), made + "/output.txt");
+        EXPECT_EQ(made.rfind(temp + "/run-", 0), 0u) << made;
+        EXPECT_EQ(run.File("output.txt"), made + "/output.txt");
         EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
         const int probe = ::open((made + "/run.lock").c_str(), O_RDONLY);
         EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);  // locked while it lives
@@ -180,7 +181,6 @@ TEST(RunFolder, IsPrivateLockedAndGoneAtTheEndAndADeadRunsFolderIsSweptButALiveO
         EXPECT_TRUE(fs::exists(temp + "/run-live01"));
     }
     EXPECT_FALSE(fs::exists(made));
-    EXPECT_EQ(CurrentRunFolder(), temp);
     EXPECT_EQ(test::ReadBytes(dir.file("elsewhere/keep.txt")), "keep");
     ::close(held);
 }
@@ -190,7 +190,7 @@ TEST(Mp3Check, AcceptsTheEncodersWholeOutputAndTellsACutOrPaddedFileOrAWrongLeng
     test::RealServices real(dir);
     test::RecordingHost host;
     const std::string text = dir.write("a.txt", "A short sentence to measure.");
-    SaveToWAV(text, dir.file("a.wav"), host, real.services);
+    SaveToWAV(text, dir.file("a.wav"), test::ChoiceOf(host), real.services, real.run(), real.stop);
     const double speech = WavSeconds(dir.file("a.wav"));
     ASSERT_GT(speech, 0.5);
     runToEnd(
@@ -329,7 +329,7 @@ class StoppingHost : public test::RecordingHost {
   public:
     explicit StoppingHost(int stopAt) : stopAt_(stopAt) {}
     void DocumentStarting(int number) override {
-        if (number == stopAt_) RequestStop();
+        if (number == stopAt_) stop.Request();
     }
 
   private:
@@ -339,13 +339,15 @@ class StoppingHost : public test::RecordingHost {
 // Passes every program to the real runner and asks for a stop once the encoder runs.
 class StopAtEncoderRunner : public ProcessRunner {
   public:
+    explicit StopAtEncoderRunner(StopSignal& stop) : stop_(stop) {}
     std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
         auto process = real_.Start(invocation);
-        if (invocation.program == "lame") RequestStop();
+        if (invocation.program == "lame") stop_.Request();
         return process;
     }
 
   private:
+    StopSignal& stop_;
     PosixProcessRunner real_;
 };
 
@@ -361,7 +363,7 @@ TEST(Batch, AStopRequestEndsTheBatchKeepsFinishedMp3sAndLeavesNoPartOfTheCurrent
     StartConversion(host, services);
     EXPECT_TRUE(real.dialogs.messages().empty());  // no "Done." after a stop
     EXPECT_FALSE(host.running);
-    EXPECT_FALSE(StopRequested());
+    EXPECT_FALSE(host.stop.Requested());
     EXPECT_EQ(host.text, "Progress Bar");
     EXPECT_EQ(NamesIn(dir.file("in")),
               (std::vector<std::string>{"a.mp3", "a.txt", "b.txt", "c.txt"}));
@@ -369,17 +371,17 @@ TEST(Batch, AStopRequestEndsTheBatchKeepsFinishedMp3sAndLeavesNoPartOfTheCurrent
 
     // Stopped while the encoder runs: its group ends and the earlier MP3 stays.
     ScriptedDialogs quiet;
-    StopAtEncoderRunner runner;
+    test::RecordingHost second;
+    StopAtEncoderRunner runner(second.stop);
     Services stopping{quiet, real.settings, real.speech, word, runner};
     const std::string earlier = dir.write("in/b.mp3", "an earlier MP3");
-    test::RecordingHost second;
     second.rows = {docs[1]};
     StartConversion(second, stopping);
     EXPECT_TRUE(quiet.messages().empty());
     EXPECT_EQ(test::ReadBytes(earlier), "an earlier MP3");
     EXPECT_EQ(NamesIn(dir.file("in")),
               (std::vector<std::string>{"a.mp3", "a.txt", "b.mp3", "b.txt", "c.txt"}));
-    EXPECT_FALSE(StopRequested());
+    EXPECT_FALSE(second.stop.Requested());
 }
 
 // The word processor's program replaced by one that never ends.

@@ -87,7 +87,7 @@ TEST(CutIntoChunks, AppliesThePronunciationListBeforeTheFilterOnEveryLine) {
     host.pronunciationList =
         dir.write("pronunciations.txt", "C# = see sharp\nbroken line\nDr = doctor\n");
     const std::string path = dir.write("output.txt", "Dr Who writes C#.\nc# again, dr\n");
-    ASSERT_EQ(CutIntoChunks(path, host, real.services), 1);
+    ASSERT_EQ(CutIntoChunks(path, host.rate, host.pronunciationList, real.dialogs), 1);
     EXPECT_EQ(test::ReadBytes(dir.file("output001.txt")),
               "doctor who writes see sharp.\nsee sharp again, doctor\n");
 }
@@ -98,7 +98,7 @@ TEST(CutIntoChunks, KeepsTheTextAsItIsWithoutAPronunciationList) {
     test::RecordingHost host;
     host.pronunciationList = dir.file("missing.txt");
     const std::string path = dir.write("output.txt", "Dr Who writes C#.\n");
-    ASSERT_EQ(CutIntoChunks(path, host, real.services), 1);
+    ASSERT_EQ(CutIntoChunks(path, host.rate, host.pronunciationList, real.dialogs), 1);
     EXPECT_EQ(test::ReadBytes(dir.file("output001.txt")), "dr who writes c .\n");
 }
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "conversion/batch.h"
-#include "conversion/driver.h"
+#include "conversion/batch_report.h"
 #include "pipeline_support.h"
 #include "system/process.h"
 
@@ -18,12 +18,13 @@ class RecordingProgress : public BatchProgress {
   public:
     void DocumentStarting(int number, int count, const std::string&) override {
         told.push_back("start " + std::to_string(number) + "/" + std::to_string(count));
-        if (number == stopAt) RequestStop();
+        if (number == stopAt) stop.Request();
     }
     void DocumentFinished(size_t index, const DocumentOutcome& outcome) override {
         told.push_back(std::string(StatusName(outcome.status)) + " " + std::to_string(index));
     }
     int stopAt = 0;
+    StopSignal stop;
     std::vector<std::string> told;
 };
 
@@ -58,8 +59,9 @@ TEST_F(BatchEngine, ReturnsConvertedFailedSkippedAndStoppedOutcomesInListOrder) 
     RecordingProgress progress;
     progress.stopAt = 3;  // the third document converted: later.txt
 
-    const BatchOutcome outcome = RunBatch(request, services, progress);
-    ClearStop();
+    request.progress = &progress;
+    request.stop = &progress.stop;
+    const BatchOutcome outcome = RunBatch(request, services);
 
     ASSERT_EQ(outcome.documents.size(), 5u);
     EXPECT_TRUE(outcome.stopped);
@@ -97,13 +99,14 @@ TEST_F(BatchEngine, ReturnsConvertedFailedSkippedAndStoppedOutcomesInListOrder) 
 TEST_F(BatchEngine, RefusesAnEmptyListOrAMissingFolderBeforeAnyWork) {
     BatchRequest request;
     RecordingProgress progress;
-    EXPECT_EQ(RunBatch(request, services, progress).refusal, "No files added.");
+    request.progress = &progress;
+    EXPECT_EQ(RunBatch(request, services).refusal, "No files added.");
 
     request.documents = {dir.write("in/a.txt", "Hello.")};
     request.settings = beside();
     request.settings.place = OutputPlace::IntoFolder;
     request.settings.folder = dir.file("missing");
-    const BatchOutcome outcome = RunBatch(request, services, progress);
+    const BatchOutcome outcome = RunBatch(request, services);
     EXPECT_EQ(outcome.refusal, "Folder does not exist. Please select another folder.");
     ASSERT_EQ(outcome.documents.size(), 1u);
     EXPECT_EQ(outcome.documents[0].status, DocumentStatus::Failed);

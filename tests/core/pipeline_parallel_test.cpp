@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "conversion/driver.h"
+#include "app/start_conversion.h"
 #include "conversion/pieces.h"
 #include "pipeline_support.h"
 #include "support/converter_run.h"

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "conversion/driver.h"
+#include "app/start_conversion.h"
 #include "conversion/encoding.h"
 #include "conversion/join.h"
 #include "conversion/paths.h"
 #include "conversion/progress.h"
+#include "core/stop.h"
 #include "pipeline_support.h"
 
 namespace quillon {
@@ -103,13 +104,20 @@ class CountedRunner : public ProcessRunner {
 };
 
 TEST(RunAndWaitWithProgress, ShowsPleaseWaitAfterFiftyPollsThenRestoresTheSavedText) {
-    test::RecordingHost host;
+    struct Bar : BatchProgress {
+        void ProgressValue(int value) override { values.push_back(value); }
+        void ProgressText(const std::string& text) override { texts.push_back(text); }
+        std::vector<int> values;
+        std::vector<std::string> texts;
+    } bar;
     CountedRunner runner(51);
-    EXPECT_EQ(RunAndWaitWithProgress(Invocation{"x", {}, ""}, runner, &host, "", 50, 4), 3);
-    EXPECT_EQ(host.texts.front(), "Please wait.. 0");
-    EXPECT_EQ(host.texts[host.texts.size() - 2], "Please wait.. 2");
-    EXPECT_EQ(host.text, "Progress Bar");
-    EXPECT_EQ(host.values, (std::vector<int>{50}));
+    const StopSignal stop;
+    EXPECT_EQ(RunAndWaitWithProgress(Invocation{"x", {}, ""}, runner, stop, &bar, "", 50, 4), 3);
+    ASSERT_GE(bar.texts.size(), 2u);
+    EXPECT_EQ(bar.texts.front(), "Please wait.. 0");
+    EXPECT_EQ(bar.texts[bar.texts.size() - 2], "Please wait.. 2");
+    EXPECT_EQ(bar.texts.back(), "Progress Bar");
+    EXPECT_EQ(bar.values, (std::vector<int>{50}));
 }
 
 TEST(ProcessRunner, ArgumentsReachTheProgramIntactAndOutputGoesToTheFile) {

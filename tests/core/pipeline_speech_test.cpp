@@ -68,7 +68,7 @@ TEST(SaveToWAV, FileModeWritesACorrect22kHzMonoWavReplacingAnOldFile) {
     test::RecordingHost host;
     const std::string text = dir.write("chunk.txt", "hello there, this is a test.");
     const std::string wav = dir.write("out put.wav", std::string(500000, 'x'));
-    SaveToWAV(text, wav, host, real.services);
+    SaveToWAV(text, wav, test::ChoiceOf(host), real.services, real.run(), real.stop);
 
     const std::string bytes = test::ReadBytes(wav);
     ASSERT_GT(bytes.size(), 44u + 22050u);  // more than half a second of speech
@@ -92,7 +92,8 @@ TEST(SaveToWAV, TheRateChangesTheLengthOfTheSpeech) {
     auto speak = [&](int rate, int voice) {
         host.rate = rate;
         host.voice = voice;
-        SaveToWAV(text, dir.file("a.wav"), host, real.services);
+        SaveToWAV(text, dir.file("a.wav"), test::ChoiceOf(host), real.services, real.run(),
+                  real.stop);
         return test::ReadBytes(dir.file("a.wav"));
     };
     // The engine carries a little state from one utterance to the next, so lengths
@@ -112,7 +113,8 @@ TEST(SaveToWAV, EveryRatePositionSpeaksFasterThanTheOneBelowItUpToBothEnds) {
     std::vector<size_t> lengths;
     for (int rate = -10; rate <= 10; ++rate) {
         host.rate = rate;
-        SaveToWAV(text, dir.file("a.wav"), host, real.services);
+        SaveToWAV(text, dir.file("a.wav"), test::ChoiceOf(host), real.services, real.run(),
+                  real.stop);
         lengths.push_back(test::ReadBytes(dir.file("a.wav")).size());
     }
     for (size_t k = 1; k < lengths.size(); ++k) {
@@ -127,7 +129,7 @@ TEST(SaveToWAV, AVoiceIndexTheEngineDoesNotHaveIsReportedAndTheDefaultVoiceSpeak
     test::RecordingHost host;
     host.voice = 100000;
     const std::string text = dir.write("chunk.txt", "hello.");
-    SaveToWAV(text, dir.file("a.wav"), host, real.services);
+    SaveToWAV(text, dir.file("a.wav"), test::ChoiceOf(host), real.services, real.run(), real.stop);
     ASSERT_EQ(real.dialogs.messages().size(), 1u);
     EXPECT_NE(real.dialogs.messages()[0].find("Quillon2021/08/31.Speak.SaveToWAV at line 106"),
               std::string::npos);
@@ -138,7 +140,7 @@ TEST(SaveToWAV, DirectModeWritesNothingAndNeverShowsAMessage) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
-    SaveToWAV("This is a test", "", host, real.services);
+    SaveToWAV("This is a test", "", test::ChoiceOf(host), real.services, real.run(), real.stop);
     EXPECT_TRUE(real.dialogs.messages().empty());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()) ||
                 !std::filesystem::exists(dir.file("This is a test")));
@@ -154,7 +156,8 @@ TEST(SaveToWAV, OnlyTheExactClassNotRegisteredFailureIsShownInBothModes) {
             test::ScriptedWorker worker(dir, "echo '" + description + "' >&2; exit 1");
             test::RecordingHost host;
             const std::string wav = direct ? "" : dir.file("x.wav");
-            EXPECT_EQ(SaveToWAV(direct ? "x" : dir.write("x.txt", "x"), wav, host, real.services),
+            EXPECT_EQ(SaveToWAV(direct ? "x" : dir.write("x.txt", "x"), wav, test::ChoiceOf(host),
+                                real.services, real.run(), real.stop),
                       description);
             ASSERT_EQ(real.dialogs.messages().size(), shown) << description;
             if (shown == 1) {

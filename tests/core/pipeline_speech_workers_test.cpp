@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/start_conversion.h"
 #include "conversion/batch.h"
-#include "conversion/driver.h"
 #include "conversion/speech_workers.h"
 #include "pipeline_support.h"
 #include "support/converter_run.h"

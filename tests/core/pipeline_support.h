@@ -5,21 +5,25 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_state.h"
+#include "app/conversion_state.h"
 #include "conversion/services.h"
+#include "conversion/speak.h"
 #include "core/failure.h"
+#include "core/stop.h"
 #include "documents/libreoffice_word.h"
 #include "documents/word_processor.h"
 #include "settings/settings_store.h"
 #include "speech/espeak_engine.h"
 #include "speech/speech_worker.h"
+#include "support/fake_platform.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "system/environment.h"
 #include "system/posix_process.h"
+#include "system/temp_folders.h"
 
 namespace quillon::test {
 
@@ -71,7 +75,7 @@ class PlainTextWord : public WordProcessor {
             std::string path;
         };
         struct App : WordApplication {
-            std::unique_ptr<WordDocument> Open(const std::string& path) override {
+            std::unique_ptr<WordDocument> Open(const std::string& path, const WordRun&) override {
                 return std::make_unique<Doc>(path);
             }
             void Quit() override {}
@@ -110,6 +114,7 @@ struct RealServices {
         ::setenv("TEMP", dir.str().c_str(), 1);
     }
     ~RealServices() {
+        run_.reset();
         if (hadTemp_) {
             ::setenv("TEMP", oldTemp_.c_str(), 1);
         } else {
@@ -124,8 +129,17 @@ struct RealServices {
     PosixProcessRunner processes;
     LibreOfficeWordProcessor word{processes};
     Services services{dialogs, settings, speech, word, processes};
+    StopSignal stop;
+
+    // A run of the test's own, made on first use inside the test's TEMP.
+    const RunFolder& run() {
+        if (!run_) run_.emplace();
+        return *run_;
+    }
+    WordRun wordRun() { return {run(), stop}; }
 
   private:
+    std::optional<RunFolder> run_;
     bool hadTemp_ = false;
     std::string oldTemp_;
 };

@@ -16,11 +16,12 @@
 
 #include "book_fixtures.h"
 #include "core/failure.h"
+#include "core/stop.h"
 #include "documents/libreoffice_word.h"
 #include "support/temp_dir.h"
-#include "system/environment.h"
 #include "system/posix_process.h"
 #include "system/sandbox.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 namespace {
@@ -221,11 +222,11 @@ class ScopedEnv {
 };
 
 // The text the word processor gives for a document, "" when it fails.
-std::string TextOf(LibreOfficeWordProcessor& word, const std::string& document,
+std::string TextOf(LibreOfficeWordProcessor& word, const WordRun& run, const std::string& document,
                    const std::string& into) {
     try {
         auto app = word.CreateApplication();
-        auto opened = app->Open(document);
+        auto opened = app->Open(document, run);
         opened->SaveAs(into, 2);
     } catch (const Failure& f) {
         ADD_FAILURE() << document << ": " << f.what();
@@ -276,13 +277,14 @@ TEST(WordProcessorSandbox, LinkedPicturesAndStylesheetsAreNeverFetchedAndTheText
         PosixProcessRunner runner;
         LibreOfficeWordProcessor word(runner, "soffice", c.sandbox);
         RunFolder run;
+        const StopSignal stop;
         if (c.readAhead) {
-            word.ReadAhead({docx, page});
+            word.ReadAhead({docx, page}, {run, stop});
             EXPECT_TRUE(word.ReadiedAhead(docx));
             EXPECT_TRUE(word.ReadiedAhead(page));
         }
-        const std::string docxText = TextOf(word, docx, dir.file(here + "docx.txt"));
-        const std::string pageText = TextOf(word, page, dir.file(here + "page.txt"));
+        const std::string docxText = TextOf(word, {run, stop}, docx, dir.file(here + "docx.txt"));
+        const std::string pageText = TextOf(word, {run, stop}, page, dir.file(here + "page.txt"));
         EXPECT_TRUE(HasText(docxText, "Words before the picture.")) << docxText;
         EXPECT_TRUE(HasText(docxText, "Words after the picture.")) << docxText;
         EXPECT_TRUE(HasText(pageText, "Words of the page.")) << pageText;
@@ -297,6 +299,7 @@ TEST(WordProcessorSandbox, WithoutBubblewrapTheWordProcessorStillConvertsAndSays
     ScopedEnv env{{"TEMP", dir.file("temp")}};
     PosixProcessRunner runner;
     RunFolder run;
+    const StopSignal stop;
     const std::string doc = dir.write("a.txt", "Spoken without a sandbox.\n");
     // Missing, or there and failing its trial start as it does without user namespaces.
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -308,14 +311,16 @@ TEST(WordProcessorSandbox, WithoutBubblewrapTheWordProcessorStillConvertsAndSays
         LibreOfficeWordProcessor without(runner, "soffice", sandbox);
         const std::string problem = without.SandboxProblem();
         EXPECT_EQ(problem.rfind(why, 0), 0u) << problem;
-        EXPECT_TRUE(HasText(TextOf(without, doc, dir.file("a-out.txt")), "Spoken without"));
+        EXPECT_TRUE(
+            HasText(TextOf(without, {run, stop}, doc, dir.file("a-out.txt")), "Spoken without"));
         EXPECT_EQ(without.SandboxProblem(), problem);  // settled once
     }
 
     if (::geteuid() != 0) GTEST_SKIP() << "bubblewrap may need user namespaces a user lacks";
     LibreOfficeWordProcessor with(runner);
     EXPECT_EQ(with.SandboxProblem(), "");
-    EXPECT_TRUE(HasText(TextOf(with, doc, dir.file("b-out.txt")), "Spoken without a sandbox."));
+    EXPECT_TRUE(HasText(TextOf(with, {run, stop}, doc, dir.file("b-out.txt")),
+                        "Spoken without a sandbox."));
 }
 
 // Its own home, caches and temporary files are in the run's folder, so the
@@ -338,8 +343,10 @@ TEST(WordProcessorSandbox, AConversionWritesNothingInTheHomeOrTemporaryFolderOfT
             LibreOfficeWordProcessor word(runner, "soffice", sandbox);
             {
                 RunFolder run;
+                const StopSignal stop;
                 const std::string doc = dir.write("a.txt", "Nothing outside the run.\n");
-                EXPECT_TRUE(HasText(TextOf(word, doc, dir.file("out.txt")), "Nothing outside"));
+                EXPECT_TRUE(HasText(TextOf(word, {run, stop}, doc, dir.file("out.txt")),
+                                    "Nothing outside"));
             }
             EXPECT_EQ(Contents(dir.path() / "home"), std::vector<std::string>{});
             EXPECT_EQ(Contents(dir.path() / "tmpdir"), std::vector<std::string>{});
@@ -362,6 +369,7 @@ TEST(WordProcessorSandbox, AWordProcessorStoppedMidConversionLeavesNothingInTheT
         LibreOfficeWordProcessor word(runner, "soffice", sandbox);
         {
             RunFolder run;
+            StopSignal stop;
             const fs::path temp = fs::path(run.path()) / "word-temp";
             // Stops once the word processor has made a temporary file, or after a minute.
             std::atomic<bool> done{false};
@@ -372,18 +380,17 @@ TEST(WordProcessorSandbox, AWordProcessorStoppedMidConversionLeavesNothingInTheT
                     if (fs::exists(temp, ec) && !fs::is_empty(temp, ec)) break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
-                RequestStop();
+                stop.Request();
             });
             std::string stopped;
             try {
                 auto app = word.CreateApplication();
-                app->Open(dir.write("a.txt", "Stopped before it ends.\n"));
+                app->Open(dir.write("a.txt", "Stopped before it ends.\n"), {run, stop});
             } catch (const Failure& f) {
                 stopped = f.what();
             }
             done = true;
             stopper.join();
-            ClearStop();
             EXPECT_NE(stopped.find("stopped"), std::string::npos) << stopped;
         }
         EXPECT_EQ(Contents(dir.path() / "tmpdir"), std::vector<std::string>{});
@@ -453,13 +460,14 @@ TEST(WordProcessorSandbox, ADocumentCanNeverBringAnotherLocalFileIntoItsText) {
     PosixProcessRunner runner;
     LibreOfficeWordProcessor word(runner);
     RunFolder run;
+    const StopSignal stop;
     const std::vector<std::pair<std::string, std::string>> documents = {
         {page, "Words of the page."},
         {docx, "Words of the letter."},
         {odt, "Words of the report."},
         {epub, "Words of the book."}};
     for (const auto& [document, own] : documents) {
-        const std::string text = TextOf(word, document, dir.file("out.txt"));
+        const std::string text = TextOf(word, {run, stop}, document, dir.file("out.txt"));
         EXPECT_TRUE(HasText(text, own)) << document << "\n" << text;
         EXPECT_FALSE(HasText(text, kPlanted)) << document << "\n" << text;
     }

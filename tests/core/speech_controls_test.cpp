@@ -14,6 +14,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "system/event_pump.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 namespace {
@@ -163,11 +164,12 @@ TEST_F(SpeechControlsTest, TestSpeedAndAConversionGiveTheEngineTheSameVoiceRateA
     speech.voices = {"English", "German"};
     host.voice = 1;
     host.volume = 70;
+    const RunFolder run;
     for (const int rate : {-10, -7, 0, 9, 10}) {
         processes.started.clear();
         host.rate = rate;
         TestSpeech(host, services);
-        SaveToWAV(text, dir.file("output001.wav"), host, services);
+        SaveToWAV(text, dir.file("output001.wav"), test::ChoiceOf(host), services, run, host.stop);
         ASSERT_EQ(processes.started.size(), 2u);
         for (size_t n : {0u, 1u}) {
             EXPECT_EQ(processes.argument(n, "--rate"), std::to_string(rate));

@@ -5,7 +5,8 @@
 #include "app/startup.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "system/environment.h"
+#include "system/places.h"
+#include "system/temp_folders.h"
 
 namespace quillon {
 namespace {

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_state.h"
+#include "app/conversion_state.h"
 #include "conversion/services.h"
+#include "conversion/speak.h"
 #include "core/failure.h"
 #include "documents/word_processor.h"
 #include "settings/settings_store.h"
@@ -74,7 +75,7 @@ class FakeWordProcessor : public WordProcessor {
   private:
     class App : public WordApplication {
       public:
-        std::unique_ptr<WordDocument> Open(const std::string&) override {
+        std::unique_ptr<WordDocument> Open(const std::string&, const WordRun&) override {
             throw Failure(errors::kFileNotFound, "File not found");
         }
         void Quit() override {}
@@ -142,6 +143,11 @@ class FakeHost : public ConversionState {
         place = OutputPlace::IntoFolder;
     }
 };
+
+// The voice, volume and rate the host shows.
+inline SpeechChoice ChoiceOf(const ConversionState& host) {
+    return {host.voice, host.volume, host.rate};
+}
 
 // Every outside thing faked, for the handlers' unit tests.
 struct FakeServices {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "conversion/batch.h"
+#include "conversion/batch_report.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_fixture.h"
 

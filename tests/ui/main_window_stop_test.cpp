@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "conversion/batch_report.h"
 #include "system/event_pump.h"
 #include "ui/window_fixture.h"
 

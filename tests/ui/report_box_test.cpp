@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion/batch.h"
+#include "conversion/batch_report.h"
 
 namespace quillon {
 namespace {

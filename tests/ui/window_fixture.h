@@ -23,7 +23,7 @@
 #include "support/fake_platform.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "system/environment.h"
+#include "system/places.h"
 #include "ui/main_window.h"
 
 namespace quillon::test {

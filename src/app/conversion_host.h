@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/stop.h"
 #include "core/window_pointer.h"
 #include "settings/settings.h"
 
@@ -59,10 +60,12 @@ class ConversionHost : public WindowPointer {
     // the batch or Test Speed returns; StopRequested() is true from the request
     // until then.
     void RequestStop();
-    bool StopRequested() const;
+    bool StopRequested() const { return stop.Requested(); }
 
-    // The counters behind the status text.
-    int ProgressTicks = 0;
+    // What stops the batch or Test Speed under way on this window.
+    StopSignal stop;
+
+    // The document the bar stands for, counted from 1.
     int CurrentFileNumber = 0;
 };
 

@@ -1,11 +1,11 @@
-#include "conversion/driver.h"
+#include "app/start_conversion.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <thread>
 
-#include "conversion/conversion_host.h"
+#include "app/conversion_host.h"
 #include "conversion/paths.h"
 #include "conversion/pieces.h"
 #include "conversion/services.h"
@@ -18,52 +18,11 @@
 
 namespace quillon {
 
-bool HasSpeakableText(int chunks) {
-    for (int j = 1; j <= chunks; ++j) {
-        PieceReader reader(TempPath("output" + ChunkNumber(j) + ".txt"));
-        std::string piece;
-        while (reader.next(piece)) {
-            if (HasSpeakableCharacters(piece)) return true;
-        }
-    }
-    return false;
-}
-
-std::string SameFileMessage(const std::string& documentPath) {
-    return "Skipped: the MP3 file would replace the document itself." + std::string("\r\n\r\n") +
-           documentPath;
-}
-
-std::string OutputPathFor(const std::string& documentPath, const BatchSettings& settings) {
-    const std::string name = RemoveExtension(FileNameOf(documentPath)) + ".mp3";
-    const std::string folder =
-        settings.place == OutputPlace::IntoFolder ? settings.folder : FolderOf(documentPath);
-    return CleanPath(folder + "/" + name);
-}
-
 std::string OutputPathFor(const std::string& documentPath, ConversionHost& host) {
     BatchSettings settings;
     settings.place = host.Place();
     settings.folder = host.FolderText();
     return OutputPathFor(documentPath, settings);
-}
-
-int JobsAllowed() {
-    // Each job holds a speech worker's WAV in memory and its exit notifier, an
-    // encoder's exit notifier, and a spoken piece waiting for the encoder; a
-    // start opens a few files for a moment, and the program itself (libraries,
-    // the run, the MP3s) keeps some.
-    constexpr long kFilesPerJob = 5;
-    constexpr long kFilesKept = 96;
-    struct rlimit files {};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return kMaxJobs;
-    const long spare = static_cast<long>(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - kFilesKept;
-    return static_cast<int>(std::clamp(spare / kFilesPerJob, 1L, static_cast<long>(kMaxJobs)));
-}
-
-int DefaultJobs() {
-    return std::min(static_cast<int>(std::max(1U, std::thread::hardware_concurrency())),
-                    JobsAllowed());
 }
 
 BatchRequest BatchRequestFrom(ConversionHost& host) {
@@ -121,14 +80,16 @@ void StartConversion(ConversionHost& host, Services& services) {
     BatchRequest request;
     trap.step(114, [&] { request = BatchRequestFrom(host); });
     HostProgress progress(host);
-    const BatchOutcome outcome = RunBatch(request, services, progress);
+    request.progress = &progress;
+    request.stop = &host.stop;
+    const BatchOutcome outcome = RunBatch(request, services);
     if (!outcome.refusal.empty()) {
         ShowRefusal(trap, services.dialogs, outcome.refusal);
     } else if (!outcome.stopped) {
         trap.step(238, [&] { ShowInfo(services.dialogs, BatchReport(outcome)); });
     }
     trap.step(244, [&] { host.SetConversionRunning(false); });
-    ClearStop();
+    host.stop.Clear();
 }
 
 }  // namespace quillon

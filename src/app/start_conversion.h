@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "conversion/batch.h"
+#include "conversion/batch_report.h"
+#include "conversion/jobs.h"
+#include "conversion/output_paths.h"
 
 namespace quillon {
 
@@ -16,7 +19,8 @@ struct Services;
 // "Start Converting To MP3" on this thread: the batch over every row of the
 // host's list, its progress shown on the host, then its refusal or "Done." (with
 // every document that gave no MP3 and why) in a box. A stop request
-// (ConversionHost::RequestStop) ends the batch after the running step, with no box.
+// (ConversionHost::RequestStop) ends the batch after the running step, with no
+// box; the request is cleared when it returns.
 void StartConversion(ConversionHost& host, Services& services);
 
 // Shows why a batch did not start, as the step of the start button that refuses it.
@@ -40,30 +44,7 @@ class HostProgress : public BatchProgress {
     ConversionHost& host_;
 };
 
-// Encoders a batch runs at once unless told: one per core, within JobsAllowed().
-int DefaultJobs();
-
-// The most encoders at once that the limit of open files leaves room for,
-// from 1 to kMaxJobs.
-inline constexpr int kMaxJobs = 1024;
-int JobsAllowed();
-
 // The MP3 path of a document under the host's output options.
 std::string OutputPathFor(const std::string& documentPath, ConversionHost& host);
-std::string OutputPathFor(const std::string& documentPath, const BatchSettings& settings);
-
-// Texts of the batch.
-inline constexpr const char* kNoFilesAdded = "No files added.";
-inline constexpr const char* kFolderMissing =
-    "Folder does not exist. Please select another folder.";
-inline constexpr const char* kDone = "Done.";
-
-inline constexpr const char* kNoSpeakableText = "no speakable text";
-
-// True when the chunk files of the run hold a letter or digit to speak.
-bool HasSpeakableText(int chunks);
-
-// Shown when a document's MP3 would replace the document itself.
-std::string SameFileMessage(const std::string& documentPath);
 
 }  // namespace quillon

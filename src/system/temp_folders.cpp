@@ -1,4 +1,4 @@
-#include "system/environment.h"
+#include "system/temp_folders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,32 +7,23 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <set>
-#include <vector>
 
 #include "core/failure.h"
 
 namespace quillon {
 
 namespace {
-std::string g_appFolderOverride;
-std::string g_runFolder;
 
 constexpr const char* kRunPrefix = "run-";
 constexpr const char* kRunLock = "run.lock";
 // The run's half-made files, one path after another, each ended by a NUL (a
 // path may hold a newline).
 constexpr const char* kUnfinished = "unfinished-file";
-
-std::mutex g_unfinishedLock;
-std::set<std::string> g_unfinished;
 
 // The half-made files a dead run named: removed when still plain files of
 // ours, never through a link.
@@ -108,24 +99,6 @@ std::string env(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// An XDG user folder ("DESKTOP", "MUSIC") from user-dirs.dirs, with $HOME expanded.
-std::string userDirFromConfig(const std::string& home, const std::string& name) {
-    std::string config = env("XDG_CONFIG_HOME");
-    if (config.empty()) config = home + "/.config";
-    std::ifstream in(config + "/user-dirs.dirs");
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string key = "XDG_" + name + "_DIR=";
-        if (line.rfind(key, 0) != 0) continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-            value = value.substr(1, value.size() - 2);
-        }
-        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-        if (!value.empty() && value[0] == '/') return stripTrailingSlashes(value);
-    }
-    return "";
-}
 }  // namespace
 
 std::string TempBase() {
@@ -154,15 +127,7 @@ std::string TempFolder() {
     return folder;
 }
 
-namespace {
-std::vector<std::function<void()>> g_runEnds;
-}  // namespace
-
-void AtRunEnd(std::function<void()> call) {
-    if (!g_runFolder.empty()) g_runEnds.push_back(std::move(call));
-}
-
-RunFolder::RunFolder() : previous_(g_runFolder) {
+RunFolder::RunFolder() {
     const std::string temp = TempFolder();
     SweepLock sweep(temp);
     sweepDeadRuns(temp);
@@ -181,87 +146,37 @@ RunFolder::RunFolder() : previous_(g_runFolder) {
         std::filesystem::remove_all(path_, ec);
         throw Failure(errors::kPermissionDenied, "Cannot lock " + path_ + ": " + reason);
     }
-    g_runFolder = path_;
-    previousEnds_.swap(g_runEnds);
 }
 
 RunFolder::~RunFolder() {
     std::vector<std::function<void()>> ends;
-    ends.swap(g_runEnds);
+    ends.swap(ends_);
     for (auto& call : ends) call();
-    g_runEnds.swap(previousEnds_);
-    {
-        std::lock_guard lock(g_unfinishedLock);
-        g_unfinished.clear();
-    }
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
     ::close(lockFd_);
-    g_runFolder = previous_;
 }
 
-std::string CurrentRunFolder() {
-    return g_runFolder.empty() ? TempFolder() : g_runFolder;
+void RunFolder::AtEnd(std::function<void()> call) const {
+    ends_.push_back(std::move(call));
 }
 
-void NoteUnfinishedFile(const std::string& path, bool unfinished) {
-    std::lock_guard lock(g_unfinishedLock);
-    if (g_runFolder.empty() || path.empty()) return;
+void RunFolder::NoteUnfinished(const std::string& path, bool unfinished) const {
+    std::lock_guard lock(unfinishedLock_);
+    if (path.empty()) return;
     if (unfinished) {
-        g_unfinished.insert(path);
-    } else if (g_unfinished.erase(path) == 0) {
+        unfinished_.insert(path);
+    } else if (unfinished_.erase(path) == 0) {
         return;
     }
     // Written aside and renamed over the list, so a run killed mid-write still
     // leaves a whole list behind.
-    const std::string list = g_runFolder + "/" + kUnfinished;
+    const std::string list = File(kUnfinished);
     {
         std::ofstream out(list + ".new", std::ios::binary | std::ios::trunc);
-        for (const std::string& file : g_unfinished) out << file << '\0';
+        for (const std::string& file : unfinished_) out << file << '\0';
     }
     std::rename((list + ".new").c_str(), list.c_str());
-}
-
-std::string AppFolder() {
-    if (!g_appFolderOverride.empty()) return g_appFolderOverride;
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return ".";
-    std::string exe(buffer, static_cast<size_t>(n));
-    const auto slash = exe.rfind('/');
-    const std::string programFolder = slash == 0 ? "/" : exe.substr(0, slash);
-    return DataFolderFor(programFolder);
-}
-
-std::string DataFolderFor(const std::string& programFolder) {
-    // Installed as <prefix>/bin/quillon, the files live in <prefix>/share/quillon-converter;
-    // in a build tree they are copied beside the program.
-    const auto slash = programFolder.rfind('/');
-    if (slash != std::string::npos && programFolder.substr(slash) == "/bin") {
-        const std::string data = programFolder.substr(0, slash) + "/share/quillon-converter";
-        struct stat st {};
-        if (::stat(data.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return data;
-    }
-    return programFolder;
-}
-
-void SetAppFolderForTesting(const std::string& folder) {
-    g_appFolderOverride = folder;
-}
-
-std::string SpecialFolderPath(int csidl) {
-    const char* name = csidl == kDesktopFolder ? "DESKTOP" : csidl == kMusicFolder ? "MUSIC" : "";
-    if (*name == '\0') return "";
-    const std::string home = env("HOME");
-    if (home.empty()) return "";
-    const std::string fromConfig = userDirFromConfig(home, name);
-    if (!fromConfig.empty()) return fromConfig;
-    return stripTrailingSlashes(home) + (csidl == kDesktopFolder ? "/Desktop" : "/Music");
-}
-
-std::string HomeFolder() {
-    const std::string home = env("HOME");
-    return home.empty() ? "" : stripTrailingSlashes(home);
 }
 
 }  // namespace quillon

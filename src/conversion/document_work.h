@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conversion/mp3_tag.h"
+#include "conversion/output_file.h"
+#include "conversion/pieces.h"
+#include "speech/speech_worker.h"
+
+namespace quillon {
+
+// One document of the batch while its work is under way.
+struct DocumentWork {
+    std::string path;
+    std::string output;
+    PendingOutput pending;
+    std::string folder;  // its chunks and its pieces' MP3s, inside the run's folder
+    std::string voiceName;
+    std::string note;                       // said of it though it converts
+    std::vector<std::string> readingNotes;  // what of it could not be read as it stands
+    SpeechRequest speech;
+    std::string reason;  // the first failure; the document gives no MP3
+    bool sameFile = false;
+    bool classNotRegistered = false;
+    std::vector<std::string> chunks;      // its chunk files, read piece by piece
+    size_t chunk = 0;                     // the chunk being read
+    std::unique_ptr<PieceReader> reader;  // that chunk's reader
+    bool read = false;                    // every piece has gone to the speech, or none will
+    int speaking = 0;                     // pieces with the speech workers
+    int pieces = 0;                       // pieces read so far; all of them once read
+    int encoding = 0;                     // pieces with the encoders
+    int appended = 0;                     // pieces at the end of the pending MP3, in order
+    std::map<int, std::string> encoded;   // MP3s waiting for an earlier piece
+    double seconds = 0;
+    std::map<int, std::string> headings;   // its text's heading lines and their titles
+    int chunkLine = 0;                     // the text's line the chunk being read begins with
+    std::string heading;                   // a heading whose piece is still to be spoken
+    std::map<int, std::string> chapterAt;  // the piece each chapter begins with
+    std::vector<Mp3Chapter> chapters;      // the chapters appended so far
+    double appendedSeconds = 0;            // how long the MP3's appended frames last
+
+    void fail(const std::string& why) {
+        if (reason.empty()) reason = why;
+    }
+    bool spoken() const { return (read || !reason.empty()) && speaking == 0; }
+    bool finished() const {
+        return spoken() && encoding == 0 && (!reason.empty() || appended == pieces);
+    }
+    // The next piece's text to speak, or false when the document has no more.
+    bool nextPiece(std::string& text) {
+        while (reason.empty() && chunk < chunks.size()) {
+            if (!reader) {
+                reader = std::make_unique<PieceReader>(chunks[chunk]);
+                // Each heading begins a piece, so its chapter begins where that piece's audio does.
+                std::vector<int> cuts;
+                for (auto at = headings.upper_bound(chunkLine); at != headings.end(); ++at)
+                    cuts.push_back(at->first - chunkLine);
+                reader->cutBefore(std::move(cuts));
+            }
+            for (;;) {
+                const auto title = headings.find(chunkLine + reader->lines());
+                if (title != headings.end() && reader->atLineStart()) heading = title->second;
+                if (!reader->next(text)) break;
+                if (HasSpeakableCharacters(text))
+                    return true;  // blanks and stops alone say nothing
+            }
+            chunkLine += reader->lines();
+            reader.reset();
+            ++chunk;
+        }
+        read = true;
+        return false;
+    }
+};
+
+}  // namespace quillon
