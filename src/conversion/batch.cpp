@@ -12,6 +12,8 @@
 
 #include "conversion/batch_report.h"
 #include "conversion/chunking.h"
+#include "conversion/document_finish.h"
+#include "conversion/document_reading.h"
 #include "conversion/document_work.h"
 #include "conversion/encoders.h"
 #include "conversion/extraction.h"
@@ -52,44 +54,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// True when writing the output would overwrite the document itself.
-bool sameFile(const std::string& documentPath, const std::string& outputPath) {
-    std::error_code ec;
-    return fs::equivalent(documentPath, outputPath, ec) && !ec;
-}
-
-// The voice's name for the tag; none selected is the engine's first voice.
-std::string voiceUsed(int voice, Services& services) {
-    try {
-        return services.speech.VoiceDescription(std::max(voice, 0));
-    } catch (const std::exception&) {
-        return "";
-    }
-}
-
-unsigned milliseconds(double seconds) {
-    return static_cast<unsigned>(std::llround(seconds * 1000));
-}
-
-// A writer's failure with the system's reason when the output's disk is full.
-std::string withFullDisk(const std::string& reason, const PendingOutput& output) {
-    const std::string full = output.FullDisk();
-    return full.empty() || reason.find(full) != std::string::npos ? reason
-                                                                  : reason + " (" + full + ")";
-}
-
-// True when the chunk files hold a letter or digit to speak.
-bool hasSpeakableText(const RunFolder& run, int chunks) {
-    for (int j = 1; j <= chunks; ++j) {
-        PieceReader reader(run.File("output" + ChunkNumber(j) + ".txt"));
-        std::string piece;
-        while (reader.next(piece)) {
-            if (HasSpeakableCharacters(piece)) return true;
-        }
-    }
-    return false;
-}
-
 // The documents a batch converts, 1-based, with what each was found to be at its check.
 struct Rows {
     std::vector<std::string> paths;
@@ -107,17 +71,18 @@ class Batch {
     Batch(const BatchSettings& settings, const Rows& rows, Services& services,
           BatchProgress& progress, const StopSignal& stop, const RunFolder& run, Trap& trap,
           int jobs)
-        : settings_(settings),
-          rows_(rows),
+        : rows_(rows),
           services_(services),
           progress_(progress),
           stop_(stop),
           run_(run),
           trap_(trap),
           jobs_(jobs),
+          reading_{settings, services, run, stop, trap},
           speech_(services.processes, run),
           encoders_(jobs, services.processes) {
-        Trap::guard([&] { automatic_ = IsAutomaticVoice(settings.voice, services.speech); });
+        Trap::guard(
+            [&] { reading_.automaticVoice = IsAutomaticVoice(settings.voice, services.speech); });
     }
 
     ~Batch() {
@@ -201,93 +166,10 @@ class Batch {
         });
     }
 
-    // Settles where document k's MP3 goes, reads and cuts its text and moves its
-    // chunks into a folder of its own, so the fixed text names are free for the
-    // next document while this one is still being spoken.
+    // Reads document k and cuts its text.
     void prepare(int k) {
-        DocumentWork& d = documents_[k];
-        d.path = rows_.path(k);
-        const std::string text = run_.File("output.txt");
-        auto going = [&] { return d.reason.empty() && !stop_.Requested(); };
-        trap_.step(154,
-                   [&] { d.output = ClaimOutputPath(OutputPathFor(d.path, settings_), claimed_); });
-        if (sameFile(d.path, d.output)) {
-            d.sameFile = true;
-            d.fail("the MP3 file would replace the document itself");
-        }
-        if (going()) d.fail(d.pending.Create(d.output, run_));
-        if (going()) d.fail(rows_.refusals.at(static_cast<size_t>(k - 1)));
-        if (going()) {
-            // Text left by an earlier document must never stand in for this one's.
-            trap_.step(136, [&] { DeleteFileQuietly(text); });
-            DeleteFileQuietly(HeadingsPathOf(text));
-            DeleteFileQuietly(NotesPathOf(text));
-            std::string extraction;
-            trap_.step(136, [&] {
-                extraction = ExtractText(d.path, text, services_, WordRun{run_, stop_});
-            });
-            bool haveText = false;
-            trap_.step(138, [&] { haveText = PathExists(text); });
-            if (!haveText) {
-                // A document that went or changed since its check fails for that, whatever
-                // its reader made of the change.
-                if (IdentityOf(d.path) != rows_.identities.at(static_cast<size_t>(k - 1)))
-                    d.fail("the document was removed or changed during the conversion");
-                d.fail(extraction.empty() ? "the word processor produced no text" : extraction);
-            }
-            if (going()) d.fail(RoomToCut(text));
-        }
-        std::optional<LanguageVoice> ownLanguage;
-        if (going() && automatic_) {
-            // Read before the cut, which removes the text.
-            if (const auto failed =
-                    Trap::guard([&] { ownLanguage = VoiceForLanguageOf(text, services_.speech); }))
-                d.fail("the speech engine failed on part 1: " + std::string(failed->what()));
-        }
-        if (going()) {
-            for (const TextHeading& h : ReadHeadings(HeadingsPathOf(text)))
-                d.headings[h.line] = h.title;
-            DeleteFileQuietly(HeadingsPathOf(text));
-            d.readingNotes = ReadNotes(NotesPathOf(text));
-            DeleteFileQuietly(NotesPathOf(text));
-        }
-        int chunks = 0;
-        if (going()) {
-            trap_.step(160, [&] {
-                chunks = CutIntoChunks(text, settings_.rate, settings_.pronunciationList,
-                                       services_.dialogs);
-            });
-            if (!hasSpeakableText(run_, chunks)) d.fail(kNoSpeakableText);
-        }
-        const SpeechChoice choice{settings_.voice, settings_.volume, settings_.rate};
-        if (going()) {
-            std::string failure;
-            std::optional<SpeechRequest> speech = PreparedSpeech(choice, services_, failure);
-            if (speech)
-                d.speech = *speech;
-            else
-                d.fail("the speech engine failed on part 1: " + failure);
-        }
-        if (going()) {
-            d.voiceName = voiceUsed(settings_.voice, services_);
-            if (ownLanguage) {
-                d.speech.voiceKey = ownLanguage->key;
-                d.voiceName = ownLanguage->name;
-                d.note = ownLanguage->note;
-            }
-            d.folder = run_.File(std::to_string(k));
-            std::error_code ec;
-            fs::create_directory(d.folder, ec);
-            if (ec) d.fail("Cannot make the folder " + d.folder + ": " + ec.message());
-        }
-        for (int j = 1; going() && j <= chunks; ++j) {
-            const std::string name = "output" + ChunkNumber(j) + ".txt";
-            std::error_code ec;
-            fs::rename(run_.File(name), d.folder + "/" + name, ec);
-            if (ec) d.fail("Cannot move " + run_.File(name) + ": " + ec.message());
-            d.chunks.push_back(d.folder + "/" + name);
-        }
-        if (!going()) d.read = true;
+        ReadDocument(documents_[k], rows_.path(k), k, rows_.refusals.at(static_cast<size_t>(k - 1)),
+                     rows_.identities.at(static_cast<size_t>(k - 1)), claimed_, reading_);
     }
 
     // Gives the speech workers the next pieces in list order, as long as there
@@ -367,21 +249,20 @@ class Batch {
                                std::nullopt, &end);
         if (end.stopped) return;
         const std::string joined = DescribeProcessEnd("cat", end);
-        if (!joined.empty()) d.fail(withFullDisk(joined, d.pending));
+        if (!joined.empty()) d.fail(d.pending.WithFullDisk(joined));
         for (; d.appended < last; ++d.appended) {
             const std::string path = d.encoded[d.appended + 1];
             // Chapter times count the MP3's own frames, every piece's from the
             // first, so they hold in the joined file whatever came before a heading.
             const auto chapter = d.chapterAt.find(d.appended + 1);
             if (chapter != d.chapterAt.end())
-                d.chapters.push_back({chapter->second, milliseconds(d.appendedSeconds), 0});
+                d.chapters.push_back({chapter->second, ChapterMilliseconds(d.appendedSeconds), 0});
             if (!d.headings.empty()) d.appendedSeconds += WalkMp3Frames(path).seconds;
             trap_.step(218, [&] { DeleteFileQuietly(path); });
             d.encoded.erase(d.appended + 1);
         }
     }
 
-    const BatchSettings& settings_;
     const Rows& rows_;
     Services& services_;
     BatchProgress& progress_;
@@ -392,52 +273,11 @@ class Batch {
     int ticks_ = 0;
     std::set<std::string> claimed_;  // MP3 names given in this batch
     std::map<int, DocumentWork> documents_;
-    int next_ = 1;            // the next document to prepare
-    bool automatic_ = false;  // each document in its own language's voice
+    int next_ = 1;  // the next document to prepare
+    DocumentReading reading_;
     SpeechWorkers speech_;
     Encoders encoders_;
 };
-
-// Checks, tags and names document i's MP3 once all of it is appended, and
-// settles its outcome. False when the stop came first.
-bool finish(int i, DocumentWork& d, Batch& batch, Services& services, const StopSignal& stop,
-            const RunFolder& run, Trap& trap) {
-    bool stopped = false;
-    auto going = [&] {
-        if (stop.Requested()) stopped = true;
-        return d.reason.empty() && !stopped;
-    };
-    if (d.classNotRegistered) ShowClassNotRegistered(services);
-    if (d.pieces > 0) trap.step(188, [&] { batch.tick(i); });
-    if (d.pieces > 1 && going()) {
-        // The join's one line, for the record; the pieces went onto the MP3 in order.
-        trap.step(196, [&] { batch.tick(i); });
-        std::string command;
-        trap.step(208, [&] { command = JoinCommandText(d.pieces, d.folder, d.output); });
-        trap.step(210, [&] { WriteTextFile(command, run.File("JoinMP3.bat")); });
-        trap.step(214, [&] { DeleteFileQuietly(run.File("JoinMP3.bat")); });
-    }
-    // Only a whole MP3 of the whole speech takes the document's name.
-    if (going()) d.fail(CheckMp3(d.pending.tempPath(), d.seconds, d.pieces));
-    if (going()) {
-        for (size_t c = 0; c < d.chapters.size(); ++c) {
-            d.chapters[c].endMs = c + 1 < d.chapters.size() ? d.chapters[c + 1].startMs
-                                                            : milliseconds(d.appendedSeconds);
-        }
-        d.fail(
-            TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName, d.chapters));
-    }
-    // The tag goes in front of the audio, and a write that fails half-way
-    // (a full disk) can pass unseen: the tagged file is checked again.
-    if (going()) {
-        std::string again = CheckMp3(d.pending.tempPath(), d.seconds, d.pieces);
-        if (again.empty() && !StartsWithTag(d.pending.tempPath())) again = "no tag came";
-        if (!again.empty()) d.fail(withFullDisk("cannot tag the MP3: " + again, d.pending));
-    }
-    if (going()) d.fail(d.pending.Commit());
-    d.pending.Discard();
-    return !stopped;
-}
 
 }  // namespace
 
@@ -558,7 +398,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
                 break;
             }
             DocumentWork& d = batch.document(i);
-            stopped = !finish(i, d, batch, services, stop, *run, trap);
+            stopped = !FinishDocument(d, services, stop, *run, trap, [&] { batch.tick(i); });
             if (!stopped) {
                 if (d.reason.empty()) {
                     outcomeOf.status = DocumentStatus::Converted;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct Mp3Chapter {
     unsigned startMs = 0;
     unsigned endMs = 0;
 };
+inline unsigned ChapterMilliseconds(double seconds) {
+    return static_cast<unsigned>(std::llround(seconds * 1000));
+}
 std::string TagMp3(int fd, const std::string& title, const std::string& voice,
                    const std::vector<Mp3Chapter>& chapters = {});
 

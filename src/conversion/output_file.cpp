@@ -194,11 +194,13 @@ std::string PendingOutput::Commit() {
     return "";
 }
 
-std::string PendingOutput::FullDisk() const {
+std::string PendingOutput::WithFullDisk(const std::string& reason) const {
     struct statvfs vfs {};
-    if (fd_ < 0 || ::fstatvfs(fd_, &vfs) != 0) return "";
+    if (fd_ < 0 || ::fstatvfs(fd_, &vfs) != 0) return reason;
     const auto free = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
-    return free == 0 ? std::strerror(ENOSPC) : "";
+    const std::string full = std::strerror(ENOSPC);
+    if (free != 0 || reason.find(full) != std::string::npos) return reason;
+    return reason + " (" + full + ")";
 }
 
 void PendingOutput::Discard() {

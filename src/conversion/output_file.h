@@ -30,9 +30,9 @@ class PendingOutput {
     std::string Commit();
     void Discard();
 
-    // A program that wrote into the file failed: when the file's file system is
-    // full, the system's text for that, to go with the program's own reason.
-    std::string FullDisk() const;
+    // A writer into the file failed for `reason`: the reason, with the system's
+    // text for a full disk when the file's file system is full.
+    std::string WithFullDisk(const std::string& reason) const;
 
   private:
     const RunFolder* run_ = nullptr;

@@ -18,7 +18,7 @@ void ListKeyPressed(DocumentList& list, WindowPointer& window, int keyCode);
 // "Clear List".
 void ClearList(DocumentList& list, WindowPointer& window, Dialogs& dialogs);
 // "Add Word Files".
-void AddFiles(DocumentList& list, Dialogs& dialogs, SettingsStore& settings);
+void AddFiles(DocumentList& list, Dialogs& dialogs);
 // "Add All Word Files In Folder".
 void AddFolderTree(DocumentList& list, WindowPointer& window, Dialogs& dialogs,
                    SettingsStore& settings);

@@ -44,7 +44,7 @@ void ClearList(DocumentList& list, WindowPointer& window, Dialogs& dialogs) {
     });
 }
 
-void AddFiles(DocumentList& list, Dialogs& dialogs, SettingsStore& settings) {
+void AddFiles(DocumentList& list, Dialogs& dialogs) {
     Trap trap(dialogs, ReportLocation(where::kAddFiles));
     trap.expect(errors::kDialogBufferTooSmall, [&] {
         ShowInfo(dialogs,

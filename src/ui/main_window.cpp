@@ -156,8 +156,7 @@ void MainWindow::connectHandlers() {
         handle(where::kClearList, [this] { ClearList(*documentList_, *this, services_.dialogs); });
     });
     connect(addFilesButton_, &QPushButton::clicked, this, [this] {
-        handle(where::kAddFiles,
-               [this] { AddFiles(*documentList_, services_.dialogs, services_.settings); });
+        handle(where::kAddFiles, [this] { AddFiles(*documentList_, services_.dialogs); });
     });
     connect(addFolderButton_, &QPushButton::clicked, this, [this] {
         handle(where::kAddFolderTree, [this] {

@@ -83,7 +83,7 @@ TEST(AddWordFiles, AppendsTheDialogsChoiceAsRows) {
         test::ListServices s;
         s.dialogs.answerOpenFile(c.answer);
         auto list = listOf({"/docs/a.doc"}, 0);  // the same file may be listed twice
-        AddFiles(list, s.dialogs, s.settings);
+        AddFiles(list, s.dialogs);
         Rows expected{"/docs/a.doc"};
         expected.insert(expected.end(), c.rows.begin(), c.rows.end());
         EXPECT_EQ(list.rows, expected) << c.why;
@@ -102,7 +102,7 @@ TEST(AddWordFiles, ASelectionTooLargeForTheDialogIsRefusedWithItsOwnMessage) {
     test::ListServices s;
     s.dialogs.answerOpenFileTooMany();
     VectorDocumentList list;
-    AddFiles(list, s.dialogs, s.settings);
+    AddFiles(list, s.dialogs);
     EXPECT_EQ(list.Count(), 0);
     ASSERT_EQ(s.dialogs.shown().size(), 2u);
     const auto& box = s.dialogs.shown()[1];

@@ -1,0 +1,57 @@
+#include "conversion/document_finish.h"
+
+#include "conversion/document_work.h"
+#include "conversion/join.h"
+#include "conversion/mp3_check.h"
+#include "conversion/mp3_tag.h"
+#include "conversion/services.h"
+#include "conversion/speak.h"
+#include "core/error_report.h"
+#include "core/path_names.h"
+#include "core/stop.h"
+#include "system/file_helpers.h"
+#include "system/temp_folders.h"
+
+namespace quillon {
+
+bool FinishDocument(DocumentWork& d, Services& services, const StopSignal& stop,
+                    const RunFolder& run, Trap& trap, const std::function<void()>& tick) {
+    bool stopped = false;
+    auto going = [&] {
+        if (stop.Requested()) stopped = true;
+        return d.reason.empty() && !stopped;
+    };
+    if (d.classNotRegistered) ShowClassNotRegistered(services);
+    if (d.pieces > 0) trap.step(188, [&] { tick(); });
+    if (d.pieces > 1 && going()) {
+        // The join's one line, for the record; the pieces went onto the MP3 in order.
+        trap.step(196, [&] { tick(); });
+        std::string command;
+        trap.step(208, [&] { command = JoinCommandText(d.pieces, d.folder, d.output); });
+        trap.step(210, [&] { WriteTextFile(command, run.File("JoinMP3.bat")); });
+        trap.step(214, [&] { DeleteFileQuietly(run.File("JoinMP3.bat")); });
+    }
+    // Only a whole MP3 of the whole speech takes the document's name.
+    if (going()) d.fail(CheckMp3(d.pending.tempPath(), d.seconds, d.pieces));
+    if (going()) {
+        for (size_t c = 0; c < d.chapters.size(); ++c) {
+            d.chapters[c].endMs = c + 1 < d.chapters.size()
+                                      ? d.chapters[c + 1].startMs
+                                      : ChapterMilliseconds(d.appendedSeconds);
+        }
+        d.fail(
+            TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName, d.chapters));
+    }
+    // The tag goes in front of the audio, and a write that fails half-way
+    // (a full disk) can pass unseen: the tagged file is checked again.
+    if (going()) {
+        std::string again = CheckMp3(d.pending.tempPath(), d.seconds, d.pieces);
+        if (again.empty() && !StartsWithTag(d.pending.tempPath())) again = "no tag came";
+        if (!again.empty()) d.fail(d.pending.WithFullDisk("cannot tag the MP3: " + again));
+    }
+    if (going()) d.fail(d.pending.Commit());
+    d.pending.Discard();
+    return !stopped;
+}
+
+}  // namespace quillon

@@ -1,0 +1,147 @@
+#include "conversion/document_reading.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "conversion/batch.h"
+#include "conversion/batch_report.h"
+#include "conversion/chunking.h"
+#include "conversion/document_work.h"
+#include "conversion/extraction.h"
+#include "conversion/language_voice.h"
+#include "conversion/output_paths.h"
+#include "conversion/paths.h"
+#include "conversion/pieces.h"
+#include "conversion/services.h"
+#include "conversion/speak.h"
+#include "core/error_report.h"
+#include "core/headings_list.h"
+#include "core/stop.h"
+#include "documents/word_processor.h"
+#include "speech/speech_engine.h"
+#include "system/file_helpers.h"
+#include "system/temp_folders.h"
+
+namespace quillon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// True when writing the output would overwrite the document itself.
+bool sameFile(const std::string& documentPath, const std::string& outputPath) {
+    std::error_code ec;
+    return fs::equivalent(documentPath, outputPath, ec) && !ec;
+}
+
+// The voice's name for the tag; none selected is the engine's first voice.
+std::string voiceUsed(int voice, Services& services) {
+    try {
+        return services.speech.VoiceDescription(std::max(voice, 0));
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+// True when the chunk files hold a letter or digit to speak.
+bool hasSpeakableText(const RunFolder& run, int chunks) {
+    for (int j = 1; j <= chunks; ++j) {
+        PieceReader reader(run.File("output" + ChunkNumber(j) + ".txt"));
+        std::string piece;
+        while (reader.next(piece)) {
+            if (HasSpeakableCharacters(piece)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::string& refusal,
+                  const std::optional<FileIdentity>& identity, std::set<std::string>& claimed,
+                  const DocumentReading& with) {
+    d.path = path;
+    const std::string text = with.run.File("output.txt");
+    auto going = [&] { return d.reason.empty() && !with.stop.Requested(); };
+    with.trap.step(
+        154, [&] { d.output = ClaimOutputPath(OutputPathFor(d.path, with.settings), claimed); });
+    if (sameFile(d.path, d.output)) {
+        d.sameFile = true;
+        d.fail("the MP3 file would replace the document itself");
+    }
+    if (going()) d.fail(d.pending.Create(d.output, with.run));
+    if (going()) d.fail(refusal);
+    if (going()) {
+        // Text left by an earlier document must never stand in for this one's.
+        with.trap.step(136, [&] { DeleteFileQuietly(text); });
+        DeleteFileQuietly(HeadingsPathOf(text));
+        DeleteFileQuietly(NotesPathOf(text));
+        std::string extraction;
+        with.trap.step(136, [&] {
+            extraction = ExtractText(d.path, text, with.services, WordRun{with.run, with.stop});
+        });
+        bool haveText = false;
+        with.trap.step(138, [&] { haveText = PathExists(text); });
+        if (!haveText) {
+            // A document that went or changed since its check fails for that, whatever
+            // its reader made of the change.
+            if (IdentityOf(d.path) != identity)
+                d.fail("the document was removed or changed during the conversion");
+            d.fail(extraction.empty() ? "the word processor produced no text" : extraction);
+        }
+        if (going()) d.fail(RoomToCut(text));
+    }
+    std::optional<LanguageVoice> ownLanguage;
+    if (going() && with.automaticVoice) {
+        // Read before the cut, which removes the text.
+        if (const auto failed =
+                Trap::guard([&] { ownLanguage = VoiceForLanguageOf(text, with.services.speech); }))
+            d.fail("the speech engine failed on part 1: " + std::string(failed->what()));
+    }
+    if (going()) {
+        for (const TextHeading& h : ReadHeadings(HeadingsPathOf(text)))
+            d.headings[h.line] = h.title;
+        DeleteFileQuietly(HeadingsPathOf(text));
+        d.readingNotes = ReadNotes(NotesPathOf(text));
+        DeleteFileQuietly(NotesPathOf(text));
+    }
+    int chunks = 0;
+    if (going()) {
+        with.trap.step(160, [&] {
+            chunks = CutIntoChunks(text, with.settings.rate, with.settings.pronunciationList,
+                                   with.services.dialogs);
+        });
+        if (!hasSpeakableText(with.run, chunks)) d.fail(kNoSpeakableText);
+    }
+    const SpeechChoice choice{with.settings.voice, with.settings.volume, with.settings.rate};
+    if (going()) {
+        std::string failure;
+        std::optional<SpeechRequest> speech = PreparedSpeech(choice, with.services, failure);
+        if (speech)
+            d.speech = *speech;
+        else
+            d.fail("the speech engine failed on part 1: " + failure);
+    }
+    if (going()) {
+        d.voiceName = voiceUsed(with.settings.voice, with.services);
+        if (ownLanguage) {
+            d.speech.voiceKey = ownLanguage->key;
+            d.voiceName = ownLanguage->name;
+            d.note = ownLanguage->note;
+        }
+        d.folder = with.run.File(std::to_string(k));
+        std::error_code ec;
+        fs::create_directory(d.folder, ec);
+        if (ec) d.fail("Cannot make the folder " + d.folder + ": " + ec.message());
+    }
+    for (int j = 1; going() && j <= chunks; ++j) {
+        const std::string name = "output" + ChunkNumber(j) + ".txt";
+        std::error_code ec;
+        fs::rename(with.run.File(name), d.folder + "/" + name, ec);
+        if (ec) d.fail("Cannot move " + with.run.File(name) + ": " + ec.message());
+        d.chunks.push_back(d.folder + "/" + name);
+    }
+    if (!going()) d.read = true;
+}
+
+}  // namespace quillon
