@@ -172,7 +172,7 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
     auto given = [&](const std::string& key) {
         if (key == keys::kVolume) return command.volume.has_value();
         if (key == keys::kRate) return command.rate.has_value();
-        if (key == keys::kCombo) return command.voice.has_value();
+        if (key == keys::kVoiceIndex) return command.voice.has_value();
         return command.outFolder.has_value() || command.beside;
     };
     for (const auto& problem : stored.problems) {

@@ -104,16 +104,18 @@ StoredSettings ReadStoredSettings(SettingsStore& store) {
     };
     number(keys::kVolume, defaults::kVolume, ranges::kVolumeMin, ranges::kVolumeMax, s.volume);
     number(keys::kRate, defaults::kRate, ranges::kRateMin, ranges::kRateMax, s.rate);
-    read(keys::kCombo, [&] { s.voice = ReadIntSetting(store, keys::kCombo, defaults::kCombo); });
-    read(keys::kOption1,
-         [&] { s.intoFolder = ReadBoolean(store.read(keys::kOption1, defaults::kOption1)); });
-    read(keys::kOption2, [&] {
-        s.besideEachDocument = ReadBoolean(store.read(keys::kOption2, defaults::kOption2));
+    read(keys::kVoiceIndex,
+         [&] { s.voice = ReadIntSetting(store, keys::kVoiceIndex, defaults::kVoiceIndex); });
+    read(keys::kIntoFolder,
+         [&] { s.intoFolder = ReadBoolean(store.read(keys::kIntoFolder, defaults::kIntoFolder)); });
+    read(keys::kBesideEachDocument, [&] {
+        s.besideEachDocument =
+            ReadBoolean(store.read(keys::kBesideEachDocument, defaults::kBesideEachDocument));
     });
-    read(keys::kText1, [&] {
+    read(keys::kOutputFolder, [&] {
         std::string desktop;
         const auto noDefault = Trap::guard([&] { desktop = DefaultOutputFolder(); });
-        s.folder = store.read(keys::kText1, desktop);
+        s.folder = store.read(keys::kOutputFolder, desktop);
         if (s.folder.empty() && noDefault) throw *noDefault;
     });
     return s;

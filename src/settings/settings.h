@@ -12,14 +12,16 @@ namespace quillon {
 namespace keys {
 inline constexpr const char* kVolume = "Volume Level";
 inline constexpr const char* kRate = "Speech Rate";
-inline constexpr const char* kCombo = "Combo";
+// The voice list's row, as older versions stored it.
+inline constexpr const char* kVoiceIndex = "Combo";
 // The chosen voice by its engine's key ("espeak-ng:gmw/en"), or "auto" for the
 // automatic entry: it stays the voice's while others are installed or removed.
 // Written beside "Combo", which older versions read.
 inline constexpr const char* kVoice = "Voice";
-inline constexpr const char* kText1 = "Text1";
-inline constexpr const char* kOption1 = "Option1";
-inline constexpr const char* kOption2 = "Option2";
+inline constexpr const char* kOutputFolder = "Text1";
+// Where the results go, one flag each, as the two option buttons were stored.
+inline constexpr const char* kIntoFolder = "Option1";
+inline constexpr const char* kBesideEachDocument = "Option2";
 inline constexpr const char* kLastFolder = "LastFolder";
 inline constexpr const char* kLastFolderDot = "LastFolderDot";
 inline constexpr const char* kExtension = "Extension";
@@ -30,9 +32,9 @@ inline constexpr const char* kSnapshot = "Snapshot";
 namespace defaults {
 inline constexpr int kVolume = 100;
 inline constexpr int kRate = -3;
-inline constexpr int kCombo = 0;
-inline constexpr const char* kOption1 = "1";
-inline constexpr const char* kOption2 = "0";
+inline constexpr int kVoiceIndex = 0;
+inline constexpr const char* kIntoFolder = "1";
+inline constexpr const char* kBesideEachDocument = "0";
 // Word-processor documents and books; several extensions are separated by ";".
 inline constexpr const char* kExtension = "do*;odt;rtf;epub;pdf;md;markdown";
 }  // namespace defaults
@@ -55,7 +57,7 @@ enum class OutputPlace { IntoFolder, BesideEachDocument };
 struct StoredSettings {
     int volume = defaults::kVolume;
     int rate = defaults::kRate;
-    int voice = defaults::kCombo;
+    int voice = defaults::kVoiceIndex;
     // The two option buttons as stored ("Option1", "Option2").
     bool intoFolder = true;
     bool besideEachDocument = false;

@@ -14,7 +14,7 @@ StoredVoice ReadStoredVoice(SettingsStore& store, SpeechEngine& speech) {
     const int count = speech.VoiceCount();
     const std::string key = store.read(keys::kVoice, "");
     if (key.empty()) {
-        voice.index = ReadIntSetting(store, keys::kCombo, defaults::kCombo);
+        voice.index = ReadIntSetting(store, keys::kVoiceIndex, defaults::kVoiceIndex);
         return voice;
     }
     if (key == kAutomaticKey && count > 0) {

@@ -14,7 +14,7 @@ class SpeechEngine;
 // -1, the engine's first voice, and `missing` names it. Throws when the
 // engine cannot be reached.
 struct StoredVoice {
-    int index = defaults::kCombo;
+    int index = defaults::kVoiceIndex;
     std::string missing;
 };
 StoredVoice ReadStoredVoice(SettingsStore& store, SpeechEngine& speech);

@@ -292,11 +292,12 @@ bool MainWindow::StartUp() {
     apply(136, keys::kRate, [&] { setSliderFromStore(rateSlider_, stored.rate); });
     trap.step(138, [this] { volumeLabel_->setText(q(VolumeLabel(volumeSlider_->value()))); });
     trap.step(140, [this] { rateLabel_->setText(q(RateLabel(rateSlider_->value()))); });
-    apply(142, keys::kText1, [&] { SetOutputFolder(stored.folder); });
+    apply(142, keys::kOutputFolder, [&] { SetOutputFolder(stored.folder); });
     trap.step(144, [this] { documentList_->setHeaderLabels({" Word File(s)"}); });
     trap.step(146, [this] { documentList_->setColumnWidth(0, px(kListColumnTwips)); });
-    apply(148, keys::kOption1, [&] { setOptionValue(intoFolderButton_, stored.intoFolder); });
-    apply(150, keys::kOption2, [&] { setOptionValue(besideButton_, stored.besideEachDocument); });
+    apply(148, keys::kIntoFolder, [&] { setOptionValue(intoFolderButton_, stored.intoFolder); });
+    apply(150, keys::kBesideEachDocument,
+          [&] { setOptionValue(besideButton_, stored.besideEachDocument); });
     trap.step(152, [this] { SetFolderControlsEnabled(intoFolderButton_->isChecked()); });
     bool word = true;
     trap.step(158, [&] { word = CheckWordInstalled(services_); });

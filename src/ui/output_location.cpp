@@ -14,14 +14,14 @@ void OutputPlaceChosen(OutputPlace place, OutputLocationView& view, Services& se
     Trap trap(services.dialogs,
               ReportLocation(intoFolder ? where::kIntoFolderChosen : where::kBesideChosen));
     SettingsStore& settings = services.settings;
-    trap.step(100, [&] { settings.write(keys::kOption1, BooleanText(intoFolder)); });
-    trap.step(102, [&] { settings.write(keys::kOption2, BooleanText(!intoFolder)); });
+    trap.step(100, [&] { settings.write(keys::kIntoFolder, BooleanText(intoFolder)); });
+    trap.step(102, [&] { settings.write(keys::kBesideEachDocument, BooleanText(!intoFolder)); });
     trap.step(104, [&] { view.SetFolderControlsEnabled(intoFolder); });
 }
 
 void OutputFolderEdited(const std::string& text, Services& services) {
     Trap trap(services.dialogs, ReportLocation(where::kOutputFolderEdited));
-    trap.step(100, [&] { services.settings.write(keys::kText1, text); });
+    trap.step(100, [&] { services.settings.write(keys::kOutputFolder, text); });
 }
 
 void BrowseOutputFolder(OutputLocationView& view, Services& services) {

@@ -58,7 +58,7 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
 void VoiceChosen(VoiceDropDown& combo, Services& services) {
     Trap trap(services.dialogs, ReportLocation(where::kVoiceChosen));
     trap.step(100, [&] {
-        services.settings.write(keys::kCombo, std::to_string(combo.ListIndex()));
+        services.settings.write(keys::kVoiceIndex, std::to_string(combo.ListIndex()));
         // By its key too, so the choice stays the voice's whatever is installed later.
         // (None chosen leaves it empty, and the place decides.)
         services.settings.write(keys::kVoice, StoredVoiceKey(combo.ListIndex(), services.speech));

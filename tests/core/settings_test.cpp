@@ -58,9 +58,9 @@ TEST(SettingsDefaults, AnEmptyStoreGivesTheDesignDefaults) {
     IniSettingsStore store(dir.file("settings.ini"));
     EXPECT_EQ(ReadIntSetting(store, keys::kVolume, defaults::kVolume), 100);
     EXPECT_EQ(ReadIntSetting(store, keys::kRate, defaults::kRate), -3);
-    EXPECT_EQ(ReadIntSetting(store, keys::kCombo, defaults::kCombo), 0);
-    EXPECT_TRUE(ReadBoolean(store.read(keys::kOption1, defaults::kOption1)));
-    EXPECT_FALSE(ReadBoolean(store.read(keys::kOption2, defaults::kOption2)));
+    EXPECT_EQ(ReadIntSetting(store, keys::kVoiceIndex, defaults::kVoiceIndex), 0);
+    EXPECT_TRUE(ReadBoolean(store.read(keys::kIntoFolder, defaults::kIntoFolder)));
+    EXPECT_FALSE(ReadBoolean(store.read(keys::kBesideEachDocument, defaults::kBesideEachDocument)));
     EXPECT_EQ(store.read(keys::kExtension, defaults::kExtension),
               "do*;odt;rtf;epub;pdf;md;markdown");
     EXPECT_EQ(store.read(keys::kSnapshot, ""), "");
@@ -69,18 +69,18 @@ TEST(SettingsDefaults, AnEmptyStoreGivesTheDesignDefaults) {
 TEST(SettingsDefaults, AStoredOption1OfMaybeIsAConversionFailure) {
     test::TempDir dir;
     IniSettingsStore store(dir.file("settings.ini"));
-    store.write(keys::kOption1, "maybe");
-    EXPECT_THROW(ReadBoolean(store.read(keys::kOption1, defaults::kOption1)), Failure);
+    store.write(keys::kIntoFolder, "maybe");
+    EXPECT_THROW(ReadBoolean(store.read(keys::kIntoFolder, defaults::kIntoFolder)), Failure);
 }
 
 TEST(IniSettingsStore, AWriteIsOnDiskWhenItReturnsAndSurvivesANewStore) {
     test::TempDir dir;
     const std::string file = dir.file("cfg/Tarnwell/Quillon Converter Software.ini");
     IniSettingsStore(file).write(keys::kVolume, "55");
-    IniSettingsStore(file).write(keys::kText1, "/home/me/My Music/");
+    IniSettingsStore(file).write(keys::kOutputFolder, "/home/me/My Music/");
     IniSettingsStore again(file);
     EXPECT_EQ(again.read(keys::kVolume, "100"), "55");
-    EXPECT_EQ(again.read(keys::kText1, ""), "/home/me/My Music/");
+    EXPECT_EQ(again.read(keys::kOutputFolder, ""), "/home/me/My Music/");
     EXPECT_NE(test::ReadBytes(file).find("[Quillon Converter Software]"), std::string::npos);
 }
 
@@ -101,9 +101,9 @@ TEST(IniSettingsStore, ADamagedFileKeepsItsReadableKeys) {
     IniSettingsStore store(file);
     EXPECT_EQ(store.read(keys::kVolume, "100"), "40");
     EXPECT_EQ(store.read(keys::kRate, "-3"), "2");
-    store.write(keys::kCombo, "1");
+    store.write(keys::kVoiceIndex, "1");
     EXPECT_EQ(store.read(keys::kVolume, "100"), "40");
-    EXPECT_EQ(store.read(keys::kCombo, "0"), "1");
+    EXPECT_EQ(store.read(keys::kVoiceIndex, "0"), "1");
 }
 
 TEST(IniSettingsStore, AnUnreadableFileReadsAsEmptyAndAFailedWriteThrows) {
