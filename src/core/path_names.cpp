@@ -18,4 +18,9 @@ std::string RemoveExtension(const std::string& name) {
     return name.substr(0, dot);
 }
 
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 }  // namespace quillon

@@ -14,4 +14,7 @@ std::string FolderOf(const std::string& path, char separator = '/');
 // later: "report.final.docx" gives "report.final"; ".docx" and "notes" stay.
 std::string RemoveExtension(const std::string& name);
 
+// The path without trailing "/"s; "/" stays.
+std::string WithoutTrailingSlashes(std::string path);
+
 }  // namespace quillon

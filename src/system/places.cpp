@@ -7,25 +7,17 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/path_names.h"
+
 namespace quillon {
 
 namespace {
 
 std::string g_appFolderOverride;
 
-std::string stripTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
-
 // An XDG user folder ("DESKTOP", "MUSIC") from user-dirs.dirs, with $HOME expanded.
 std::string userDirFromConfig(const std::string& home, const std::string& name) {
-    std::string config = env("XDG_CONFIG_HOME");
+    std::string config = EnvironmentValue("XDG_CONFIG_HOME");
     if (config.empty()) config = home + "/.config";
     std::ifstream in(config + "/user-dirs.dirs");
     std::string line;
@@ -37,7 +29,7 @@ std::string userDirFromConfig(const std::string& home, const std::string& name) 
             value = value.substr(1, value.size() - 2);
         }
         if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-        if (!value.empty() && value[0] == '/') return stripTrailingSlashes(value);
+        if (!value.empty() && value[0] == '/') return WithoutTrailingSlashes(value);
     }
     return "";
 }
@@ -73,16 +65,21 @@ void SetAppFolderForTesting(const std::string& folder) {
 std::string SpecialFolderPath(int csidl) {
     const char* name = csidl == kDesktopFolder ? "DESKTOP" : csidl == kMusicFolder ? "MUSIC" : "";
     if (*name == '\0') return "";
-    const std::string home = env("HOME");
+    const std::string home = EnvironmentValue("HOME");
     if (home.empty()) return "";
     const std::string fromConfig = userDirFromConfig(home, name);
     if (!fromConfig.empty()) return fromConfig;
-    return stripTrailingSlashes(home) + (csidl == kDesktopFolder ? "/Desktop" : "/Music");
+    return WithoutTrailingSlashes(home) + (csidl == kDesktopFolder ? "/Desktop" : "/Music");
 }
 
 std::string HomeFolder() {
-    const std::string home = env("HOME");
-    return home.empty() ? "" : stripTrailingSlashes(home);
+    const std::string home = EnvironmentValue("HOME");
+    return home.empty() ? "" : WithoutTrailingSlashes(home);
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
 }
 
 }  // namespace quillon

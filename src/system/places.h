@@ -24,4 +24,7 @@ std::string SpecialFolderPath(int csidl);
 // $HOME without a trailing "/"; empty when unset.
 std::string HomeFolder();
 
+// An environment variable's value; empty when unset.
+std::string EnvironmentValue(const char* name);
+
 }  // namespace quillon

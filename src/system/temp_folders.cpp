@@ -14,6 +14,8 @@
 #include <fstream>
 
 #include "core/failure.h"
+#include "core/path_names.h"
+#include "system/places.h"
 
 namespace quillon {
 
@@ -89,21 +91,11 @@ void sweepDeadRuns(const std::string& temp) {
     }
 }
 
-std::string stripTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
-
 }  // namespace
 
 std::string TempBase() {
     for (const char* name : {"TEMP", "TMPDIR"}) {
-        const std::string value = env(name);
+        const std::string value = EnvironmentValue(name);
         if (!value.empty()) return value;
     }
     return "/tmp";
@@ -111,7 +103,7 @@ std::string TempBase() {
 
 std::string TempFolder() {
     const std::string folder =
-        stripTrailingSlashes(TempBase()) + "/quillon-" + std::to_string(::getuid());
+        WithoutTrailingSlashes(TempBase()) + "/quillon-" + std::to_string(::getuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         throw Failure(errors::kPermissionDenied,
                       "Cannot make the temporary folder " + folder + ": " + std::strerror(errno));
