@@ -1,5 +1,9 @@
 #pragma once
 
+// app/: what the window, the command line and the tests share: the
+// conversion's state, starting a batch, the real platform, start-up.
+// Uses every layer below the front ends.
+
 #include <string>
 
 #include "core/stop.h"
@@ -8,7 +12,7 @@
 
 namespace quillon {
 
-// The window state the pipeline reads and writes. The main window implements
+// The window state the conversion reads and writes. The main window implements
 // it; the command-line front end and the tests have their own.
 class ConversionHost : public WindowPointer {
   public:

@@ -1,5 +1,9 @@
 #pragma once
 
+// books/: the book reader program (reader_main.cpp) and its parsers: ZIP,
+// XML, EPUB, PDF text, layout and outline, Markdown, word-processor headings.
+// Uses core.
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// cli/: quillon-convert: its options, its progress line and what it prints
+// from a batch's outcomes. Uses app and everything below it.
+
 #include <iosfwd>
 #include <string>
 #include <vector>

@@ -1,5 +1,9 @@
 #pragma once
 
+// core/: what every layer shares: the failure type and the error report's
+// trap, text and code-page helpers, the product's identity, the dialogs'
+// interface, the stop signal, outside files opened once. Uses nothing else.
+
 #include <stdexcept>
 #include <string>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// doclist/: the document list and what fills it: files, folder trees,
+// drops, drag reordering, the samples. Uses core, system and settings.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// documents/: text and headings out of documents: the word processor with
+// its read-ahead, the book reader's client, heading placement, checks on input
+// (content, passwords), the language of a text. Uses core and system.
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// settings/: the settings, their keys and defaults, and the store they are
+// kept in. Uses core and system.
+
 #include <string>
 #include <vector>
 

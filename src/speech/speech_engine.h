@@ -1,5 +1,9 @@
 #pragma once
 
+// speech/: the speech engines (eSpeak NG, Flite, both together), WAV files,
+// the speech worker program (worker_main.cpp) and the client that runs it.
+// Uses core, system and settings.
+
 #include <memory>
 #include <string>
 

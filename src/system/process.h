@@ -1,5 +1,9 @@
 #pragma once
 
+// system/: the machine: processes and their time limits, the bubblewrap
+// sandbox, files and folders, private temporary and run folders, where the
+// program's and the user's folders are, the event pump. Uses core.
+
 #include <memory>
 #include <string>
 #include <utility>

@@ -1,5 +1,9 @@
 #pragma once
 
+// ui/: the window: its layout, the list view, the speech and output
+// controls, the batch controller, the report box and Qt's dialogs. The only
+// layer with Qt Widgets. Uses app and everything below it.
+
 #include <QCursor>
 #include <QWidget>
 #include <memory>
