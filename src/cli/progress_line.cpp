@@ -41,7 +41,6 @@ std::string ProgressLine(int documentNumber, int documentCount, const std::strin
 namespace quillon {
 
 void TerminalProgress::DocumentStarting(int number, int count, const std::string& path) {
-    if (number == 1) started_ = std::chrono::steady_clock::now();
     number_ = number;
     count_ = count;
     name_ = EscapeControls(std::filesystem::path(path).filename().string());
@@ -54,19 +53,17 @@ void TerminalProgress::ProgressValue(int value) {
     draw();
 }
 
-// The status text moves every tick: the time left is drawn again with it.
-void TerminalProgress::ProgressText(const std::string&) {
+void TerminalProgress::ProgressText(const std::string&) {}
+
+// The value is the batch's work done; the time left is the batch's guess.
+void TerminalProgress::WorkDone(double, std::optional<std::chrono::seconds> left) {
+    left_ = left;
     draw();
 }
 
 void TerminalProgress::draw() {
     if (mode_ != Mode::Line || number_ == 0) return;
-    std::optional<std::chrono::seconds> left;
-    const auto elapsed = std::chrono::steady_clock::now() - started_;
-    if (value_ > 0 && elapsed >= std::chrono::seconds(2)) {
-        left = std::chrono::duration_cast<std::chrono::seconds>(elapsed * (100 - value_) / value_);
-    }
-    const std::string line = ProgressLine(number_, count_, name_, value_, left, 79);
+    const std::string line = ProgressLine(number_, count_, name_, value_, left_, 79);
     if (line == lastLine_) return;
     lastLine_ = line;
     err_ << "\r\033[K" << line << std::flush;
@@ -77,6 +74,7 @@ void TerminalProgress::Finish() {
     if (drawn_) err_ << "\r\033[K" << std::flush;
     drawn_ = false;
     number_ = 0;
+    left_.reset();
 }
 
 }  // namespace quillon

@@ -24,6 +24,7 @@ class TerminalProgress : public BatchProgress {
     void DocumentStarting(int number, int count, const std::string& path) override;
     void ProgressValue(int value) override;
     void ProgressText(const std::string& text) override;
+    void WorkDone(double share, std::optional<std::chrono::seconds> left) override;
     // Clears the line, so what is printed next starts on a clean one.
     void Finish();
 
@@ -39,8 +40,8 @@ class TerminalProgress : public BatchProgress {
     int count_ = 0;
     int value_ = 0;
     std::string name_;
+    std::optional<std::chrono::seconds> left_;
     std::string lastLine_;
-    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace quillon

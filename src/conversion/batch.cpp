@@ -91,10 +91,26 @@ class Batch {
         encoders_.EndAll();
     }
 
-    // The status text's counter, from 0 at each document's start.
+    // The status text's counter, from 0 at each document's start; with it, how
+    // far the batch has come.
     void tick(int i) {
         ++ticks_;
-        progress_.ProgressText(StatusText(i, rows_.count(), ticks_));
+        const auto it = documents_.find(i);
+        const double share = it == documents_.end() ? 0.0 : it->second.share();
+        const double done = (i - 1 + share) / rows_.count();
+        const auto left = TimeLeft(std::chrono::steady_clock::now() - started_, done);
+        progress_.ProgressText(
+            StatusText(i, rows_.count(), ticks_, FileNameOf(rows_.path(i)), left));
+        const int percent = WorkDonePercent(i, rows_.count(), share);
+        if (percent != shownPercent_) {
+            shownPercent_ = percent;
+            progress_.ProgressValue(percent);
+        }
+        if (done != toldDone_ || left != toldLeft_) {
+            toldDone_ = done;
+            toldLeft_ = left;
+            progress_.WorkDone(done, left);
+        }
     }
     void restartTicks() { ticks_ = 0; }
 
@@ -183,6 +199,7 @@ class Batch {
                 if (stop_.Requested()) return;
                 ++d.pieces;
                 ++d.speaking;
+                d.pieceBytes[d.pieces] = text.size();
                 if (!d.heading.empty()) d.chapterAt[d.pieces] = std::move(d.heading);
                 d.heading.clear();
                 speech_.Start(k, d.pieces, MarkSentences(text), d.speech,
@@ -258,6 +275,8 @@ class Batch {
             if (chapter != d.chapterAt.end())
                 d.chapters.push_back({chapter->second, ChapterMilliseconds(d.appendedSeconds), 0});
             if (!d.headings.empty()) d.appendedSeconds += WalkMp3Frames(path).seconds;
+            d.appendedBytes += d.pieceBytes[d.appended + 1];
+            d.pieceBytes.erase(d.appended + 1);
             trap_.step(218, [&] { DeleteFileQuietly(path); });
             d.encoded.erase(d.appended + 1);
         }
@@ -271,6 +290,10 @@ class Batch {
     Trap& trap_;
     int jobs_;
     int ticks_ = 0;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    int shownPercent_ = -1;
+    double toldDone_ = -1;
+    std::optional<std::chrono::seconds> toldLeft_;
     std::set<std::string> claimed_;  // MP3 names given in this batch
     std::map<int, DocumentWork> documents_;
     int next_ = 1;  // the next document to prepare
@@ -387,7 +410,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
             progress.DocumentStarting(i, rows.count(), outcomeOf.document);
             batch.restartTicks();
             trap.step(122, [&] { progress.MousePointer(pointer::kHourglass); });
-            trap.step(124, [&] { progress.ProgressValue(DocumentStartValue(i, rows.count())); });
+            trap.step(124, [&] { progress.ProgressValue(WorkDonePercent(i, rows.count(), 0)); });
             trap.step(126, [&] {
                 progress.ProgressText("Processing: " + FileNameOf(outcomeOf.document));
             });

@@ -5,6 +5,8 @@
 // output file, the MP3 check and tag, progress and the report's wording.
 // Uses core, system, settings, speech and documents.
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,9 @@ class BatchProgress {
     virtual void ProgressValue(int /*value*/) {}
     virtual void ProgressText(const std::string& /*text*/) {}
     virtual void MousePointer(int /*value*/) {}
+    // How much of the batch is done, 0 to 1, and the time left once it can be
+    // told; on every change.
+    virtual void WorkDone(double /*share*/, std::optional<std::chrono::seconds> /*left*/) {}
     // Each document as its outcome is settled, in list order; `index` is its
     // 0-based place in the request.
     virtual void DocumentFinished(size_t /*index*/, const DocumentOutcome& /*outcome*/) {}

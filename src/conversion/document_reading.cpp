@@ -140,6 +140,7 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         fs::rename(with.run.File(name), d.folder + "/" + name, ec);
         if (ec) d.fail("Cannot move " + with.run.File(name) + ": " + ec.message());
         d.chunks.push_back(d.folder + "/" + name);
+        d.textBytes += fs::file_size(d.chunks.back(), ec);
     }
     if (!going()) d.read = true;
 }

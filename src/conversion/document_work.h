@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "conversion/mp3_tag.h"
 #include "conversion/output_file.h"
 #include "conversion/pieces.h"
+#include "conversion/progress.h"
 #include "speech/speech_worker.h"
 
 namespace quillon {
@@ -41,10 +43,16 @@ struct DocumentWork {
     std::map<int, std::string> chapterAt;  // the piece each chapter begins with
     std::vector<Mp3Chapter> chapters;      // the chapters appended so far
     double appendedSeconds = 0;            // how long the MP3's appended frames last
+    // How far it has come: the bytes of its chunks, and those of its pieces
+    // spoken, encoded and appended so far.
+    uintmax_t textBytes = 0;
+    uintmax_t appendedBytes = 0;
+    std::map<int, size_t> pieceBytes;  // of the pieces not yet appended
 
     void fail(const std::string& why) {
         if (reason.empty()) reason = why;
     }
+    double share() const { return finished() ? 1.0 : DocumentShare(appendedBytes, textBytes); }
     bool spoken() const { return (read || !reason.empty()) && speaking == 0; }
     bool finished() const {
         return spoken() && encoding == 0 && (!reason.empty() || appended == pieces);

@@ -21,9 +21,49 @@ double RoundHalfEven(double value) {
     return std::nearbyint(value);  // the default rounding mode sends halves to the even side
 }
 
-int DocumentStartValue(int documentNumber, int rowCount) {
-    if (rowCount <= 0) return 100;  // the row was removed meanwhile; the bar shows full
-    return static_cast<int>(RoundHalfEven(static_cast<double>(documentNumber) / rowCount * 100.0));
+std::string StatusText(int documentNumber, int rowCount, int ticks, const std::string& name,
+                       std::optional<std::chrono::seconds> left) {
+    std::string about = name;
+    if (left) about += (about.empty() ? "" : ", ") + TimeLeftWords(*left);
+    std::string text =
+        "Processing file " + std::to_string(documentNumber) + " of " + std::to_string(rowCount);
+    if (!about.empty()) text += " (" + about + ")";
+    return text + ".. please wait patiently.. Please do not click on anything.." +
+           std::to_string(ticks);
+}
+
+double DocumentShare(uintmax_t appendedBytes, uintmax_t textBytes) {
+    if (textBytes == 0) return 0;
+    return std::min(1.0, static_cast<double>(appendedBytes) / static_cast<double>(textBytes));
+}
+
+int WorkDonePercent(int documentNumber, int documentCount, double documentShare) {
+    if (documentCount <= 0) return 0;
+    const double done = (documentNumber - 1 + std::clamp(documentShare, 0.0, 1.0)) / documentCount;
+    // A hair of slack, so that 3 of 3 done is 100 however the division rounds.
+    return std::clamp(static_cast<int>(std::floor(done * 100.0 + 1e-9)), 0, 100);
+}
+
+std::optional<std::chrono::seconds> TimeLeft(std::chrono::steady_clock::duration elapsed,
+                                             double workDone) {
+    if (elapsed < kTimeLeftAfter || workDone <= 0.0 || workDone > 1.0) return std::nullopt;
+    const double seconds =
+        std::chrono::duration<double>(elapsed).count() * (1.0 - workDone) / workDone;
+    return std::chrono::seconds(static_cast<long long>(std::ceil(seconds)));
+}
+
+std::string TimeLeftWords(std::chrono::seconds left) {
+    const long long seconds = left.count();
+    if (seconds < 60) return "less than a minute left";
+    const long long minutes = (seconds + 30) / 60;  // the nearest whole minute
+    auto count = [](long long n, const char* unit) {
+        return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+    };
+    if (minutes < 60) return "about " + count(minutes, "minute") + " left";
+    const long long hours = minutes / 60;
+    const long long rest = minutes % 60;
+    return "about " + count(hours, "hour") + (rest > 0 ? " " + count(rest, "minute") : "") +
+           " left";
 }
 
 int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount) {

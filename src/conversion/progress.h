@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +18,24 @@ inline constexpr const char* kProgressRestText = "Progress Bar";
 
 // The status text of a batch: document i of R, then the tick number.
 std::string StatusText(int documentNumber, int rowCount, int ticks);
+// The same with the document's name and, once known, the time left:
+// "Processing file 2 of 5 (Notes.docx, about 3 minutes left).. please wait ...37".
+std::string StatusText(int documentNumber, int rowCount, int ticks, const std::string& name,
+                       std::optional<std::chrono::seconds> left);
 
-// The bar's value at the start of document i of R rows, rounded.
-int DocumentStartValue(int documentNumber, int rowCount);
+// The share of a document's text already spoken, encoded and appended, 0 to 1.
+double DocumentShare(uintmax_t appendedBytes, uintmax_t textBytes);
+// How much of a batch is done while document i of R is under way: the documents
+// before it and its own share, in whole percent, rounded down so that 100 means
+// all of it.
+int WorkDonePercent(int documentNumber, int documentCount, double documentShare);
+// The time left at the speed of the batch so far: nothing until a while has
+// passed and some of the work is done, as a guess from less would mislead.
+std::optional<std::chrono::seconds> TimeLeft(std::chrono::steady_clock::duration elapsed,
+                                             double workDone);
+inline constexpr auto kTimeLeftAfter = std::chrono::seconds(10);
+// "less than a minute left", "about 1 minute left", "about 2 hours 5 minutes left".
+std::string TimeLeftWords(std::chrono::seconds left);
 
 // Rounds to the nearest whole number, halves to the even one.
 double RoundHalfEven(double value);

@@ -37,6 +37,7 @@
 #include "ui/batch_controller.h"
 #include "ui/layout.h"
 #include "ui/list_view.h"
+#include "ui/progress_announcer.h"
 #include "ui/slider.h"
 #include "ui/speech_controls.h"
 #include "ui/voice_list.h"
@@ -458,23 +459,18 @@ std::string MainWindow::PronunciationListPath() {
     return quillon::PronunciationListPath(settings_.stored()).string();
 }
 int MainWindow::ProgressValue() {
-    return progressBar_->value();
+    return progressAnnouncer_->Value();
 }
 
 void MainWindow::SetProgressValue(int value) {
-    progressBar_->setValue(std::clamp(value, 0, 100));
+    progressAnnouncer_->SetValue(std::clamp(value, 0, 100));
 }
 
 void MainWindow::SetProgressText(const std::string& text) {
     progressText_ = text;
     static_cast<TextProgressBar*>(progressBar_)->setBarText(q(text));
-    // Screen readers hear the bar by its status text, not by its number alone,
-    // and are told when it changes (Qt 6.4 does not tell them itself).
-    if (progressBar_->accessibleName() != q(text)) {
-        progressBar_->setAccessibleName(q(text));
-        QAccessibleEvent renamed(progressBar_, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-    }
+    // Screen readers hear the bar by its words, not by its number alone.
+    progressAnnouncer_->SetText(q(text));
 }
 
 // ---- OutputLocationView ----

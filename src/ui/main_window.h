@@ -36,6 +36,7 @@ class SliderView;
 class VoiceDropDown;
 
 class BatchController;
+class ProgressAnnouncer;
 
 // The main window Form1: every control at its fixed place (laid out in
 // main_window_layout.cpp), the handlers of its events, and the window state the
@@ -146,6 +147,7 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
     QRadioButton* besideButton_ = nullptr;
     QLineEdit* folderBox_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
+    ProgressAnnouncer* progressAnnouncer_ = nullptr;
 
     std::unique_ptr<VoiceDropDown> voiceView_;
     std::unique_ptr<SliderView> volumeView_;

@@ -16,6 +16,7 @@
 #include "ui/layout.h"
 #include "ui/list_view.h"
 #include "ui/main_window.h"
+#include "ui/progress_announcer.h"
 #include "ui/slider.h"
 
 // The window's controls at their fixed places, in twips.
@@ -183,6 +184,7 @@ void MainWindow::buildControls() {
     progressBar_->setValue(0);
     progressBar_->setTextVisible(true);
     progressBar_->setAlignment(Qt::AlignCenter);
+    progressAnnouncer_ = new ProgressAnnouncer(progressBar_);
     SetProgressText("Progress Bar");
     adviceButton_ = button(9, client_, "?", 7560, 9280, 360, 405);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -117,6 +118,35 @@ TEST(Batch, OnTwoEncodersTheWindowFollowsTheDocumentsOneByOneInListOrder) {
     // The bar only moves forward until the batch resets it.
     for (size_t k = 1; k + 1 < host.values.size(); ++k)
         EXPECT_GE(host.values[k], host.values[k - 1]);
+}
+
+TEST(Batch, TheBarMovesWithinTheOnlyDocumentAndReachesTheEndOnlyWhenItIsDone) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    test::PlainTextWord word;
+    Services services{real.dialogs, real.settings, real.speech, word, real.processes};
+    test::RecordingHost host;
+    host.ConvertInto(dir.write("in/A rather long account of the river.txt",
+                               "It was early.\n" + sentences(200)),  // three pieces
+                     dir.file("in"));
+    host.jobs = 1;
+    StartConversion(host, services);
+    ASSERT_EQ(host.outputs.size(), 1u);
+    ASSERT_FALSE(host.outputs[0].empty());
+
+    // Reset to 0 at the end; before that only forward, through values between
+    // the ends, and 100 once the MP3 is through.
+    ASSERT_GE(host.values.size(), 3u);
+    EXPECT_EQ(host.values.front(), 0);
+    EXPECT_EQ(host.values.back(), 0);
+    const std::vector<int> during(host.values.begin(), host.values.end() - 1);
+    EXPECT_TRUE(std::is_sorted(during.begin(), during.end()));
+    EXPECT_EQ(during.back(), 100);
+    EXPECT_TRUE(std::any_of(during.begin(), during.end(), [](int v) { return v > 0 && v < 100; }));
+    // The status names the document.
+    EXPECT_TRUE(std::any_of(host.texts.begin(), host.texts.end(), [](const std::string& t) {
+        return t.rfind("Processing file 1 of 1 (A rather long account of the river.txt", 0) == 0;
+    }));
 }
 
 TEST(QuillonConvert, TheMp3sOfOneEncoderAndOfTwoAreTheSameByteForByte) {

@@ -72,8 +72,6 @@ TEST(Progress, StatusTextAndValueRules) {
     EXPECT_EQ(StatusText(2, 5, 37),
               "Processing file 2 of 5.. please wait patiently.. Please do not click on "
               "anything..37");
-    EXPECT_EQ(DocumentStartValue(1, 3), 33);
-    EXPECT_EQ(DocumentStartValue(2, 3), 67);
     EXPECT_EQ(RoundHalfEven(2.5), 2);
     EXPECT_EQ(RoundHalfEven(3.5), 4);
     // Document 2 of 4: start 50, step 2, cap 73.
@@ -83,6 +81,67 @@ TEST(Progress, StatusTextAndValueRules) {
     // Without a document count: step round(5) = 5... cap 95 - from start 50.
     EXPECT_EQ(JoinWaitValue(200, 50, std::nullopt), 55);
     EXPECT_EQ(JoinWaitValue(50 + 150 * 20, 50, std::nullopt), 95);
+}
+
+TEST(Progress, TheBarCountsTheWorkDoneNotTheDocumentsStarted) {
+    struct Case {
+        const char* what;
+        int number, count;
+        double share;
+        int percent;
+    } cases[] = {
+        {"one document at its start", 1, 1, 0.0, 0},
+        {"one document halfway through its pieces", 1, 1, 0.5, 50},
+        {"one document all but done", 1, 1, 0.999, 99},
+        {"one document done", 1, 1, 1.0, 100},
+        {"the first of fifteen, half spoken", 1, 15, 0.5, 3},
+        {"the last of three at its start", 3, 3, 0.0, 66},
+        {"the last of three halfway", 3, 3, 0.5, 83},
+        {"the last of three done", 3, 3, 1.0, 100},
+        {"the last of seven done", 7, 7, 1.0, 100},
+        {"a share past its bounds", 2, 4, 1.5, 50},
+        {"no documents", 1, 0, 0.5, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkDonePercent(c.number, c.count, c.share), c.percent) << c.what;
+
+    EXPECT_EQ(DocumentShare(0, 0), 0.0);  // no text yet
+    EXPECT_EQ(DocumentShare(250, 1000), 0.25);
+    EXPECT_EQ(DocumentShare(1200, 1000), 1.0);  // pieces can carry a little more than the chunks
+}
+
+TEST(Progress, TheTimeLeftIsToldOnlyOnceItMeansSomething) {
+    using std::chrono::seconds;
+    EXPECT_EQ(TimeLeft(seconds(9), 0.5), std::nullopt);   // too soon
+    EXPECT_EQ(TimeLeft(seconds(30), 0.0), std::nullopt);  // nothing done yet
+    EXPECT_EQ(TimeLeft(seconds(10), 0.5), seconds(10));
+    EXPECT_EQ(TimeLeft(seconds(30), 0.25), seconds(90));
+    EXPECT_EQ(TimeLeft(seconds(30), 1.0), seconds(0));
+
+    struct Case {
+        long long seconds;
+        const char* words;
+    } cases[] = {
+        {0, "less than a minute left"},
+        {59, "less than a minute left"},
+        {60, "about 1 minute left"},
+        {89, "about 1 minute left"},
+        {90, "about 2 minutes left"},
+        {3569, "about 59 minutes left"},
+        {3570, "about 1 hour left"},
+        {3600 + 20 * 60, "about 1 hour 20 minutes left"},
+        {2 * 3600 + 60, "about 2 hours 1 minute left"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TimeLeftWords(seconds(c.seconds)), c.words) << c.seconds;
+}
+
+TEST(Progress, TheStatusTextKeepsItsWordsAndAddsTheNameAndTheTimeLeft) {
+    EXPECT_EQ(StatusText(2, 5, 37, "Notes on the Rhine.docx", std::nullopt),
+              "Processing file 2 of 5 (Notes on the Rhine.docx).. please wait patiently.. Please "
+              "do not click on anything..37");
+    EXPECT_EQ(StatusText(1, 1, 4, "a.odt", std::chrono::seconds(200)),
+              "Processing file 1 of 1 (a.odt, about 3 minutes left).. please wait patiently.. "
+              "Please do not click on anything..4");
 }
 
 // A program that reports "still active" for a fixed number of polls.

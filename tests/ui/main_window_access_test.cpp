@@ -1,7 +1,11 @@
 #include <QAccessible>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <QSet>
 #include <QTest>
 
+#include "conversion/progress.h"
+#include "ui/progress_announcer.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {
@@ -80,15 +84,76 @@ TEST_F(WindowTest, ControlsWhoseCaptionSaysTooLittleAreNamedAndDescribed) {
     }
 }
 
-TEST_F(WindowTest, TheProgressBarIsNamedByItsStatusTextAsItChanges) {
+TEST_F(WindowTest, TheProgressBarIsNamedByItsWordsWithoutTheTicker) {
     MainWindow& w = started();
     QAccessibleInterface* bar =
         QAccessible::queryAccessibleInterface(child<QWidget>("ProgressBar1"));
     EXPECT_EQ(bar->text(QAccessible::Name), "Progress Bar");
-    const std::string status =
-        "Processing file 2 of 5.. please wait patiently.. Please do not click on anything..37";
-    w.SetProgressText(status);
-    EXPECT_EQ(bar->text(QAccessible::Name).toStdString(), status);
+    w.SetProgressText(
+        "Processing file 2 of 5 (Notes 2.docx).. please wait patiently.. Please do not click on "
+        "anything..37");
+    EXPECT_EQ(bar->text(QAccessible::Name).toStdString(),
+              "Processing file 2 of 5 (Notes 2.docx).. please wait patiently.. Please do not "
+              "click on anything");
+}
+
+TEST(SpokenStatus, LeavesOutOnlyTheCounterAfterTheLastDots) {
+    struct Case {
+        const char* shown;
+        const char* spoken;
+    } cases[] = {
+        {"Progress Bar", "Progress Bar"},
+        {"Processing: Chapter 12", "Processing: Chapter 12"},  // a name's own number stays
+        {"Processing file 1 of 2 (v2).. Please do not click on anything..7",
+         "Processing file 1 of 2 (v2).. Please do not click on anything"},
+        {"Processing: a.odt, Please wait.. 12", "Processing: a.odt, Please wait"},
+        {"Please wait.. 0", "Please wait"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpokenStatus(c.shown).toStdString(), c.spoken);
+}
+
+TEST_F(WindowTest, AScreenReaderHearsTheBarAtMostAboutOnceASecondAndHearsItsLastWords) {
+    MainWindow& w = started();
+    w.show();
+    QWidget* bar = child<QWidget>("ProgressBar1");
+    // What screen readers are told of the bar, with when.
+    std::vector<std::pair<QAccessible::Event, qint64>> told;
+    QElapsedTimer clock;
+    clock.start();
+    auto* announcer = bar->findChild<ProgressAnnouncer*>();
+    ASSERT_NE(announcer, nullptr);
+    announcer->SetListener([&](QAccessible::Event e) { told.emplace_back(e, clock.elapsed()); });
+    // Three seconds of a batch of two: a tick every 100 ms, the value moving
+    // at each, the second document starting halfway.
+    for (int k = 1; k <= 30; ++k) {
+        const int document = k <= 15 ? 1 : 2;
+        w.SetProgressText(
+            StatusText(document, 2, k, document == 1 ? "first.odt" : "second.odt", std::nullopt));
+        w.SetProgressValue(k * 3);
+        QTest::qWait(100);
+    }
+    QTest::qWait(ProgressAnnouncer::kQuietMilliseconds + 200);
+    announcer->SetListener(nullptr);
+
+    std::vector<qint64> moments;  // when the bar was told of, one per announcement
+    std::vector<QAccessible::Event> kinds;
+    for (const auto& [kind, at] : told) {
+        kinds.push_back(kind);
+        if (moments.empty() || at - moments.back() > 50) moments.push_back(at);
+    }
+    ASSERT_FALSE(moments.empty()) << told.size();
+    EXPECT_LE(moments.size(), 6u);  // about once a second over four, not thirty times
+    for (size_t k = 1; k < moments.size(); ++k)
+        EXPECT_GE(moments[k] - moments[k - 1], 900) << "announcements " << k << " and " << k + 1;
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), QAccessible::NameChanged), kinds.end());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), QAccessible::ValueChanged), kinds.end());
+    // The last words and value are the ones told in the end.
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(bar);
+    EXPECT_EQ(node->text(QAccessible::Name).toStdString(),
+              "Processing file 2 of 2 (second.odt).. please wait patiently.. Please do not click "
+              "on anything");
+    EXPECT_EQ(w.ProgressValue(), 90);
+    EXPECT_EQ(static_cast<QProgressBar*>(bar)->value(), 90);
 }
 
 TEST_F(WindowTest, TabGoesFromTheListDownTheWindowRowByRowAndBackToTheList) {
