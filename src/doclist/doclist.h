@@ -41,17 +41,28 @@ void TakeSamplesSnapshot(SettingsStore& settings);
 // standard pointer.
 std::string DragPointerPath();
 
+// Alt+Up or Alt+Down (Ctrl too) and the list's menu: moves the selected row one
+// place up (step -1) or down (+1); the selection follows it. Returns its new
+// place, 0 when nothing moved (no row selected, or already at that end).
+int MoveSelectedRow(DocumentList& list, int step);
+
+// Where the pointer is in the list while a row is dragged, by the list's own
+// edges: within the fifth of its height at the top or at the bottom.
+enum class ListEdge { None, Top, Bottom };
+ListEdge ListEdgeAt(int y, int height);
+
 // Drag reordering state and handlers; positions are 1-based, 0 is "no row".
 class DragReorder {
   public:
     void MouseDown();
     // Item click on a row: the drag pointer and the row being dragged.
     void ItemClick(DocumentList& list);
-    // One move: rowUnderPointer from hit-testing (0 over no row), screenY the
-    // cursor's height on the screen in pixels. Sets the window's pointer to the
-    // default unless it is the hourglass; while the button is held, exchanges the
-    // dragged row's text with the row under the pointer and scrolls near the edges.
-    void MouseMove(DocumentList& list, WindowPointer& window, int rowUnderPointer, int screenY);
+    // One move: rowUnderPointer from hit-testing (0 over no row), `edge` where
+    // the pointer is in the list. Sets the window's pointer to the default
+    // unless it is the hourglass; while the button is held, exchanges the
+    // dragged row's text with the row under the pointer and, near an edge,
+    // scrolls the next row that way into view.
+    void MouseMove(DocumentList& list, WindowPointer& window, int rowUnderPointer, ListEdge edge);
     // Release: the list's pointer goes back to the arrow; sourceRow() survives.
     void MouseUp();
 

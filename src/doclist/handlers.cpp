@@ -128,8 +128,27 @@ void DragReorder::ItemClick(DocumentList& list) {
     sourceRow_ = list.Selected();
 }
 
+int MoveSelectedRow(DocumentList& list, int step) {
+    const int from = list.Selected();
+    const int to = from + step;
+    if (from < 1 || from > list.Count() || to < 1 || to > list.Count() || to == from) return 0;
+    const std::string moved = list.Text(from);
+    list.SetText(from, list.Text(to));
+    list.SetText(to, moved);
+    list.Select(to);
+    list.ScrollTo(to);
+    return to;
+}
+
+ListEdge ListEdgeAt(int y, int height) {
+    const int band = height / 5;
+    if (y < band) return ListEdge::Top;
+    if (y >= height - band) return ListEdge::Bottom;
+    return ListEdge::None;
+}
+
 void DragReorder::MouseMove(DocumentList& list, WindowPointer& window, int rowUnderPointer,
-                            int screenY) {
+                            ListEdge edge) {
     if (!busy(window)) window.SetMousePointer(pointer::kDefault);
     if (!buttonDown_) return;
     const int count = list.Count();
@@ -145,9 +164,9 @@ void DragReorder::MouseMove(DocumentList& list, WindowPointer& window, int rowUn
     list.Select(rowUnderPointer);
     sourceRow_ = rowUnderPointer;
 
-    if (screenY < 305 && rowUnderPointer > 1) {
+    if (edge == ListEdge::Top && rowUnderPointer > 1) {
         list.ScrollTo(rowUnderPointer - 1);
-    } else if (screenY > 364 && count > rowUnderPointer) {
+    } else if (edge == ListEdge::Bottom && count > rowUnderPointer) {
         list.ScrollTo(rowUnderPointer + 1);
     }
 }

@@ -1,12 +1,15 @@
 #include "ui/list_view.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include "app/conversion_host.h"
+#include "core/path_names.h"
 
 namespace quillon {
 
@@ -99,10 +102,18 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
     viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(true);
     setMouseTracking(true);
-    header()->setStretchLastSection(false);
+    header()->setStretchLastSection(true);
+    // A long folder loses its middle, never the name beside it.
+    setTextElideMode(Qt::ElideMiddle);
 }
 
 void ListView::keyPressEvent(QKeyEvent* event) {
+    const bool moveKey = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (moveKey && (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) != 0) {
+        if (onMoveRow) onMoveRow(event->key() == Qt::Key_Up ? -1 : 1);
+        event->accept();
+        return;
+    }
     const int code = KeyCodeOf(event->key(), event->modifiers());
     if (onKeyDown) onKeyDown(code);
     if (code == kDeleteKeyCode) {
@@ -110,6 +121,29 @@ void ListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeWidget::keyPressEvent(event);
+}
+
+void ListView::contextMenuEvent(QContextMenuEvent* event) {
+    const int row = Selected();
+    QMenu menu(this);
+    QAction* up = menu.addAction("Move &Up");
+    up->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+    up->setEnabled(row > 1);
+    QAction* down = menu.addAction("Move &Down");
+    down->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    down->setEnabled(row >= 1 && row < Count());
+    QAction* remove = menu.addAction("&Remove");
+    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    remove->setEnabled(row >= 1);
+    // From the keyboard (the menu key) the menu opens at the selected row.
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard && row >= 1)
+        at = viewport()->mapToGlobal(visualItemRect(topLevelItem(row - 1)).center());
+    QAction* chosen = menu.exec(at);
+    if (chosen == up && onMoveRow) onMoveRow(-1);
+    if (chosen == down && onMoveRow) onMoveRow(1);
+    if (chosen == remove && onRemoveRow) onRemoveRow();
+    event->accept();
 }
 
 void ListView::mousePressEvent(QMouseEvent* event) {
@@ -165,19 +199,32 @@ int ListView::Count() const {
     return topLevelItemCount();
 }
 
+void ListView::show(QTreeWidgetItem* item, const std::string& path) {
+    const QString full = QString::fromStdString(path);
+    std::string name = FileNameOf(path);
+    std::string folder = FolderOf(path);
+    if (name.empty()) name = path;  // a path that ends in its separator shows whole
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    // The exact bytes, which a name that is not UTF-8 would lose in a QString.
+    item->setData(0, Qt::UserRole, QByteArray::fromStdString(path));
+    item->setText(0, QString::fromStdString(name));
+    item->setText(1, QString::fromStdString(folder));
+    item->setToolTip(0, full);
+    item->setToolTip(1, full);
+}
+
 std::string ListView::Text(int position) const {
     CheckRowPosition(position, Count());
-    return topLevelItem(position - 1)->text(0).toStdString();
+    return topLevelItem(position - 1)->data(0, Qt::UserRole).toByteArray().toStdString();
 }
 
 void ListView::SetText(int position, const std::string& text) {
     CheckRowPosition(position, Count());
-    topLevelItem(position - 1)->setText(0, QString::fromStdString(text));
+    show(topLevelItem(position - 1), text);
 }
 
 void ListView::Append(const std::string& text) {
-    auto* item = new QTreeWidgetItem(this);
-    item->setText(0, QString::fromStdString(text));
+    show(new QTreeWidgetItem(this), text);
 }
 
 void ListView::Remove(int position) {

@@ -16,8 +16,10 @@ namespace quillon {
 // program has no use for.
 int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
 
-// The document list control: rows of paths in one column, 1-based as the list
-// handlers count them. Its key, mouse and drop events go to the window's handlers.
+// The document list control: a row per document, 1-based as the list handlers
+// count them, its file name first and its folder beside it (a long folder
+// shortened in the middle); the row's text is the full path, which its tooltip
+// shows. Its key, mouse, menu and drop events go to the window's handlers.
 class ListView : public QTreeWidget, public DocumentList {
   public:
     explicit ListView(QWidget* parent = nullptr);
@@ -33,6 +35,9 @@ class ListView : public QTreeWidget, public DocumentList {
     void ScrollTo(int position) override;
 
     std::function<void(int keyCode)> onKeyDown;
+    // Alt+Up/Down, Ctrl+Up/Down and the menu's "Move Up"/"Move Down": -1 or +1.
+    std::function<void(int step)> onMoveRow;
+    std::function<void()> onRemoveRow;  // the menu's "Remove"
     std::function<void()> onDoubleClick;
     std::function<bool(const QMimeData*)> onDragOver;  // true: the drop is accepted
     std::function<void(const QMimeData*)> onDrop;
@@ -42,6 +47,7 @@ class ListView : public QTreeWidget, public DocumentList {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -49,6 +55,9 @@ class ListView : public QTreeWidget, public DocumentList {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+  private:
+    static void show(QTreeWidgetItem* item, const std::string& path);
 };
 
 }  // namespace quillon

@@ -46,7 +46,8 @@ namespace quillon {
 
 namespace {
 
-constexpr int kListColumnTwips = 7000;
+// The file name's column; the folder's takes the rest of the list's width.
+constexpr int kListColumnTwips = 3600;
 
 Failure invalidPropertyValue() {
     return Failure(errors::kInvalidPropertyValue, "Invalid property value");
@@ -213,6 +214,14 @@ void MainWindow::connectHandlers() {
     documentList_->onKeyDown = [this](int code) {
         handle(where::kListKey, [this, code] { ListKeyPressed(*documentList_, *this, code); });
     };
+    documentList_->onMoveRow = [this](int step) {
+        // The current row follows the moved one, so a screen reader reads it
+        // out where it now stands.
+        handle(where::kListKey, [this, step] { MoveSelectedRow(*documentList_, step); });
+    };
+    documentList_->onRemoveRow = [this] {
+        handle(where::kListKey, [this] { ListKeyPressed(*documentList_, *this, 46); });
+    };
     documentList_->onDoubleClick = [this] {
         handle(where::kListDoubleClick, [this] { ListKeyPressed(*documentList_, *this, 46); });
     };
@@ -249,7 +258,8 @@ void MainWindow::connectHandlers() {
         handle(where::kListMouseMove, [this, position] {
             QTreeWidgetItem* item = documentList_->itemAt(position);
             const int row = item == nullptr ? 0 : documentList_->indexOfTopLevelItem(item) + 1;
-            drag_.MouseMove(*documentList_, *this, row, QCursor::pos().y());
+            drag_.MouseMove(*documentList_, *this, row,
+                            ListEdgeAt(position.y(), documentList_->viewport()->height()));
             applyListCursor();
         });
     };
@@ -294,7 +304,7 @@ bool MainWindow::StartUp() {
     trap.step(138, [this] { volumeLabel_->setText(q(VolumeLabel(volumeSlider_->value()))); });
     trap.step(140, [this] { rateLabel_->setText(q(RateLabel(rateSlider_->value()))); });
     apply(142, keys::kOutputFolder, [&] { SetOutputFolder(stored.folder); });
-    trap.step(144, [this] { documentList_->setHeaderLabels({" Word File(s)"}); });
+    trap.step(144, [this] { documentList_->setHeaderLabels({" Word File(s)", " Folder"}); });
     trap.step(146, [this] { documentList_->setColumnWidth(0, px(kListColumnTwips)); });
     apply(148, keys::kIntoFolder, [&] { setOptionValue(intoFolderButton_, stored.intoFolder); });
     apply(150, keys::kBesideEachDocument,

@@ -128,9 +128,8 @@ void MainWindow::buildControls() {
     documentList_->setObjectName("ListView1");
     place(documentList_, 120, 120, 7800, 2445);
     documentList_->setToolTip(
-        "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
-        "of window to reveal full names.");
-    documentList_->setHeaderLabels({QString()});
+        "Drag and drop files here. Double-click item to remove it. Alt+Up and Alt+Down move it.");
+    documentList_->setHeaderLabels({QString(), QString()});
 
     addFilesButton_ = button(3, client_, "Add Word Files", 120, 2650, 3840, 405);
     addFolderButton_ = button(4, client_, "Add All Word Files In Folder", 4080, 2650, 3840, 405);

@@ -23,7 +23,7 @@ struct Drag : ::testing::Test {
         list.Select(row);
         drag.ItemClick(list);
     }
-    void move(int row, int screenY = 330) { drag.MouseMove(list, host, row, screenY); }
+    void move(int row, ListEdge edge = ListEdge::None) { drag.MouseMove(list, host, row, edge); }
 };
 
 TEST_F(Drag, SlowDragOfTheFirstRowOverTheNextTwoMovesItToTheThird) {
@@ -63,22 +63,36 @@ TEST_F(Drag, NothingMovesWithoutAButtonOrOffTheRows) {
     EXPECT_EQ(list.rows, (Rows{"1", "2", "3", "4", "5", "6"}));
 }
 
-TEST_F(Drag, ScrollsByTheCursorsHeightOnTheScreen) {
+TEST(ListEdge, IsTheFifthOfTheListsOwnHeightAtEitherEnd) {
     const struct {
-        int screenY;
+        int y, height;
+        ListEdge edge;
+    } cases[] = {
+        {0, 150, ListEdge::Top},     {29, 150, ListEdge::Top},     {30, 150, ListEdge::None},
+        {119, 150, ListEdge::None},  {120, 150, ListEdge::Bottom}, {149, 150, ListEdge::Bottom},
+        {-5, 150, ListEdge::Top},    {400, 150, ListEdge::Bottom},  // dragged past the list
+        {200, 1000, ListEdge::None},  // a tall list: its middle, wherever it sits on the screen
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListEdgeAt(c.y, c.height), c.edge) << c.y << "/" << c.height;
+}
+
+TEST_F(Drag, ScrollsTheNextRowIntoViewNearTheListsEdges) {
+    const struct {
+        ListEdge edge;
         int target;
         std::vector<int> scrolled;
     } cases[] = {
-        {300, 3, {2}}, {304, 1, {}}, {305, 3, {}},  {364, 3, {}},
-        {365, 3, {4}}, {400, 6, {}}, {400, 5, {6}},
+        {ListEdge::Top, 3, {2}},    {ListEdge::Top, 1, {}},    {ListEdge::None, 3, {}},
+        {ListEdge::Bottom, 3, {4}}, {ListEdge::Bottom, 6, {}}, {ListEdge::Bottom, 5, {6}},
     };
     for (const auto& c : cases) {
         SetUp();
         list.scrolledTo.clear();
         drag = DragReorder();
         press(c.target == 1 ? 2 : 1);
-        move(c.target, c.screenY);
-        EXPECT_EQ(list.scrolledTo, c.scrolled) << c.screenY << " row " << c.target;
+        move(c.target, c.edge);
+        EXPECT_EQ(list.scrolledTo, c.scrolled) << static_cast<int>(c.edge) << " row " << c.target;
     }
 }
 
@@ -104,7 +118,8 @@ TEST_F(Drag, MovesSetTheDefaultPointerUnlessTheHourglassShows) {
 
 TEST_F(Drag, ADragNeverChangesTheSetOfRows) {
     press(3);
-    for (int row : {1, 6, 2, 0, 4, 4, 5, 1}) move(row, 200 + 30 * row);
+    for (int row : {1, 6, 2, 0, 4, 4, 5, 1})
+        move(row, row % 3 == 0 ? ListEdge::Top : row % 3 == 1 ? ListEdge::Bottom : ListEdge::None);
     Rows sorted = list.rows;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (Rows{"1", "2", "3", "4", "5", "6"}));
@@ -115,6 +130,28 @@ TEST_F(Drag, ARowRemovedAfterTheClickIsNotDragged) {
     list.Remove(6);
     move(2);
     EXPECT_EQ(list.rows, (Rows{"1", "2", "3", "4", "5"}));
+}
+
+TEST(MoveSelectedRow, MovesTheSelectedRowOnePlaceAndTheSelectionFollows) {
+    const struct {
+        int selected, step;
+        Rows rows;
+        int moved;
+    } cases[] = {
+        {2, -1, {"b", "a", "c"}, 1}, {2, 1, {"a", "c", "b"}, 3},
+        {1, -1, {"a", "b", "c"}, 0},  // already first
+        {3, 1, {"a", "b", "c"}, 0},   // already last
+        {0, 1, {"a", "b", "c"}, 0},   // nothing selected
+    };
+    for (const auto& c : cases) {
+        VectorDocumentList list;
+        list.rows = {"a", "b", "c"};
+        list.selected = c.selected;
+        EXPECT_EQ(MoveSelectedRow(list, c.step), c.moved) << c.selected << " by " << c.step;
+        EXPECT_EQ(list.rows, c.rows) << c.selected << " by " << c.step;
+        EXPECT_EQ(list.selected, c.moved > 0 ? c.moved : c.selected);
+        if (c.moved > 0) EXPECT_EQ(list.scrolledTo, std::vector<int>{c.moved});
+    }
 }
 
 }  // namespace

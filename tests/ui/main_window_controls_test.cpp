@@ -1,6 +1,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -94,8 +96,8 @@ TEST_F(WindowTest, AStoredVoiceThatNamesNoEntrySelectsNothingAndStartUpGoesOn) {
         int selected;
     };
     // Three voices are installed; the fourth entry is the automatic one.
-    const Case cases[] = {{"-2", -1}, {"-1", -1},      {"4", -1},  {"99", -1},
-                          {"1e99", -1}, {"2", 2},      {"3", 3},   {"0", 0},
+    const Case cases[] = {{"-2", -1},     {"-1", -1}, {"4", -1},          {"99", -1},
+                          {"1e99", -1},   {"2", 2},   {"3", 3},           {"0", 0},
                           {"letters", 0}, {"1.5", 2}, {"-2147483649", -1}};
     for (const Case& c : cases) {
         settings.write("Combo", c.stored);
@@ -283,6 +285,68 @@ TEST(ListKeyCodes, QtKeysMapToKeyCodesNotCharacters) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KeyCodeOf(c.key, c.modifiers), c.code) << std::hex << c.key;
+    }
+}
+
+TEST_F(WindowTest, AltOrCtrlWithUpOrDownMovesTheSelectedRowAndTheSelectionFollows) {
+    MainWindow& w = started();
+    w.show();
+    auto* list = child<QTreeWidget>("ListView1");
+    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc"}) w.List().Append(path);
+    list->setFocus();
+    w.List().Select(1);
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(w.RowText(3), "/d/1.doc");
+    EXPECT_EQ(w.List().Selected(), 3);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);  // already last: stays
+    EXPECT_EQ(w.RowText(3), "/d/1.doc");
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(w.RowText(1), "/d/2.doc");
+    EXPECT_EQ(w.RowText(2), "/d/1.doc");
+    EXPECT_EQ(w.RowText(3), "/d/3.doc");
+    EXPECT_EQ(w.List().Selected(), 2);
+    // A plain arrow still only moves the selection.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(w.RowText(2), "/d/1.doc");
+    EXPECT_EQ(w.List().Selected(), 3);
+}
+
+// Drags row 1 down to the list's bottom edge, one row at a time; how far the
+// list scrolled.
+int ScrolledByDraggingToTheBottom(QTreeWidget* list) {
+    QWidget* viewport = list->viewport();
+    list->scrollToTop();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, rowCenter(list, 1));
+    const int bottom = viewport->height() - 3;
+    for (int step = 0; step < 40; ++step) {
+        // The last row in sight under the pointer, near the bottom edge.
+        QTreeWidgetItem* item = list->itemAt(QPoint(10, bottom));
+        if (item == nullptr) break;
+        const QPoint at(10, bottom);
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(10, bottom));
+    return list->verticalScrollBar()->value();
+}
+
+TEST_F(WindowTest, DraggingARowToTheListsEdgeScrollsWhereverTheWindowSits) {
+    MainWindow& w = started();
+    w.show();
+    auto* list = child<QTreeWidget>("ListView1");
+    for (int k = 1; k <= 40; ++k) w.List().Append("/d/" + std::to_string(k) + ".doc");
+    const QRect screen = w.screen()->availableGeometry();
+    for (const int top : {screen.top(), screen.bottom() - w.frameGeometry().height()}) {
+        w.move(screen.left(), top);
+        QApplication::processEvents();
+        w.List().Clear();
+        for (int k = 1; k <= 40; ++k) w.List().Append("/d/" + std::to_string(k) + ".doc");
+        EXPECT_GT(ScrolledByDraggingToTheBottom(list), 0) << "window at " << top;
+        // The dragged row went down with the pointer.
+        EXPECT_NE(w.RowText(1), "/d/1.doc") << "window at " << top;
     }
 }
 

@@ -83,15 +83,32 @@ TEST_F(WindowTest, TheWindowAndItsButtonsUseTheirArialFonts) {
     }
 }
 
-TEST_F(WindowTest, TheListHasOneColumnItsHintAndRowsThatArePathsOnly) {
+TEST_F(WindowTest, TheListShowsEachFileNameFirstAndItsFolderBesideItWhileRowsArePaths) {
     MainWindow& w = started();
+    w.show();
     auto* list = child<QTreeWidget>("ListView1");
     EXPECT_EQ(list->toolTip(),
-              "Drag and drop files here. Double-click item to remove it. Move | line to right and "
-              "out of window to reveal full names.");
-    EXPECT_EQ(list->columnCount(), 1);
+              "Drag and drop files here. Double-click item to remove it. Alt+Up and Alt+Down move "
+              "it.");
+    EXPECT_EQ(list->columnCount(), 2);
     EXPECT_EQ(list->headerItem()->text(0), " Word File(s)");
-    EXPECT_EQ(list->columnWidth(0), px(7000));
+    EXPECT_EQ(list->headerItem()->text(1), " Folder");
+    EXPECT_EQ(list->columnWidth(0), px(3600));
+
+    // However long the folder, the name is in sight and the folder loses its middle.
+    const std::string deep = "/home/someone/" + std::string(300, 'f') + "/Archive 2019";
+    w.List().Append(deep + "/The Lighthouse Keeper's Morning.docx");
+    QTreeWidgetItem* row = list->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "The Lighthouse Keeper's Morning.docx");
+    EXPECT_EQ(row->text(1).toStdString(), deep);
+    EXPECT_EQ(row->toolTip(0).toStdString(), deep + "/The Lighthouse Keeper's Morning.docx");
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    EXPECT_LE(list->columnWidth(0), list->viewport()->width());
+    EXPECT_EQ(w.RowText(1), deep + "/The Lighthouse Keeper's Morning.docx");
+    // A name that is not UTF-8 comes back byte for byte.
+    w.List().Append("/docs/caf\xe9.odt");
+    EXPECT_EQ(w.RowText(2), "/docs/caf\xe9.odt");
+    w.List().Clear();
 
     w.List().Append("/docs/a.docx");
     w.List().Append("/docs/a.docx");
