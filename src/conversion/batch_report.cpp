@@ -1,6 +1,7 @@
 #include "conversion/batch_report.h"
 
 #include <algorithm>
+#include <map>
 
 namespace quillon {
 
@@ -30,7 +31,24 @@ std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& 
     std::string text = std::string(kDone) + "\r\n\r\n" + "No MP3 file was made for " +
                        std::to_string(failures.size()) + " of " + std::to_string(documents) +
                        (documents == 1 ? " document:" : " documents:") + "\r\n";
-    for (const auto& [path, reason] : failures) text += "\r\n" + path + ": " + reason;
+    // Documents that failed for the same reason are listed together under it,
+    // in the order their reasons first came.
+    std::vector<std::string> reasons;
+    std::map<std::string, std::vector<std::string>> paths;
+    for (const auto& [path, reason] : failures) {
+        auto& under = paths[reason];
+        if (under.empty()) reasons.push_back(reason);
+        under.push_back(path);
+    }
+    for (const std::string& reason : reasons) {
+        const auto& under = paths[reason];
+        if (under.size() == 1) {
+            text += "\r\n" + under.front() + ": " + reason;
+            continue;
+        }
+        text += "\r\n" + reason + " \u2014 " + std::to_string(under.size()) + " documents:";
+        for (const std::string& path : under) text += "\r\n    " + path;
+    }
     return text;
 }
 

@@ -39,7 +39,7 @@ inline constexpr int kVoiceIndex = 0;
 inline constexpr const char* kIntoFolder = "1";
 inline constexpr const char* kBesideEachDocument = "0";
 // Word-processor documents and books; several extensions are separated by ";".
-inline constexpr const char* kExtension = "do*;odt;rtf;epub;pdf;md;markdown";
+inline constexpr const char* kExtension = "do*;odt;rtf;txt;epub;pdf;md;markdown";
 }  // namespace defaults
 
 // What the volume and rate controls and options take.

@@ -10,6 +10,7 @@
 #include "core/identity.h"
 #include "core/report_locations.h"
 #include "system/process.h"
+#include "ui/desktop_notification.h"
 #include "ui/qt_dialogs.h"
 #include "ui/report_box.h"
 
@@ -22,7 +23,7 @@ class BatchController::WorkerDialogs : public UnattendedDialogs {
     explicit WorkerDialogs(BatchController& owner) : owner_(owner) {}
     MsgAnswer messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& title) override {
-        Box box{text, icon, title, 0, ""};
+        Box box{text, icon, title, 0, "", std::nullopt};
         QMetaObject::invokeMethod(
             &owner_, [owner = &owner_, box] { owner->boxFromWorker(box); }, Qt::QueuedConnection);
         return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
@@ -114,9 +115,8 @@ void BatchController::start() {
     stopClicked_ = false;
     closing_ = false;
     setCaption_(kStopCaption);
-    resultsPlace_ = request.settings.place == OutputPlace::IntoFolder
-                        ? "in " + request.settings.folder
-                        : std::string("beside their documents");
+    settings_ = request.settings;
+    started_.start();
     request.progress = workerProgress_.get();
     request.stop = &window_.stop;
     worker_ = std::thread([this, request = std::move(request)] {
@@ -149,11 +149,13 @@ void BatchController::workerDone(BatchOutcome outcome) {
             converted +=
                 d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped;
         }
-        const ReportBox report =
-            ReportForDisplay(BatchReport(outcome), converted,
-                             static_cast<int>(outcome.documents.size()), resultsPlace_);
-        boxes_.push_back({report.text, MsgIcon::None, ApplicationTitle(),
-                          outcome.stopped ? 246 : 238, report.details});
+        Box box;
+        box.line = outcome.stopped ? 246 : 238;
+        box.report = EndReportFor(outcome, settings_);
+        // A long batch that ends while the window is in the background says so on the desktop.
+        if (ShouldNotifyOfEnd(started_.elapsed(), QApplication::activeWindow() != nullptr))
+            NotifyDesktop(ApplicationTitle(), ConvertedSentence(converted, outcome));
+        boxes_.push_back(std::move(box));
     }
     reportDue_ = true;
     showBoxes();
@@ -172,7 +174,9 @@ void BatchController::showBoxes() {
         boxes_.pop_front();
         Trap trap(services_.dialogs, ReportLocation(where::kStartConversion));
         trap.step(box.line, [&] {
-            if (box.details.empty()) {
+            if (box.report) {
+                ShowEndReport(services_.dialogs, *box.report);
+            } else if (box.details.empty()) {
                 services_.dialogs.messageBox(box.text, MsgButtons::Ok, box.icon, box.title);
             } else {
                 ShowWithDetails(services_.dialogs, box.text, box.details, box.title);

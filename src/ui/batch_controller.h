@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "conversion/batch.h"
 #include "conversion/services.h"
 #include "core/dialogs.h"
+#include "ui/end_report_dialog.h"
 
 namespace quillon {
 
@@ -42,10 +45,11 @@ class BatchController : public QObject {
     class WorkerProgress;
     struct Box {
         std::string text;
-        MsgIcon icon;
+        MsgIcon icon = MsgIcon::None;
         std::string title;
         int line = 0;         // the statement the error report names if showing it fails
         std::string details;  // the report's long list, shown scrollable below its text
+        std::optional<EndReport> report;  // the batch's closing report, shown in its own box
     };
 
     void start();
@@ -73,7 +77,8 @@ class BatchController : public QObject {
     bool showing_ = false;
     bool reportDue_ = false;
     std::deque<Box> boxes_;
-    std::string resultsPlace_;  // where the batch's MP3s go, as its report says it
+    BatchSettings settings_;  // where the batch's MP3s go, as its report says it
+    QElapsedTimer started_;
 };
 
 // The text of the start button.

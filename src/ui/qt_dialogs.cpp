@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "core/failure.h"
+#include "ui/end_report_dialog.h"
 
 namespace quillon {
 
@@ -73,6 +74,23 @@ void ShowWithDetails(Dialogs& dialogs, const std::string& text, const std::strin
     } else {
         dialogs.messageBox(text + "\r\n\r\n" + details, MsgButtons::Ok, MsgIcon::None, title);
     }
+}
+
+void ShowEndReport(Dialogs& dialogs, const EndReport& report) {
+    if (auto* own = dynamic_cast<EndReports*>(&dialogs)) {
+        own->endReport(report);
+        return;
+    }
+    const std::string text =
+        report.details.empty() ? report.text : report.text + "\r\n\r\n" + report.details;
+    dialogs.messageBox(text, MsgButtons::Ok, report.warning ? MsgIcon::Warning : MsgIcon::None,
+                       report.title);
+}
+
+void QtDialogs::endReport(const EndReport& report) {
+    EndReportDialog box(report, owner_,
+                        [this](const std::string& folder) { openExternal(folder); });
+    box.exec();
 }
 
 void QtDialogs::messageWithDetails(const std::string& text, const std::string& details,

@@ -17,12 +17,25 @@ class DetailedMessages {
                                     const std::string& title) = 0;
 };
 
+struct EndReport;
+
+// Dialogs that can show a batch's closing report in a box of its own.
+class EndReports {
+  public:
+    virtual ~EndReports() = default;
+    virtual void endReport(const EndReport& report) = 0;
+};
+
+// Shows the closing report in its own box where the dialogs can, else as a
+// message box: its text and details, with a warning icon when some failed.
+void ShowEndReport(Dialogs& dialogs, const EndReport& report);
+
 // Shows the box with its details where the dialogs can, else all in its text.
 void ShowWithDetails(Dialogs& dialogs, const std::string& text, const std::string& details,
                      const std::string& title);
 
 // Dialogs shown with Qt's message box, input box, file dialogs and desktop services.
-class QtDialogs : public Dialogs, public DetailedMessages {
+class QtDialogs : public Dialogs, public DetailedMessages, public EndReports {
   public:
     explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
@@ -31,6 +44,7 @@ class QtDialogs : public Dialogs, public DetailedMessages {
                          const std::string& title) override;
     void messageWithDetails(const std::string& text, const std::string& details,
                             const std::string& title) override;
+    void endReport(const EndReport& report) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     std::string openFileDialog(const OpenFileRequest& request) override;

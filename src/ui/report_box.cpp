@@ -1,7 +1,12 @@
 #include "ui/report_box.h"
 
 #include <cstddef>
+#include <set>
 #include <vector>
+
+#include "conversion/batch_report.h"
+#include "core/identity.h"
+#include "core/path_names.h"
 
 namespace quillon {
 
@@ -54,7 +59,11 @@ std::string convertedLine(int converted, int documents, const std::string& place
     std::string line = std::to_string(converted) + " of " + std::to_string(documents) +
                        (documents == 1 ? " document " : " documents ") +
                        (converted == 1 ? "was" : "were") + " converted";
-    if (converted > 0 && !place.empty()) line += "; the MP3 files are " + place;
+    if (converted == 1 && place == kBesideTheirDocuments) {
+        line += "; the MP3 file is beside its document";
+    } else if (converted > 0 && !place.empty()) {
+        line += (converted == 1 ? "; the MP3 file is " : "; the MP3 files are ") + place;
+    }
     return line + ".";
 }
 
@@ -63,9 +72,12 @@ std::string convertedLine(int converted, int documents, const std::string& place
 ReportBox ReportForDisplay(const std::string& report, int converted, int documents,
                            const std::string& place) {
     const std::vector<Paragraph> parts = paragraphs(report);
-    size_t listed = 0;
-    for (const Paragraph& p : parts) listed += p.listed.size();
-    if (listed <= static_cast<size_t>(kDocumentsListedInText)) return {report, ""};
+    size_t listed = 0;  // documents, not the headings of a reason's group
+    for (const Paragraph& p : parts) {
+        for (const std::string& line : p.listed) listed += line.empty() || line.back() != ':';
+    }
+    if (listed <= static_cast<size_t>(kDocumentsListedInText))
+        return {report, "", convertedLine(converted, documents, place)};
 
     std::vector<std::string> text;
     std::vector<std::string> details;
@@ -80,7 +92,42 @@ ReportBox ReportForDisplay(const std::string& report, int converted, int documen
     }
     text.insert(text.begin() + static_cast<std::ptrdiff_t>(countAt),
                 convertedLine(converted, documents, place) + " The list is in the details below.");
-    return {join(text, "\r\n\r\n"), join(details, "\r\n\r\n")};
+    return {join(text, "\r\n\r\n"), join(details, "\r\n\r\n"), ""};
+}
+
+EndReport EndReportFor(const BatchOutcome& outcome, const BatchSettings& settings) {
+    int converted = 0, failed = 0;
+    std::set<std::string> folders;
+    for (const DocumentOutcome& d : outcome.documents) {
+        if (d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped) {
+            ++converted;
+            folders.insert(WithoutTrailingSlashes(FolderOf(d.mp3)));
+        }
+        failed += d.status == DocumentStatus::Failed;
+    }
+    const int documents = static_cast<int>(outcome.documents.size());
+    const bool intoFolder = settings.place == OutputPlace::IntoFolder;
+    const ReportBox box =
+        ReportForDisplay(BatchReport(outcome), converted, documents,
+                         intoFolder ? "in " + settings.folder : kBesideTheirDocuments);
+    EndReport report;
+    report.text = box.text;
+    report.details = box.details;
+    report.where = box.where;
+    report.warning = failed > 0;
+    report.title = ApplicationTitle();
+    if (failed > 0) {
+        report.title += " - " + std::to_string(failed) + " of " + std::to_string(documents) +
+                        (documents == 1 ? " document" : " documents") + " failed";
+    }
+    if (converted > 0) {
+        if (intoFolder) {
+            report.folder = settings.folder;
+        } else if (folders.size() == 1 && !folders.begin()->empty()) {
+            report.folder = *folders.begin();
+        }
+    }
+    return report;
 }
 
 }  // namespace quillon

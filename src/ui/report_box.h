@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "conversion/batch.h"
+#include "ui/end_report_dialog.h"
+
 namespace quillon {
 
 // The end-of-batch report as its box shows it. A report that lists more
@@ -11,12 +14,21 @@ namespace quillon {
 struct ReportBox {
     std::string text;
     std::string details;  // empty: the whole report is the text
+    // How many were converted and where, for a report whose text does not say.
+    std::string where;
 };
+
+inline constexpr const char* kBesideTheirDocuments = "beside their documents";
 
 // `converted` of `documents` have an MP3, `place` says where ("in /out/" or
 // "beside their documents").
 ReportBox ReportForDisplay(const std::string& report, int converted, int documents,
                            const std::string& place);
+
+// The closing report of a batch whose MP3s went as `settings` say: its title
+// says how many failed when any did, with a warning; "Open Folder" opens the one
+// folder that holds the MP3s, when there is one.
+EndReport EndReportFor(const BatchOutcome& outcome, const BatchSettings& settings);
 
 // Documents a report may list in its text; more go to the details.
 inline constexpr int kDocumentsListedInText = 5;

@@ -91,8 +91,8 @@ TEST(AddWordFiles, AppendsTheDialogsChoiceAsRows) {
         EXPECT_EQ(s.dialogs.lastOpenRequest.title,
                   "Add File(s) - Use Ctrl & Shift to select multiple files");
         EXPECT_EQ(s.dialogs.lastOpenRequest.filter,
-                  "Documents and Books (*.do*;*.odt;*.rtf;*.epub;*.pdf;*.md;*.markdown)|"
-                  "*.do*;*.odt;*.rtf;*.epub;*.pdf;*.md;*.markdown|"
+                  "Documents and Books (*.do*;*.odt;*.rtf;*.txt;*.epub;*.pdf;*.md;*.markdown)|"
+                  "*.do*;*.odt;*.rtf;*.txt;*.epub;*.pdf;*.md;*.markdown|"
                   "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*");
         EXPECT_TRUE(s.dialogs.lastOpenRequest.multiSelect);
     }
@@ -174,7 +174,7 @@ TEST_F(FolderSearch, AddsTheMatchingFilesOfTheTreeAndRemembersTheFolder) {
     EXPECT_EQ(s.dialogs.lastInputDefault, "txt");
 }
 
-TEST_F(FolderSearch, OffersBooksBesideWordDocumentsUntilTheUserTypesOtherwise) {
+TEST_F(FolderSearch, OffersBooksAndPlainTextBesideWordDocumentsUntilTheUserTypesOtherwise) {
     dir.write("sub/book.epub", "b");
     dir.write("Guide.PDF", "g");
     dir.write("sub/notes.md", "m");
@@ -183,8 +183,8 @@ TEST_F(FolderSearch, OffersBooksBesideWordDocumentsUntilTheUserTypesOtherwise) {
     AddFolderTree(list, host, s.dialogs, s.settings);
     EXPECT_EQ(s.dialogs.lastInputDefault, defaults::kExtension);
     Rows expected;
-    for (const char* r :
-         {"Guide.PDF", "Report.DOC", "sub/book.epub", "sub/letter.docx", "sub/notes.md"})
+    for (const char* r : {"Guide.PDF", "Report.DOC", "notes.txt", "sub/book.epub",
+                          "sub/letter.docx", "sub/notes.md", "sub/readme.txt"})
         expected.push_back(dir.str() + "/" + r);
     EXPECT_EQ(list.rows, expected);
 }

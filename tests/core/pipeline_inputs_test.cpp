@@ -397,10 +397,11 @@ TEST(Batch, AWordProcessorSaveThatFailedOrWasCutShortNamesItsCauseNeverNoSpeakab
         host.rows = docs;
         StartConversion(host, services);
         const std::string done = real.dialogs.messages().back();
-        for (const std::string& doc : docs) {
-            EXPECT_NE(done.find(doc + ": " + c.reason), std::string::npos) << c.what << "\n"
-                                                                           << done;
-        }
+        // Both failed for one reason: listed together under it.
+        EXPECT_NE(done.find(std::string("\r\n") + c.reason), std::string::npos) << c.what << "\n"
+                                                                                << done;
+        for (const std::string& doc : docs)
+            EXPECT_NE(done.find("\r\n    " + doc), std::string::npos) << c.what << "\n" << done;
         EXPECT_EQ(done.find("no speakable text"), std::string::npos) << c.what;
         EXPECT_EQ(NamesIn(dir.file("in")), (std::vector<std::string>{"a.txt", "b.txt"})) << c.what;
     }

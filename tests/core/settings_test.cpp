@@ -62,7 +62,7 @@ TEST(SettingsDefaults, AnEmptyStoreGivesTheDesignDefaults) {
     EXPECT_TRUE(ReadBoolean(store.read(keys::kIntoFolder, defaults::kIntoFolder)));
     EXPECT_FALSE(ReadBoolean(store.read(keys::kBesideEachDocument, defaults::kBesideEachDocument)));
     EXPECT_EQ(store.read(keys::kExtension, defaults::kExtension),
-              "do*;odt;rtf;epub;pdf;md;markdown");
+              "do*;odt;rtf;txt;epub;pdf;md;markdown");
     EXPECT_EQ(store.read(keys::kSnapshot, ""), "");
 }
 

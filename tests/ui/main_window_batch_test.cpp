@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
@@ -5,6 +6,7 @@
 
 #include "conversion/batch.h"
 #include "conversion/batch_report.h"
+#include "ui/end_report_dialog.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_fixture.h"
 
@@ -307,7 +309,7 @@ TEST_F(RealBatchTest, TheBatchsReportNeverComesUpOverAnotherBox) {
         bool mp3sThere;
     };
     std::vector<Seen> seen;
-    QMessageBox* last = nullptr;
+    QDialog* last = nullptr;
     bool clicked = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -320,17 +322,22 @@ TEST_F(RealBatchTest, TheBatchsReportNeverComesUpOverAnotherBox) {
             });
             return;
         }
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
+        auto* message = qobject_cast<QMessageBox*>(box);
+        auto* report = qobject_cast<EndReportDialog*>(box);
+        const QString text = message != nullptr  ? message->text()
+                             : report != nullptr ? report->summary()->text()
+                                                 : QString();
         if (box != last) {
             last = box;
             int up = 0;
             for (QWidget* widget : QApplication::topLevelWidgets())
-                up += qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible();
-            seen.push_back({box->text().toStdString(), up,
-                            std::filesystem::exists(dir.file("out/second.mp3"))});
+                up += qobject_cast<QDialog*>(widget) != nullptr && widget->isVisible();
+            seen.push_back(
+                {text.toStdString(), up, std::filesystem::exists(dir.file("out/second.mp3"))});
         }
-        const bool refusal = box->text().startsWith("You can not adjust");
+        const bool refusal = text.startsWith("You can not adjust");
         if (!refusal || std::filesystem::exists(dir.file("out/second.mp3"))) box->accept();
     });
     watcher.start(10);
@@ -341,7 +348,8 @@ TEST_F(RealBatchTest, TheBatchsReportNeverComesUpOverAnotherBox) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].text, "You can not adjust because file is being saved now.");
     EXPECT_FALSE(seen[0].mp3sThere);
-    EXPECT_EQ(seen[1].text, "Done.");
+    EXPECT_EQ(seen[1].text, "Done.\n\n2 of 2 documents were converted; the MP3 files are in " +
+                                dir.str() + "/out/.");
     EXPECT_TRUE(seen[1].mp3sThere);  // the batch went on under the refusal
     for (const Seen& s : seen) EXPECT_EQ(s.boxesUp, 1) << s.text;
     EXPECT_FALSE(w.ConversionRunning());

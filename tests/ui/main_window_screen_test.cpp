@@ -1,13 +1,19 @@
 #include <QAccessible>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
+#include "core/identity.h"
+#include "ui/end_report_dialog.h"
 #include "ui/qt_dialogs.h"
+#include "ui/report_box.h"
 #include "ui/window_fixture.h"
 
 namespace quillon::test {
@@ -93,9 +99,9 @@ TEST_F(WindowTest, TheWindowIsWhollyOnTheScreenAtEveryScaleAndScrollsToEachContr
     }
 }
 
-// With the window's real boxes: 40 documents that give no MP3.
-TEST_F(WindowTest, AReportOfFortyFailuresFitsTheScreenWithItsListInADetailsPart) {
-    const ScreenCase cases[] = {{1280, 1024, "1"}, {1280, 1024, "2"}};
+// With the window's real boxes: 40 documents that give no MP3, for two reasons.
+TEST_F(WindowTest, AReportOfFortyFailuresOfTwoKindsFitsTheScreenGroupedAndCanBeResized) {
+    const ScreenCase cases[] = {{1280, 1024, "1"}, {1280, 720, "2"}};
     for (const ScreenCase& c : cases) {
         if (!OnScreen(dir, c.width, c.height, c.scale)) continue;
         QtDialogs boxes;
@@ -104,24 +110,37 @@ TEST_F(WindowTest, AReportOfFortyFailuresFitsTheScreenWithItsListInADetailsPart)
         boxes.setOwner(&w);
         ASSERT_TRUE(w.StartUp());
         w.show();
-        for (int i = 1; i <= 40; ++i)
-            w.List().Append(dir.str() + "/docs/a long name for a document number " +
-                            std::to_string(i) + ".docx");
+        for (int i = 1; i <= 20; ++i) {
+            w.List().Append(
+                dir.write("docs/a long name for a document number " + std::to_string(i) + ".docx",
+                          "plain words, not a document"));
+            w.List().Append(dir.write("docs/blank " + std::to_string(i) + ".txt", " . ; "));
+        }
 
-        QRect shown;
-        QString text, details;
-        bool detailsOpen = false;
-        QAccessible::Role role = QAccessible::NoRole;
+        QRect shown, larger;
+        QString title, text, details;
+        bool detailsShown = false, warned = false, folderButton = true;
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QWidget* modal = QApplication::activeModalWidget();
+            // The fixture's word processor cannot open a file: its reports are closed.
+            if (auto* other = qobject_cast<QMessageBox*>(modal)) {
+                other->accept();
+                return;
+            }
+            auto* box = qobject_cast<EndReportDialog*>(modal);
             if (box == nullptr) return;
+            QCoreApplication::processEvents();
             shown = box->frameGeometry();
-            text = box->text();
-            details = box->detailedText();
-            auto* list = box->findChild<QTextEdit*>();
-            detailsOpen = list != nullptr && list->isVisible();
-            role = QAccessible::queryAccessibleInterface(box)->role();
+            title = box->windowTitle();
+            text = box->summary()->text();
+            details = box->details() != nullptr ? box->details()->toPlainText() : QString();
+            detailsShown = box->details() != nullptr && box->details()->isVisible();
+            for (QLabel* label : box->findChildren<QLabel*>())
+                warned = warned || label->accessibleName() == "Warning";
+            folderButton = box->openFolderButton() != nullptr;
+            box->resize(box->width() + 50, box->height() + 20);
+            larger = box->frameGeometry();
             box->accept();
         });
         watcher.start(10);
@@ -129,15 +148,80 @@ TEST_F(WindowTest, AReportOfFortyFailuresFitsTheScreenWithItsListInADetailsPart)
         WaitForBatch(w);
         watcher.stop();
 
-        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(shown))
-            << shown.width() << "x" << shown.height();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(shown)) << shown.width() << "x" << shown.height();
+        EXPECT_GT(larger.width(), shown.width());  // the box can be made larger
+        EXPECT_TRUE(title.endsWith(" - 40 of 40 documents failed")) << title.toStdString();
+        EXPECT_TRUE(warned);
         EXPECT_TRUE(text.startsWith("Done.\n\nNo MP3 file was made for 40 of 40 documents:"))
             << text.toStdString();
         EXPECT_TRUE(text.contains("0 of 40 documents were converted")) << text.toStdString();
-        EXPECT_EQ(details.count(".docx: "), 40);
-        EXPECT_TRUE(detailsOpen);
-        EXPECT_EQ(role, QAccessible::AlertMessage);  // read out as an alert
+        EXPECT_TRUE(detailsShown);
+        // Two reasons, twenty documents under each.
+        EXPECT_EQ(details.count(QString::fromUtf8(" \u2014 20 documents:")), 2)
+            << details.toStdString();
+        EXPECT_TRUE(details.contains("not a valid .docx document")) << details.toStdString();
+        EXPECT_FALSE(folderButton);  // nothing was converted: no folder to open
     }
+}
+
+TEST(EndReportFor, NamesWhereTheMp3sAreAndWhichFolderToOpen) {
+    auto outcome = [](std::vector<std::pair<std::string, DocumentStatus>> documents) {
+        BatchOutcome o;
+        for (const auto& [mp3, status] : documents) {
+            DocumentOutcome d;
+            d.document = mp3 + ".docx";
+            d.mp3 = status == DocumentStatus::Converted ? mp3 + ".mp3" : "";
+            d.status = status;
+            d.reason = status == DocumentStatus::Failed ? "no speakable text" : "";
+            o.documents.push_back(d);
+        }
+        return o;
+    };
+    BatchSettings into;
+    into.place = OutputPlace::IntoFolder;
+    into.folder = "/home/a/Audiobooks/";
+    BatchSettings beside;
+    beside.place = OutputPlace::BesideEachDocument;
+
+    const EndReport one = EndReportFor(outcome({{"/d/One", DocumentStatus::Converted}}), into);
+    EXPECT_EQ(one.text, "Done.");
+    EXPECT_EQ(one.where, "1 of 1 document was converted; the MP3 file is in /home/a/Audiobooks/.");
+    EXPECT_EQ(one.folder, "/home/a/Audiobooks/");
+    EXPECT_FALSE(one.warning);
+    EXPECT_EQ(one.title, ApplicationTitle());
+
+    const EndReport sameFolder = EndReportFor(
+        outcome({{"/d/a", DocumentStatus::Converted}, {"/d/b", DocumentStatus::Failed}}), beside);
+    EXPECT_EQ(sameFolder.folder, "/d");
+    EXPECT_TRUE(sameFolder.warning);
+    EXPECT_EQ(sameFolder.title, ApplicationTitle() + " - 1 of 2 documents failed");
+
+    const EndReport twoFolders = EndReportFor(
+        outcome({{"/d/a", DocumentStatus::Converted}, {"/e/b", DocumentStatus::Converted}}),
+        beside);
+    EXPECT_EQ(twoFolders.folder, "");  // no one folder holds them
+
+    const EndReport none = EndReportFor(outcome({{"/d/a", DocumentStatus::Failed}}), into);
+    EXPECT_EQ(none.folder, "");
+    EXPECT_EQ(none.where, "0 of 1 document were converted.");
+}
+
+TEST(EndReportDialog, OpenFolderOpensTheFolderAndTheBoxHasAGripToResizeIt) {
+    EndReport report;
+    report.title = "t";
+    report.text = "Done.";
+    report.where = "1 of 1 document was converted; the MP3 file is in /out/.";
+    report.folder = "/out/";
+    std::string opened;
+    EndReportDialog box(report, nullptr, [&](const std::string& folder) { opened = folder; });
+    EXPECT_TRUE(box.isSizeGripEnabled());
+    EXPECT_EQ(box.summary()->text().toStdString(),
+              "Done.\n\n1 of 1 document was converted; the MP3 file is in /out/.");
+    EXPECT_EQ(box.details(), nullptr);
+    ASSERT_NE(box.openFolderButton(), nullptr);
+    box.openFolderButton()->click();
+    EXPECT_EQ(opened, "/out/");
 }
 
 }  // namespace

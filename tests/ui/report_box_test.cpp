@@ -4,6 +4,7 @@
 
 #include "conversion/batch.h"
 #include "conversion/batch_report.h"
+#include "ui/desktop_notification.h"
 
 namespace quillon {
 namespace {
@@ -42,16 +43,16 @@ TEST(ReportForDisplay, AShortReportIsShownAsItIsAndALongListGoesToTheDetails) {
         {"forty failures", DoneMessage(Failures(40), 50), 10, 50,
          "Done.\r\n\r\nNo MP3 file was made for 40 of 50 documents:\r\n\r\n10 of 50 documents "
          "were converted; the MP3 files are in /out/. The list is in the details below.",
-         40},
+         41},  // the forty under their one reason
         {"forty failures and no sandbox", DoneMessage(Failures(40), 41) + sandbox, 1, 41,
          "Done.\r\n\r\nNo MP3 file was made for 40 of 41 documents:\r\n\r\n1 of 41 documents "
-         "was converted; the MP3 files are in /out/. The list is in the details below.\r\n\r\n"
+         "was converted; the MP3 file is in /out/. The list is in the details below.\r\n\r\n"
          "The word processor ran without its sandbox: no bwrap.",
-         40},
+         41},
         {"nothing converted", DoneMessage(Failures(6), 6), 0, 6,
          "Done.\r\n\r\nNo MP3 file was made for 6 of 6 documents:\r\n\r\n0 of 6 documents were "
          "converted. The list is in the details below.",
-         6},
+         7},
         {"stopped",
          StoppedMessage({"/d/a", "/d/b", "/d/c", "/d/d", "/d/e", "/d/f"},
                         {true, true, false, false, false, false}),
@@ -76,10 +77,54 @@ TEST(ReportForDisplay, TheDetailsKeepEveryListedDocumentUnderItsHeading) {
     EXPECT_EQ(stopped.details,
               "Converted: 1 of 6\r\n/d/a\r\n\r\nNot converted: 5 of 6\r\n/d/b\r\n/d/c\r\n/d/d\r\n"
               "/d/e\r\n/d/f");
-    EXPECT_NE(stopped.text.find("the MP3 files are beside their documents."), std::string::npos);
+    EXPECT_NE(stopped.text.find("1 of 6 documents was converted; the MP3 file is beside its "
+                                "document."),
+              std::string::npos)
+        << stopped.text;
 
     const ReportBox done = ReportForDisplay(DoneMessage(Failures(6), 6), 0, 6, "in /out/");
-    EXPECT_EQ(done.details.rfind("/d/1.doc: no speakable text\r\n/d/2.doc: ", 0), 0u);
+    EXPECT_EQ(done.details.rfind("no speakable text \u2014 6 documents:\r\n    /d/1.doc\r\n", 0),
+              0u);
+}
+
+TEST(DoneMessage, ListsTheDocumentsOfOneReasonTogetherAndALoneFailureOnItsLine) {
+    const std::string sep = " \u2014 ";
+    EXPECT_EQ(DoneMessage({{"/d/a.docx", "not a valid .docx document"},
+                           {"/d/Notes: draft.odt", "no speakable text"},
+                           {"/d/b.docx", "not a valid .docx document"},
+                           {"/d/c.docx", "not a valid .docx document"}},
+                          9),
+              "Done.\r\n\r\nNo MP3 file was made for 4 of 9 documents:\r\n\r\n"
+              "not a valid .docx document" +
+                  sep +
+                  "3 documents:\r\n    /d/a.docx\r\n"
+                  "    /d/b.docx\r\n    /d/c.docx\r\n/d/Notes: draft.odt: no speakable text");
+    // Grouped, the forty of one reason still count as forty documents, not forty-one lines.
+    std::vector<std::pair<std::string, std::string>> forty = Failures(40);
+    const ReportBox box = ReportForDisplay(DoneMessage(forty, 40), 0, 40, "in /out/");
+    EXPECT_NE(box.text.find("0 of 40 documents were converted."), std::string::npos);
+    const ReportBox five = ReportForDisplay(DoneMessage(Failures(5), 5), 0, 5, "in /out/");
+    EXPECT_TRUE(five.details.empty());
+}
+
+TEST(DesktopNotification, OnlyALongBatchEndingInTheBackgroundIsWorthOne) {
+    EXPECT_TRUE(ShouldNotifyOfEnd(kNotifyAfterMilliseconds + 1, false));
+    EXPECT_FALSE(ShouldNotifyOfEnd(kNotifyAfterMilliseconds, false));      // a minute or less
+    EXPECT_FALSE(ShouldNotifyOfEnd(kNotifyAfterMilliseconds * 10, true));  // the user is there
+    BatchOutcome outcome;
+    outcome.documents.resize(15);
+    EXPECT_EQ(ConvertedSentence(12, outcome), "12 of 15 documents were converted.");
+}
+
+TEST(DesktopNotification, WithoutASessionBusNothingIsSentAndNothingBreaks) {
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillon-test-bus");
+    EXPECT_FALSE(NotifyDesktop("Quillon Converter Software", "1 of 1 document was converted."));
+    if (bus.isNull()) {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    } else {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "ui/desktop_notification.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace quillon {
+
+namespace {
+constexpr const char* kService = "org.freedesktop.Notifications";
+}  // namespace
+
+bool ShouldNotifyOfEnd(qint64 elapsedMilliseconds, bool windowActive) {
+    return !windowActive && elapsedMilliseconds > kNotifyAfterMilliseconds;
+}
+
+std::string ConvertedSentence(int converted, const BatchOutcome& outcome) {
+    const size_t documents = outcome.documents.size();
+    return std::to_string(converted) + " of " + std::to_string(documents) +
+           (documents == 1 ? " document " : " documents ") + (converted == 1 ? "was" : "were") +
+           " converted.";
+}
+
+bool NotifyDesktop(const std::string& title, const std::string& body) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, "/org/freedesktop/Notifications",
+                                                       kService, "Notify");
+    call << QString("Quillon Converter") << 0u << QString("audio-x-generic")
+         << QString::fromStdString(title) << QString::fromStdString(body) << QStringList()
+         << QVariantMap() << -1;
+    // Sent without waiting for the answer: a slow service never holds the window.
+    return bus.send(call);
+}
+
+}  // namespace quillon

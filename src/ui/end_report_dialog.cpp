@@ -1,0 +1,79 @@
+#include "ui/end_report_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/qt_dialogs.h"
+
+namespace quillon {
+
+namespace {
+QString q(const std::string& text) {
+    return QString::fromStdString(DisplayText(text));
+}
+}  // namespace
+
+EndReportDialog::EndReportDialog(const EndReport& report, QWidget* owner,
+                                 std::function<void(const std::string&)> openFolder)
+    : QDialog(owner) {
+    setWindowTitle(QString::fromStdString(report.title));
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    if (report.warning) {
+        auto* icon = new QLabel(this);
+        const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+        icon->setAlignment(Qt::AlignTop);
+        icon->setAccessibleName("Warning");
+        top->addWidget(icon);
+    }
+    std::string text = report.text;
+    if (!report.where.empty()) text += "\r\n\r\n" + report.where;
+    summary_ = new QLabel(q(text), this);
+    summary_->setWordWrap(true);
+    summary_->setTextFormat(Qt::PlainText);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    summary_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    top->addWidget(summary_, 1);
+    layout->addLayout(top);
+
+    if (!report.details.empty()) {
+        details_ = new QPlainTextEdit(this);
+        details_->setPlainText(q(report.details));
+        details_->setReadOnly(true);
+        details_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        details_->setTabChangesFocus(true);
+        details_->setAccessibleName("Details");
+        details_->setMinimumHeight(details_->fontMetrics().lineSpacing() * 3 + 12);
+        layout->addWidget(details_, 1);
+    }
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    if (!report.folder.empty() && openFolder) {
+        openFolder_ = buttons->addButton("&Open Folder", QDialogButtonBox::ActionRole);
+        connect(openFolder_, &QPushButton::clicked, this,
+                [folder = report.folder, openFolder] { openFolder(folder); });
+    }
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    layout->addWidget(buttons);
+
+    // As large as the list asks for, up to most of the screen; never past it.
+    const QScreen* shown = owner != nullptr ? owner->screen() : screen();
+    const QRect room = shown != nullptr ? shown->availableGeometry() : QRect(0, 0, 800, 600);
+    const int lines = details_ != nullptr ? details_->fontMetrics().lineSpacing() * 16 : 0;
+    const QSize wanted = sizeHint() + QSize(0, lines);
+    resize(std::min(std::max(wanted.width(), 480), room.width() * 9 / 10),
+           std::min(wanted.height(), room.height() * 9 / 10));
+}
+
+}  // namespace quillon
