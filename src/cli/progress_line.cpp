@@ -49,8 +49,9 @@ void TerminalProgress::DocumentStarting(int number, int count, const std::string
 }
 
 void TerminalProgress::ProgressValue(int value) {
+    const bool reset = value < value_;  // the bar at rest again once the batch is through
     value_ = value;
-    draw();
+    if (!reset) draw();
 }
 
 void TerminalProgress::ProgressText(const std::string&) {}
