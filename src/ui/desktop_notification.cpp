@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "ui/report_box.h"
+
 namespace quillon {
 
 namespace {
@@ -16,10 +18,7 @@ bool ShouldNotifyOfEnd(qint64 elapsedMilliseconds, bool windowActive) {
 }
 
 std::string ConvertedSentence(int converted, const BatchOutcome& outcome) {
-    const size_t documents = outcome.documents.size();
-    return std::to_string(converted) + " of " + std::to_string(documents) +
-           (documents == 1 ? " document " : " documents ") + (converted == 1 ? "was" : "were") +
-           " converted.";
+    return ConvertedLine(converted, static_cast<int>(outcome.documents.size()), "");
 }
 
 bool NotifyDesktop(const std::string& title, const std::string& body) {

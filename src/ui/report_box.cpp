@@ -55,7 +55,9 @@ std::vector<Paragraph> paragraphs(const std::string& report) {
     return out;
 }
 
-std::string convertedLine(int converted, int documents, const std::string& place) {
+}  // namespace
+
+std::string ConvertedLine(int converted, int documents, const std::string& place) {
     std::string line = std::to_string(converted) + " of " + std::to_string(documents) +
                        (documents == 1 ? " document " : " documents ") +
                        (converted == 1 ? "was" : "were") + " converted";
@@ -67,8 +69,6 @@ std::string convertedLine(int converted, int documents, const std::string& place
     return line + ".";
 }
 
-}  // namespace
-
 ReportBox ReportForDisplay(const std::string& report, int converted, int documents,
                            const std::string& place) {
     const std::vector<Paragraph> parts = paragraphs(report);
@@ -77,7 +77,7 @@ ReportBox ReportForDisplay(const std::string& report, int converted, int documen
         for (const std::string& line : p.listed) listed += line.empty() || line.back() != ':';
     }
     if (listed <= static_cast<size_t>(kDocumentsListedInText))
-        return {report, "", convertedLine(converted, documents, place)};
+        return {report, "", ConvertedLine(converted, documents, place)};
 
     std::vector<std::string> text;
     std::vector<std::string> details;
@@ -91,7 +91,7 @@ ReportBox ReportForDisplay(const std::string& report, int converted, int documen
         details.push_back(join(lines, "\r\n"));
     }
     text.insert(text.begin() + static_cast<std::ptrdiff_t>(countAt),
-                convertedLine(converted, documents, place) + " The list is in the details below.");
+                ConvertedLine(converted, documents, place) + " The list is in the details below.");
     return {join(text, "\r\n\r\n"), join(details, "\r\n\r\n"), ""};
 }
 

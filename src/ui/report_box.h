@@ -20,6 +20,10 @@ struct ReportBox {
 
 inline constexpr const char* kBesideTheirDocuments = "beside their documents";
 
+// "2 of 5 documents were converted; the MP3 files are in /out/." (without a
+// place, the count alone).
+std::string ConvertedLine(int converted, int documents, const std::string& place);
+
 // `converted` of `documents` have an MP3, `place` says where ("in /out/" or
 // "beside their documents").
 ReportBox ReportForDisplay(const std::string& report, int converted, int documents,
