@@ -24,9 +24,11 @@ BookKind BookKindOf(const std::string& path) {
         try {
             Archive zip(path, "the file");
             std::string mimetype, why;
-            if (zip.FirstName() == "mimetype" && zip.Read("mimetype", mimetype, why) &&
-                Collapsed(Qstr(mimetype)) == u"application/epub+zip")
-                return BookKind::kEpub;
+            if (zip.FirstName() == "mimetype" && zip.Read("mimetype", mimetype, why)) {
+                const QString kind = Collapsed(Qstr(mimetype));
+                if (kind == u"application/epub+zip") return BookKind::kEpub;
+                if (kind == u"application/vnd.oasis.opendocument.text") return BookKind::kOdt;
+            }
         } catch (const Failure&) {
         }
     }

@@ -21,11 +21,18 @@ struct BookText {
     std::string text;
     std::vector<TextHeading> headings;  // lines of `text`
     std::vector<std::string> notes;     // what could not be read as it stands
+    std::string language;               // as the document declares it ("en-US"); may be empty
 };
 
 // Each throws Failure with a one-line reason when the file cannot be read.
 BookText EpubText(const std::string& path);
 BookText PdfText(const std::string& path);
+// An OpenDocument text (as the word processor saves any document) as a reader
+// reads it aloud: tracked changes accepted, hidden text left out, each note
+// after its paragraph (endnotes at the end), pictures by their descriptions,
+// text boxes and shapes after their paragraph, formulas in words; its headings
+// at their lines, whatever their words.
+BookText OdtText(const std::string& path);
 // The headings of a .docx/.docm/.dotx/.dotm or .odt/.ott document in document
 // order, with their levels (their lines are not known); none when it has none.
 std::vector<TextHeading> WordHeadings(const std::string& path);
@@ -33,9 +40,9 @@ std::vector<TextHeading> WordHeadings(const std::string& path);
 std::vector<std::string> WordHeadingTitles(const std::string& path);
 
 // What a file holds, told by its first bytes: a ZIP whose first entry is a
-// "mimetype" of application/epub+zip, or "%PDF-"; else by its extension
+// "mimetype" of application/epub+zip (or an OpenDocument text's), or "%PDF-"; else by its extension
 // (Markdown by its extension alone).
-enum class BookKind { kEpub, kPdf, kMarkdown, kOther };
+enum class BookKind { kEpub, kPdf, kMarkdown, kOdt, kOther };
 BookKind BookKindOf(const std::string& path);
 
 // The largest PDF read.

@@ -124,7 +124,7 @@ struct PartPlace {
 // well-formed. A heading is always one line: a break or a block inside it is
 // a space.
 bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>& headings,
-               PartPlace& place, std::string& error) {
+               PartPlace& place, const QString& picture, std::string& error) {
     XmlReader xml(bytes);
     int depth = 0, silent = 0, pre = 0;
     int headingDepth = -1, headingLine = 0, headingLevel = 1;
@@ -151,6 +151,15 @@ bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>&
                 if (inHeading) {
                     lines.Append(u" ");
                 } else {
+                    lines.Break();
+                }
+            }
+            // A picture's description is read where it stands, on a line of its own.
+            if (name == u"img" && !inHeading) {
+                const QString alt = Collapsed(xml.Attribute(u"alt"));
+                if (!alt.isEmpty()) {
+                    lines.Break();
+                    lines.Append(QString(picture + QStringLiteral(": ") + alt));
                     lines.Break();
                 }
             }
@@ -286,7 +295,8 @@ struct ManifestItem {
 struct Package {
     std::map<std::string, ManifestItem> manifest;
     std::vector<std::string> spine;
-    std::string ncxId;  // the spine's toc attribute
+    std::string ncxId;     // the spine's toc attribute
+    std::string language;  // the first dc:language
 };
 
 Package readPackage(const std::string& bytes, std::string& error) {
@@ -303,6 +313,8 @@ Package readPackage(const std::string& bytes, std::string& error) {
             package.spine.push_back(Utf8(xml.Attribute(u"idref")));
         } else if (name == u"spine") {
             package.ncxId = Utf8(xml.Attribute(u"toc"));
+        } else if (name == u"language" && package.language.empty()) {
+            package.language = Utf8(Collapsed(xml.readElementText()));
         }
     }
     if (xml.hasError()) error = xml.Error();
@@ -420,6 +432,7 @@ BookText EpubText(const std::string& path) {
     Lines lines;
     std::vector<TextHeading> headings;
     std::map<std::string, PartPlace> places;
+    const QString picture = IntroductionsFor(Qstr(package.language)).picture;
     std::set<std::string> read;
     size_t repeated = 0;
     for (const std::string& idref : package.spine) {
@@ -449,13 +462,17 @@ BookText EpubText(const std::string& path) {
             throw Unreadable("the EPUB's part \"" + *name + "\" cannot be read: " + why);
         PartPlace place;
         place.start = lines.Count();
-        if (!readXhtml(bytes, lines, headings, place, error))
+        if (!readXhtml(bytes, lines, headings, place, picture, error))
             throw Unreadable("the EPUB's part \"" + *name + "\" cannot be read: " + error);
         place.end = lines.Count();
         places.emplace(*name, std::move(place));
     }
-    if (headings.empty()) headings = tocHeadings(zip, packageFolder, package, places);
+    // A few marked headings in a book whose contents list more: the list's.
+    if (std::vector<TextHeading> listed = tocHeadings(zip, packageFolder, package, places);
+        listed.size() > headings.size())
+        headings = std::move(listed);
     BookText book;
+    book.language = package.language;
     for (const std::string& line : lines.All()) book.text += line + "\n";
     book.headings = std::move(headings);
     if (repeated > 0) {

@@ -15,6 +15,7 @@
 
 #include "books/book_text.h"
 #include "books/markdown.h"
+#include "books/text_helpers.h"
 #include "core/book_reader_protocol.h"
 #include "core/failure.h"
 #include "core/headings_list.h"
@@ -27,7 +28,9 @@ struct Request {
     std::string text;  // empty: a document's headings alone
     std::string headings;
     std::string notes;           // what could not be read as it stands, a line each
+    std::string language;        // the language the document declares
     std::string headingsFolder;  // the heading titles of several documents, a file each
+    bool wordTexts = false;      // each saved OpenDocument text's words beside it
     std::vector<std::string> documents;
 };
 
@@ -37,11 +40,14 @@ bool parseArguments(const std::vector<std::string>& args, Request& request, std:
         const std::string& arg = args[k];
         if (options && arg == "--") {
             options = false;
+        } else if (options && arg == "--word-texts") {
+            request.wordTexts = true;
         } else if (options && (arg == "--text" || arg == "--headings" || arg == "--notes" ||
-                               arg == "--headings-folder")) {
+                               arg == "--language" || arg == "--headings-folder")) {
             std::string& file = arg == "--text"       ? request.text
                                 : arg == "--headings" ? request.headings
                                 : arg == "--notes"    ? request.notes
+                                : arg == "--language" ? request.language
                                                       : request.headingsFolder;
             if (!file.empty()) {
                 error = arg + " is given twice";
@@ -59,8 +65,12 @@ bool parseArguments(const std::vector<std::string>& args, Request& request, std:
             request.documents.push_back(arg);
         }
     }
+    const bool single = !request.text.empty() || !request.headings.empty() ||
+                        !request.notes.empty() || !request.language.empty();
     if (request.documents.empty()) {
         error = "no document to read";
+    } else if (request.wordTexts) {
+        if (single || !request.headingsFolder.empty()) error = "--word-texts goes alone";
     } else if (!request.headingsFolder.empty()) {
         if (!request.text.empty() || !request.headings.empty() || !request.notes.empty())
             error = "--headings-folder goes alone";
@@ -166,6 +176,39 @@ bool readHeadingsOfEach(const Request& request) {
     return all;
 }
 
+// A book's words, headings and declared language into their files.
+void writeBook(BookText book, const std::string& text, const std::string& headings,
+               const std::string& notesFile, const std::string& language) {
+    std::vector<std::string> notes = book.notes;
+    if (const std::string note = KeepChapterHeadings(book.headings); !note.empty())
+        notes.push_back(note);
+    writeFile(text, "\xEF\xBB\xBF" + book.text);
+    writeFile(headings, FormatHeadings(book.headings));
+    if (!notesFile.empty()) writeFile(notesFile, noteLines(notes));
+    if (!language.empty()) writeFile(language, oneLine(book.language) + "\n");
+}
+
+// Each OpenDocument text the word processor saved ("NAME.odt") read into
+// "NAME.txt" beside it, its headings, notes and language beside that; one that
+// cannot be read gets no text and a line "<number from 1>: <reason>".
+bool readWordTexts(const Request& request) {
+    bool all = true;
+    for (size_t k = 0; k < request.documents.size(); ++k) {
+        const std::string& saved = request.documents[k];
+        try {
+            if (ExtensionOf(saved) != ".odt")
+                throw Failure(errors::kInvalidArgument, "not a saved .odt text: " + saved);
+            const std::string text = saved.substr(0, saved.size() - 4) + ".txt";
+            writeBook(OdtText(saved), text, HeadingsPathOf(text), NotesPathOf(text),
+                      LanguagePathOf(text));
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "%zu: %s\n", k + 1, reasonOf(failure).c_str());
+            all = false;
+        }
+    }
+    return all;
+}
+
 void read(const Request& request) {
     const std::string& document = request.documents.front();
     std::vector<std::string> notes;
@@ -183,15 +226,15 @@ void read(const Request& request) {
             case BookKind::kMarkdown:
                 book = MarkdownFileText(document);
                 break;
+            case BookKind::kOdt:
+                book = OdtText(document);
+                break;
             case BookKind::kOther:
                 throw Failure(errors::kInvalidArgument,
                               "the document is neither an EPUB, a PDF nor Markdown");
         }
-        notes = book.notes;
-        if (const std::string note = KeepChapterHeadings(book.headings); !note.empty())
-            notes.push_back(note);
-        writeFile(request.text, "\xEF\xBB\xBF" + book.text);
-        writeFile(request.headings, FormatHeadings(book.headings));
+        writeBook(std::move(book), request.text, request.headings, request.notes, request.language);
+        return;
     }
     if (!request.notes.empty()) writeFile(request.notes, noteLines(notes));
 }
@@ -202,16 +245,21 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::printf(
-            "Usage: %s --text TEXT_OUT --headings HEADINGS_OUT [--notes NOTES_OUT] BOOK\n"
+            "Usage: %s --text TEXT_OUT --headings HEADINGS_OUT [--notes NOTES_OUT]\n"
+            "          [--language LANGUAGE_OUT] BOOK\n"
             "       %s --headings HEADINGS_OUT [--notes NOTES_OUT] DOCUMENT\n"
             "       %s --headings-folder FOLDER DOCUMENT...\n"
+            "       %s --word-texts SAVED.odt...\n"
             "Reads an EPUB, PDF or Markdown book's text (a UTF-8 line per paragraph,\n"
             "after a byte-order mark) and its headings (\"LINE<tab>TITLE\", LINE counted\n"
             "from 0), or the heading titles of a .docx, .docm, .dotx, .dotm, .odt or .ott\n"
             "document (\"-<tab>TITLE\"); with --headings-folder, those of each DOCUMENT\n"
             "into FOLDER/1, FOLDER/2, ... in order. NOTES_OUT (FOLDER/N.notes) says, a\n"
-            "line each, what could not be read as it stands. Run by Quillon Converter.\n",
-            kBookReaderName, kBookReaderName, kBookReaderName);
+            "line each, what could not be read as it stands; LANGUAGE_OUT the language\n"
+            "the book declares. With --word-texts, each OpenDocument text the word\n"
+            "processor saved is read into SAVED.txt, with SAVED.txt.headings, .notes\n"
+            "and .language beside it. Run by Quillon Converter.\n",
+            kBookReaderName, kBookReaderName, kBookReaderName, kBookReaderName);
         return 0;
     }
     Request request;
@@ -222,6 +270,7 @@ int main(int argc, char** argv) {
         return kReaderUsage;
     }
     if (!request.headingsFolder.empty()) return readHeadingsOfEach(request) ? 0 : kReaderFailed;
+    if (request.wordTexts) return readWordTexts(request) ? 0 : kReaderFailed;
     try {
         read(request);
         return 0;

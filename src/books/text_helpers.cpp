@@ -1,5 +1,7 @@
 #include "books/text_helpers.h"
 
+#include <map>
+
 #include "core/text.h"
 
 namespace quillon {
@@ -40,6 +42,27 @@ QString Collapsed(const QString& text) {
         out += c;
     }
     return out;
+}
+
+Introductions IntroductionsFor(const QString& language) {
+    static const std::map<QString, Introductions> kWords = {
+        {"en", {"Footnote", "Endnote", "Picture"}},
+        {"de", {"Fußnote", "Endnote", "Bild"}},
+        {"fr", {"Note", "Note de fin", "Image"}},
+        {"es", {"Nota", "Nota final", "Imagen"}},
+        {"it", {"Nota", "Nota di chiusura", "Immagine"}},
+        {"pt", {"Nota", "Nota final", "Imagem"}},
+        {"nl", {"Voetnoot", "Eindnoot", "Afbeelding"}},
+        {"sv", {"Fotnot", "Slutnot", "Bild"}},
+        {"da", {"Fodnote", "Slutnote", "Billede"}},
+        {"nb", {"Fotnote", "Sluttnote", "Bilde"}},
+        {"pl", {"Przypis", "Przypis końcowy", "Obraz"}},
+        {"cs", {"Poznámka pod čarou", "Vysvětlivka", "Obrázek"}},
+        {"ru", {"Сноска", "Концевая сноска", "Изображение"}},
+    };
+    const QString base = language.section(u'-', 0, 0).toLower();
+    const auto found = kWords.find(base);
+    return found != kWords.end() ? found->second : kWords.at("en");
 }
 
 std::string ExtensionOf(const std::string& path) {

@@ -18,6 +18,13 @@ QString Qstr(const std::string& text);
 // trimmed; soft hyphens, zero-width spaces and stray byte-order marks dropped.
 QString Collapsed(const QString& text);
 
+// The words that introduce a note and a picture's description, in the
+// language a document declares ("de-AT"); English for one not listed.
+struct Introductions {
+    QString footnote, endnote, picture;
+};
+Introductions IntroductionsFor(const QString& language);
+
 // A path's extension, lower case, with its dot; empty when it has none.
 std::string ExtensionOf(const std::string& path);
 

@@ -30,6 +30,71 @@ constexpr char kEntity[] = "&#xa0;";
 constexpr size_t kEntityLength = sizeof kEntity - 1;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr char32_t kRightQuote = 0x2019;
+constexpr char32_t kSoftHyphen = 0x00AD;
+constexpr char32_t kMinusSign = 0x2212;
+constexpr char32_t kZeroWidthNonJoiner = 0x200C;
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
+// Signs the speech engines say as words in the voice's own language.
+bool isSpokenSign(char32_t c) {
+    switch (c) {
+        case U'%':
+        case U'$':
+        case U'&':
+        case U'+':
+        case U'=':
+        case U'€':
+        case U'£':
+        case U'¥':
+        case U'¢':
+        case U'°':
+        case U'§':
+        case U'−':
+        case U'×':
+        case U'÷':
+        case U'±':
+        case U'‰':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The sentence and clause marks of other scripts, as the ones the speech
+// engines pause at; those of scripts written without spaces get one after.
+const char* sentenceMarkFor(char32_t c) {
+    switch (c) {
+        case U'。':
+        case U'．':
+        case U'｡':
+            return ". ";
+        case U'！':
+            return "! ";
+        case U'？':
+            return "? ";
+        case U'、':
+        case U'，':
+        case U'､':
+        case U'：':
+            return ", ";
+        case U'；':
+            return "; ";
+        case U'،':
+            return ",";
+        case U'؛':
+            return ";";
+        case U'؟':
+            return "?";
+        case U'।':
+        case U'॥':
+        case U'።':
+        case U'։':
+        case U'۔':
+            return ".";
+        default:
+            return nullptr;
+    }
+}
 
 void appendUtf8(std::vector<char>& out, char32_t cp) {
     if (cp < 0x80) {
@@ -41,7 +106,7 @@ void appendUtf8(std::vector<char>& out, char32_t cp) {
 }
 
 // What an ASCII character is to the filter.
-enum class Kind : unsigned char { Other, Letter, Number, Punctuation, Apostrophe };
+enum class Kind : unsigned char { Other, Letter, Number, Punctuation, Apostrophe, Sign };
 
 const std::array<Kind, 128>& asciiKinds() {
     static const std::array<Kind, 128> table = [] {
@@ -53,6 +118,7 @@ const std::array<Kind, 128>& asciiKinds() {
             if (c == ' ' || c == '.' || c == ',' || c == '?' || c == '!' || c == ';')
                 k = Kind::Punctuation;
             if (c == '\'') k = Kind::Apostrophe;
+            if (isSpokenSign(static_cast<char32_t>(c))) k = Kind::Sign;
             t[static_cast<size_t>(c)] = k;
         }
         return t;
@@ -62,13 +128,25 @@ const std::array<Kind, 128>& asciiKinds() {
 
 // The filter over one line's characters, in order: letters and digits of every
 // script and the combining marks that belong to them stay, so do the space and
-// . , ? ! ; and an apostrophe between two letters; every other character becomes
-// one space. One character in, one character out.
+// . , ? ! ; an apostrophe between two letters, and the signs the engines say
+// (% $ € & + = ° ...; a hyphen before a number is a minus). Other scripts'
+// sentence and clause marks become these, a colon after a word a comma, and a
+// soft hyphen nothing; every other character becomes one space.
 class LineFilter {
   public:
     explicit LineFilter(std::vector<char>& out) : out_(out) {}
 
     void put(char32_t c) {
+        if (hyphen_) {
+            hyphen_ = false;
+            const bool number = c < 128 ? asciiKinds()[c] == Kind::Number : QChar::isNumber(c);
+            if (number) {
+                appendUtf8(out_, kMinusSign);
+            } else {
+                out_.push_back(' ');
+            }
+            last_ = Kind::Other;
+        }
         if (apostrophe_ != 0) {
             const char32_t held = apostrophe_;
             apostrophe_ = 0;
@@ -87,9 +165,34 @@ class LineFilter {
                 apostrophe_ = c;
                 return;
             }
-            const bool kept = k == Kind::Letter || k == Kind::Number || k == Kind::Punctuation;
+            if (c == '-' && last_ == Kind::Other) {
+                hyphen_ = true;  // a minus when a number follows
+                return;
+            }
+            if (c == ':' && last_ == Kind::Letter) {
+                out_.push_back(',');
+                last_ = Kind::Other;
+                return;
+            }
+            const bool kept =
+                k == Kind::Letter || k == Kind::Number || k == Kind::Punctuation || k == Kind::Sign;
             out_.push_back(kept ? static_cast<char>(c) : ' ');
             last_ = k == Kind::Letter || k == Kind::Number ? k : Kind::Other;
+            return;
+        }
+        if (c == kSoftHyphen) return;  // only where a word may break: not a sound
+        if (const char* mark = sentenceMarkFor(c)) {
+            for (const char* m = mark; *m != 0; ++m) out_.push_back(*m);
+            last_ = Kind::Other;
+            return;
+        }
+        if ((c == kZeroWidthNonJoiner || c == kZeroWidthJoiner) && last_ == Kind::Letter) {
+            appendUtf8(out_, c);  // inside a word of Persian or an Indian script
+            return;
+        }
+        if (isSpokenSign(c)) {
+            appendUtf8(out_, c);
+            last_ = Kind::Other;
             return;
         }
         if (c == kRightQuote && last_ == Kind::Letter) {
@@ -111,8 +214,9 @@ class LineFilter {
 
     // The line ends: an apostrophe still waiting has no letter after it.
     void endLine() {
-        if (apostrophe_ != 0) out_.push_back(' ');
+        if (apostrophe_ != 0 || hyphen_) out_.push_back(' ');
         apostrophe_ = 0;
+        hyphen_ = false;
         last_ = Kind::Other;
     }
 
@@ -120,6 +224,7 @@ class LineFilter {
     std::vector<char>& out_;
     Kind last_ = Kind::Other;
     char32_t apostrophe_ = 0;
+    bool hyphen_ = false;
 };
 
 // Streams the input's lines into chunk files without ever holding a whole line:

@@ -11,9 +11,13 @@ int ChunkLineLimit(int rate);
 int ChunkSizeLimitKB(int rate);
 
 // The filter for speech, on UTF-8 text: keeps letters and digits of every script
-// (with the combining marks that belong to them), the space, . , ? ! ; and an
-// apostrophe (' or U+2019) between two letters; every other character becomes
-// one space, so the length in characters does not change.
+// (with the combining marks that belong to them), the space, . , ? ! ; an
+// apostrophe (' or U+2019) between two letters, and the signs the speech
+// engines say in the voice's language (% $ € £ ¥ ¢ & + = ° § − × ÷ ± ‰; a
+// hyphen before a number as a minus). The sentence and clause marks of other
+// scripts (。！？、，；： ، ؛ ؟ । ...) become . ! ? , ; (with a space after
+// those of scripts written without spaces), a colon after a word a comma; a
+// soft hyphen is dropped; every other character becomes one space.
 std::string CleanText(const std::string& text);
 
 // Cuts the extracted text into "<path without extension>NNN.txt" chunk files

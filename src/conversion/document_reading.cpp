@@ -76,6 +76,7 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         with.trap.step(136, [&] { DeleteFileQuietly(text); });
         DeleteFileQuietly(HeadingsPathOf(text));
         DeleteFileQuietly(NotesPathOf(text));
+        DeleteFileQuietly(LanguagePathOf(text));
         std::string extraction;
         with.trap.step(136, [&] {
             extraction = ExtractText(d.path, text, with.services, WordRun{with.run, with.stop});
@@ -104,6 +105,7 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         DeleteFileQuietly(HeadingsPathOf(text));
         d.readingNotes = ReadNotes(NotesPathOf(text));
         DeleteFileQuietly(NotesPathOf(text));
+        DeleteFileQuietly(LanguagePathOf(text));
     }
     int chunks = 0;
     if (going()) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/headings_list.h"
 #include "core/input_file.h"
+#include "core/text.h"
 #include "documents/language.h"
 #include "speech/speech_engine.h"
 
@@ -11,7 +13,14 @@ namespace quillon {
 LanguageVoice VoiceForLanguageOf(const std::string& textPath, SpeechEngine& speech) {
     const std::string text =
         InputFile(textPath, "the text", kAnySize, InputFile::Links::Refuse).Read(0, 64 * 1024);
-    const std::string language = DetectTextLanguage(text);
+    // What the document declares decides when its words cannot tell, and
+    // names the region when they tell the same language ("en-US": American).
+    const std::string detected = DetectTextLanguage(text);
+    const std::string declared = LowerAscii(ReadDeclaredLanguage(LanguagePathOf(textPath)));
+    const std::string base = declared.substr(0, declared.find_first_of("-_"));
+    std::string language = detected;
+    if (!declared.empty() && (detected.empty() || detected == base)) language = declared;
+    std::replace(language.begin(), language.end(), '_', '-');
     const int own = language.empty() ? -1 : speech.VoiceForLanguage(language);
     const int index = std::max(own, 0);
     LanguageVoice voice;

@@ -15,7 +15,8 @@ struct LanguageVoice {
     std::string note;
 };
 
-// Told from the first 64 KB of the document's text at `textPath`: the best
+// Told from the first 64 KB of the document's text at `textPath`, and the
+// language it declares where that does not tell or names a region: the best
 // voice for its language, else the first voice with a note.
 LanguageVoice VoiceForLanguageOf(const std::string& textPath, SpeechEngine& speech);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <map>
 #include <sstream>
 
@@ -63,6 +64,27 @@ std::string HeadingsPathOf(const std::string& textPath) {
 
 std::string NotesPathOf(const std::string& textPath) {
     return textPath + ".notes";
+}
+
+std::string LanguagePathOf(const std::string& textPath) {
+    return textPath + ".language";
+}
+
+std::string ReadDeclaredLanguage(const std::string& path) {
+    std::string tag;
+    try {
+        tag = InputFile(path, "the language", 64, InputFile::Links::Refuse).Read(0, 64);
+    } catch (const Failure&) {
+        return "";
+    }
+    while (!tag.empty() && (tag.back() == '\n' || tag.back() == '\r' || tag.back() == ' '))
+        tag.pop_back();
+    // A tag is letters, digits and hyphens ("pt-BR", "zh-Hant-TW"); anything else is not one.
+    if (tag.empty() || tag.size() > 35) return "";
+    for (const char c : tag) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return "";
+    }
+    return tag;
 }
 
 std::vector<std::string> ReadNotes(const std::string& path) {

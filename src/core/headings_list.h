@@ -32,6 +32,11 @@ std::string HeadingsPathOf(const std::string& textPath);
 // So do the notes on what of its document could not be read as it stands
 // (chapters left out, parts listed twice): a line each.
 std::string NotesPathOf(const std::string& textPath);
+// And the language the document declares ("en-US"), on one line.
+std::string LanguagePathOf(const std::string& textPath);
+// What that file says; empty when there is none of ours or it says nothing usable.
+std::string ReadDeclaredLanguage(const std::string& path);
+
 // The notes, at most a few dozen; none when there is no such file of ours.
 std::vector<std::string> ReadNotes(const std::string& path);
 

@@ -19,7 +19,8 @@ fs::path ReadBookText(const std::string& documentPath, const fs::path& run, cons
     const fs::path text = staging / "book.txt";
     RunBookReader(documentPath, run,
                   {"--text", text.string(), "--headings", HeadingsPathOf(text.string()), "--notes",
-                   NotesPathOf(text.string()), "--", documentPath},
+                   NotesPathOf(text.string()), "--language", LanguagePathOf(text.string()), "--",
+                   documentPath},
                   starts, stop);
     std::error_code ec;
     if (!fs::is_regular_file(text, ec))
@@ -27,31 +28,36 @@ fs::path ReadBookText(const std::string& documentPath, const fs::path& run, cons
     return text;
 }
 
-void PlaceWordHeadings(const std::string& documentPath, const fs::path& run, const fs::path& text,
-                       const std::string& readTitles, WordStarts& starts, const StopSignal& stop) {
-    if (!MayHaveWordHeadings(documentPath)) return;
+fs::path ReadSavedText(const fs::path& saved, const fs::path& run, WordStarts& starts,
+                       const StopSignal& stop) {
+    const fs::path text = fs::path(saved).replace_extension(".txt");
     std::error_code ec;
-    const fs::path list = readTitles.empty() ? run / "word-headings.txt" : fs::path(readTitles);
-    // The reader's notes on them go with the text, named as it names them.
-    const fs::path notes = list.string() + ".notes";
-    if (readTitles.empty()) {
-        try {
-            RunBookReader(
-                documentPath, run,
-                {"--headings", list.string(), "--notes", notes.string(), "--", documentPath},
-                starts, stop);
-        } catch (const Failure&) {
-            fs::remove(list, ec);
-            fs::remove(notes, ec);
-            return;
-        }
+    for (const auto& path : {text.string(), HeadingsPathOf(text.string()),
+                             NotesPathOf(text.string()), LanguagePathOf(text.string())})
+        fs::remove(path, ec);
+    try {
+        RunBookReader(saved.string(), run, {"--word-texts", "--", saved.string()}, starts, stop);
+    } catch (const Failure& failed) {
+        fs::remove(saved, ec);
+        // It numbers the reasons of the texts it reads; this is the only one.
+        std::string why = failed.what();
+        if (why.rfind("1: ", 0) == 0) why.erase(0, 3);
+        throw Failure(errors::kWordProcessorFailed, why);
     }
-    const std::vector<std::string> titles = ReadHeadingTitles(list.string());
-    fs::remove(list, ec);
-    if (fs::is_regular_file(fs::symlink_status(notes, ec)))
-        fs::rename(notes, NotesPathOf(text.string()), ec);
-    if (titles.empty()) return;
-    WriteHeadings(HeadingsPathOf(text.string()), PlaceHeadings(text.string(), titles));
+    fs::remove(saved, ec);
+    if (!fs::is_regular_file(fs::symlink_status(text, ec)))
+        throw Failure(errors::kWordProcessorFailed, "the book reader saved no text");
+    return text;
+}
+
+void MoveBesideFiles(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    for (const auto& besideOf : {HeadingsPathOf, NotesPathOf, LanguagePathOf}) {
+        const std::string beside = besideOf(to);
+        fs::remove(beside, ec);
+        if (fs::exists(fs::symlink_status(besideOf(from), ec)))
+            fs::rename(besideOf(from), beside, ec);
+    }
 }
 
 void RunBookReader(const std::string& documentPath, const fs::path& run,

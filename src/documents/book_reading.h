@@ -19,12 +19,16 @@ std::filesystem::path ReadBookText(const std::string& documentPath,
                                    const std::filesystem::path& staging, WordStarts& starts,
                                    const StopSignal& stop);
 
-// The headings of a word-processor file, put on the lines of its saved text:
-// their titles as read with the text (`readTitles`), else read now. Chapters
-// are extra: the text stands without them, so this never throws.
-void PlaceWordHeadings(const std::string& documentPath, const std::filesystem::path& run,
-                       const std::filesystem::path& text, const std::string& readTitles,
-                       WordStarts& starts, const StopSignal& stop);
+// The words of a document the word processor saved as an OpenDocument text
+// ("NAME.odt"), read into "NAME.txt" beside it with its headings, notes and
+// language; the saved document is removed. Throws Failure with the reason.
+std::filesystem::path ReadSavedText(const std::filesystem::path& saved,
+                                    const std::filesystem::path& run, WordStarts& starts,
+                                    const StopSignal& stop);
+
+// The files that go with a text (its headings, notes and language) moved
+// beside another name for it; an earlier text's never stand in for them.
+void MoveBesideFiles(const std::string& from, const std::string& to);
 
 // Runs the book reader with `args` on one document; throws with its reason when it fails.
 void RunBookReader(const std::string& documentPath, const std::filesystem::path& run,

@@ -38,13 +38,7 @@ class LibreOfficeDocument : public WordDocument {
             fs::copy_file(staged_, path, fs::copy_options::overwrite_existing, ec);
             if (ec) throw Failure(errors::kPermissionDenied, "Permission denied: " + path);
         }
-        // Its headings and notes go with it; an earlier text's never stand in for them.
-        for (const auto& besideOf : {HeadingsPathOf, NotesPathOf}) {
-            const std::string beside = besideOf(path);
-            fs::remove(beside, ec);
-            if (fs::exists(besideOf(staged_.string()), ec))
-                fs::rename(besideOf(staged_.string()), beside, ec);
-        }
+        MoveBesideFiles(staged_.string(), path);
     }
 
     void Close() override {
@@ -83,7 +77,7 @@ class LibreOfficeApplication : public WordApplication {
                 ReadBookText(documentPath, run, staging, *starts_, stop));
         std::error_code ec;
         if (ahead_ && ahead_->run == run) ahead_->waitFor(documentPath);
-        if (auto text = takeReadied(documentPath, run, staging, stop)) return text;
+        if (auto text = takeReadied(documentPath, run, staging)) return text;
         const fs::path finished = PrepareWordProfile(profile);
 
         const auto size = SizeOf(documentPath);
@@ -109,18 +103,20 @@ class LibreOfficeApplication : public WordApplication {
                               DescribeProcessEnd(FileNameOfProgram(starts_->program), end));
         }
 
-        const fs::path text = staging / TextNameOf(given);
-        if (const std::string problem = SaveProblem(text, size, FailuresSaid(errors));
+        const fs::path saved = staging / SavedNameOf(given);
+        if (const std::string problem = SaveProblem(saved, size, FailuresSaid(errors));
             !problem.empty()) {
             fs::remove_all(staging, ec);
             throw Failure(errors::kWordProcessorFailed, problem);
         }
-        for (const auto& entry : fs::directory_iterator(staging, ec)) {
-            if (entry.is_regular_file()) {
-                if (!fs::exists(finished, ec)) KeepFinishedProfile(profile, finished);
-                const fs::path saved = entry.path();
-                PlaceWordHeadings(documentPath, run, saved, "", *starts_, stop);
-                return std::make_unique<LibreOfficeDocument>(saved);
+        if (fs::is_regular_file(fs::symlink_status(saved, ec))) {
+            if (!fs::exists(finished, ec)) KeepFinishedProfile(profile, finished);
+            try {
+                return std::make_unique<LibreOfficeDocument>(
+                    ReadSavedText(saved, run, *starts_, stop));
+            } catch (const Failure&) {
+                fs::remove_all(staging, ec);
+                throw;
             }
         }
         fs::remove_all(staging, ec);
@@ -136,7 +132,7 @@ class LibreOfficeApplication : public WordApplication {
   private:
     // The text read ahead for this document, moved into the staging folder.
     std::unique_ptr<WordDocument> takeReadied(const std::string& documentPath, const fs::path& run,
-                                              const fs::path& staging, const StopSignal& stop) {
+                                              const fs::path& staging) {
         if (!readied_ || !readied_->has(run.string(), documentPath)) return nullptr;
         const std::string key = DocumentKey(documentPath);
         const auto found = readied_->texts.find(key);
@@ -146,12 +142,7 @@ class LibreOfficeApplication : public WordApplication {
         std::error_code ec;
         fs::rename(from, to, ec);
         if (ec) return nullptr;
-        std::string titles;
-        if (const auto read = readied_->titles.find(key); read != readied_->titles.end()) {
-            titles = read->second;
-            readied_->titles.erase(read);
-        }
-        PlaceWordHeadings(documentPath, run, to, titles, *starts_, stop);
+        MoveBesideFiles(from.string(), to.string());
         return std::make_unique<LibreOfficeDocument>(to);
     }
 

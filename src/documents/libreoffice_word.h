@@ -21,8 +21,10 @@ struct ReadiedTexts;
 // passes it applies it to every document named in that call.
 std::string PlainTextImportFilter(const std::string& documentPath);
 
-// The arguments that have LibreOffice save a document's plain text (one line per
-// paragraph, UTF-8) into a folder, with its own profile.
+// The arguments that have LibreOffice save a document as an OpenDocument text
+// into a folder, with its own profile; the book reader then reads its words
+// (notes, descriptions, boxes and tracked changes as a reader reads them),
+// which the plain-text export loses or garbles.
 std::vector<std::string> TextConversionArguments(const std::string& profileFolder,
                                                  const std::string& outputFolder,
                                                  const std::string& documentPath);

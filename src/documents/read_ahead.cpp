@@ -79,24 +79,21 @@ void ReadAheadQueue::startNext() {
         } catch (const Failure&) {
             continue;  // every document is tried alone and says why
         }
-        startHeadingsReader(call);
         running = std::move(call);
     }
 }
 
-void ReadAheadQueue::startHeadingsReader(Call& call) {
+void ReadAheadQueue::startWordsReader(Call& call) {
+    call.readerStarted = true;
     std::vector<std::string> documents;
-    call.titleNumbers.assign(call.documents.size(), 0);
-    for (size_t k = 0; k < call.documents.size(); ++k) {
-        if (!MayHaveWordHeadings(call.documents[k])) continue;
-        documents.push_back(call.documents[k]);
-        call.titleNumbers[k] = documents.size();
+    std::error_code ec;
+    for (const std::string& given : call.given) {
+        const fs::path saved = call.staging / SavedNameOf(given);
+        if (fs::is_regular_file(fs::symlink_status(saved, ec))) documents.push_back(saved.string());
     }
     const std::string reader = BookReaderProgram();
     if (documents.empty() || reader.empty()) return;
-    call.titles = run / ("word-titles-" + std::to_string(number));
-    EmptyFolder(call.titles);
-    std::vector<std::string> args = {"--headings-folder", call.titles.string(), "--"};
+    std::vector<std::string> args = {"--word-texts", "--"};
     args.insert(args.end(), documents.begin(), documents.end());
     call.readerErrors = std::make_unique<ErrorOutput>();
     try {
@@ -110,15 +107,20 @@ bool ReadAheadQueue::settle(bool wait) {
     if (!running) return true;
     Call& call = *running;
     WordEnd end = WordEnd::Exited;
-    if (wait) {
-        end = WaitForWord(*call.process, call.deadline, *stop);
+    if (!call.readerStarted) {
+        if (wait) {
+            end = WaitForWord(*call.process, call.deadline, *stop);
+        } else if (stop->Requested()) {
+            call.process->Kill();
+            end = WordEnd::Stopped;
+        } else if (!call.process->Finished()) {
+            if (std::chrono::steady_clock::now() <= call.deadline) return false;
+            call.process->Kill();
+            end = WordEnd::TimedOut;
+        }
+        if (end == WordEnd::Exited && call.process->ExitCode() == 0) startWordsReader(call);
     } else if (stop->Requested()) {
-        call.process->Kill();
         end = WordEnd::Stopped;
-    } else if (!call.process->Finished()) {
-        if (std::chrono::steady_clock::now() <= call.deadline) return false;
-        call.process->Kill();
-        end = WordEnd::TimedOut;
     }
     if (end == WordEnd::Exited && call.reader) {
         // The reader is far quicker than the word processor; its time is the call's.
@@ -147,7 +149,6 @@ bool ReadAheadQueue::settle(bool wait) {
             waiting.push_front(std::move(done.documents));
         }
         fs::remove_all(done.staging, ec);
-        if (!done.titles.empty()) fs::remove_all(done.titles, ec);
         startNext();
         return true;
     }
@@ -162,8 +163,8 @@ void ReadAheadQueue::take(Call& done) {
     std::vector<bool> saved;
     size_t reached = 0;
     for (size_t k = 0; k < done.documents.size(); ++k) {
-        const fs::path text = done.staging / TextNameOf(done.given[k]);
-        saved.push_back(fs::is_regular_file(fs::symlink_status(text, ec)));
+        const fs::path odt = done.staging / SavedNameOf(done.given[k]);
+        saved.push_back(fs::is_regular_file(fs::symlink_status(odt, ec)));
         if (saved.back()) reached = k + 1;
     }
     // A text two documents would claim is neither's: each is read alone.
@@ -172,14 +173,14 @@ void ReadAheadQueue::take(Call& done) {
     std::vector<std::string> again;
     for (size_t k = 0; k < done.documents.size(); ++k) {
         const std::string& document = done.documents[k];
+        const fs::path odt = done.staging / SavedNameOf(done.given[k]);
         const fs::path text = done.staging / TextNameOf(done.given[k]);
         if (claims[TextNameOf(done.given[k])] > 1) continue;
-        if (saved[k] && SaveProblem(text, SizeOf(document), said).empty()) {
+        const bool read = fs::is_regular_file(fs::symlink_status(text, ec));
+        const bool whole = saved[k] && SaveProblem(odt, SizeOf(document), said).empty();
+        fs::remove(odt, ec);
+        if (whole && read) {
             readied->texts[DocumentKey(document)] = text.string();
-            const fs::path titles = done.titles / std::to_string(done.titleNumbers.at(k));
-            if (done.reader && done.titleNumbers.at(k) > 0 &&
-                fs::is_regular_file(fs::symlink_status(titles, ec)))
-                readied->titles[DocumentKey(document)] = titles.string();
             continue;
         }
         fs::remove(text, ec);

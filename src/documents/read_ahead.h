@@ -21,7 +21,6 @@ namespace quillon {
 struct ReadiedTexts {
     std::string runFolder;
     std::map<std::string, std::string> texts;
-    std::map<std::string, std::string> titles;  // heading titles read with the texts
     // True when the document has a text here for this run.
     bool has(const std::string& run, const std::string& documentPath) const;
 };
@@ -40,13 +39,11 @@ class ReadAheadQueue {
         std::unique_ptr<RunningProcess> process;
         std::unique_ptr<ErrorOutput> errors;
         std::chrono::steady_clock::time_point deadline;
-        // The book reader on the group's word-processor files beside the call,
-        // so their chapters cost no start of their own: titles/<n> holds those
-        // of the document numbered n in `titleNumbers` (0: not given to it).
+        // Once the word processor has saved the group, the book reader reads
+        // the words of all it saved in one start of its own.
+        bool readerStarted = false;
         std::unique_ptr<RunningProcess> reader;
         std::unique_ptr<ErrorOutput> readerErrors;
-        std::filesystem::path titles;
-        std::vector<size_t> titleNumbers;
     };
 
     ReadAheadQueue(ProcessRunner& runner, std::shared_ptr<WordStarts> startsOf,
@@ -74,9 +71,8 @@ class ReadAheadQueue {
     // is left to Open.
     void startNext();
 
-    // Titles are extra: a reader that cannot start leaves each document to
-    // read its own when its text is taken.
-    void startHeadingsReader(Call& call);
+    // A reader that cannot start leaves each document to be read alone.
+    void startWordsReader(Call& call);
 
     // Takes in the texts of the call under way once it has ended, waiting for
     // that when asked to; then the next call starts. False while it still runs.

@@ -97,14 +97,18 @@ std::string SaveProblem(const fs::path& text, std::uintmax_t documentBytes,
     }
     std::error_code ec;
     const bool present = fs::is_regular_file(fs::symlink_status(text, ec));
+    // A saved document starts as a ZIP does, a text with its byte-order mark.
+    const std::string start =
+        text.extension() == ".odt" ? std::string("PK\x03\x04", 4) : "\xEF\xBB\xBF";
     std::string head;
     if (present) {
         try {
-            head = InputFile(text, "the text", kAnySize, InputFile::Links::Refuse).Read(0, 3);
+            head = InputFile(text, "the text", kAnySize, InputFile::Links::Refuse)
+                       .Read(0, start.size());
         } catch (const Failure&) {
         }
     }
-    const bool whole = present && head == "\xEF\xBB\xBF";
+    const bool whole = present && head == start;
     const std::uintmax_t room = roomIn(text.parent_path());
     if (whole && failure.empty() && room > 0) return "";
     if (!present && failure.empty() && room >= documentBytes) return "";

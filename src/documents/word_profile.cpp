@@ -111,6 +111,10 @@ void fuseSettings(const fs::path& profile, const std::vector<ProfileSetting>& se
 // links never updated (Writer 0 = never; Calc 1 = never), and any other web
 // request (a web page's stylesheet) sent to a proxy on the discard port, where
 // nothing answers.
+//
+// Its own default language is "none", so a document that declares no
+// language is saved with none rather than with the machine's, and the
+// language the document does declare can be told from it.
 void fuseProfileSettings(const fs::path& profile) {
     const char* scripting = "/org.openoffice.Office.Common/Security/Scripting";
     const char* inet = "/org.openoffice.Inet/Settings";
@@ -128,6 +132,7 @@ void fuseProfileSettings(const fs::path& profile) {
         {inet, "ooInetFTPProxyName", "127.0.0.1"},
         {inet, "ooInetFTPProxyPort", "9"},
         {inet, "ooInetNoProxy", ""},
+        {"/org.openoffice.Office.Linguistic/General", "DefaultLocale", "zxx"},
     };
     const std::string version = installedVersion();
     if (!version.empty()) {

@@ -91,7 +91,12 @@ std::string DocumentKey(const std::string& documentPath) {
     return fs::absolute(documentPath).lexically_normal().string();
 }
 
-// The file name LibreOffice gives a document's text.
+// The file name LibreOffice gives the document it saves.
+std::string SavedNameOf(const std::string& documentPath) {
+    return fs::path(documentPath).stem().string() + ".odt";
+}
+
+// The file name the book reader gives that saved document's words.
 std::string TextNameOf(const std::string& documentPath) {
     return fs::path(documentPath).stem().string() + ".txt";
 }
@@ -162,7 +167,7 @@ std::vector<std::string> TextConversionArguments(const std::string& profileFolde
     std::vector<std::string> args = {
         "--headless",   "--norestore",
         "--nologo",     "-env:UserInstallation=" + fileUrl(profileFolder),
-        "--convert-to", "txt:Text (encoded):UTF8",
+        "--convert-to", "odt",
         "--outdir",     outputFolder};
     const std::string importFilter = PlainTextImportFilter(documentPath);
     if (!importFilter.empty()) args.push_back("--infilter=" + importFilter);

@@ -23,7 +23,9 @@ WordEnd WaitForWord(RunningProcess& process, std::chrono::steady_clock::time_poi
 
 // A document's full path, by which its text is known in a batch.
 std::string DocumentKey(const std::string& documentPath);
-// The file name LibreOffice gives a document's text.
+// The file name LibreOffice gives the document it saves (an OpenDocument text),
+// and the one the book reader gives its words.
+std::string SavedNameOf(const std::string& documentPath);
 std::string TextNameOf(const std::string& documentPath);
 // The run's own link to the document that the word processor is given (see word_starts.cpp).
 std::string NameForWord(const std::filesystem::path& run, const std::string& document);

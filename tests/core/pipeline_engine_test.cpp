@@ -417,7 +417,8 @@ TEST(ReadAhead, WordProcessorFilesReadTogetherHaveTheirChaptersFromOneReaderStar
     StartConversion(host, services);
 
     EXPECT_EQ(runner.wordStarts, 2);  // the two files in one call; a plain text reads alone
-    EXPECT_EQ(runner.readerStarts, 1) << "the two files' titles, in one start beside their call";
+    EXPECT_EQ(runner.readerStarts, 2)
+        << "the two files' words in one start after their call, the plain text's alone";
     ASSERT_EQ(host.outputs.size(), 3u);
     for (const size_t k : {0u, 2u}) {
         const auto chapters = test::ReadChapters(host.outputs[k]);

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "app/start_conversion.h"
+#include "book_fixtures.h"
 #include "conversion/batch.h"
 #include "conversion/extraction.h"
 #include "conversion/paths.h"
@@ -327,8 +328,8 @@ TEST(Batch, DocumentsWhoseNamesDifferOnlyInCaseNeverShareAnMp3) {
 }
 
 // The real programs, except that the word processor is replaced by a shell
-// script: for each document of a call, the line `script` makes of where its
-// text goes and of its place in the call. Counts the word processor's starts.
+// script: for each document of a call, the line `script` makes of where it
+// is saved and of its place in the call. Counts the word processor's starts.
 class ScriptedWordRunner : public ProcessRunner {
   public:
     explicit ScriptedWordRunner(std::function<std::string(const std::string&, int)> script)
@@ -343,7 +344,7 @@ class ScriptedWordRunner : public ProcessRunner {
         for (const auto& arg : args) {
             if (arg.rfind("file://", 0) != 0) continue;
             const std::string stem = fs::path(arg).stem().string();
-            lines += script_(outdir + "/" + stem + ".txt", place++) + "\n";
+            lines += script_(outdir + "/" + stem + ".odt", place++) + "\n";
         }
         Invocation replaced = invocation;
         replaced.program = "sh";
@@ -368,7 +369,7 @@ TEST(Batch, AWordProcessorSaveThatFailedOrWasCutShortNamesItsCauseNeverNoSpeakab
         "failed: 0x11b(Error Area:Io Class:Abort Code:27))";
     struct Case {
         const char* what;
-        bool writes;  // part of the text, without the mark a whole one begins with
+        bool writes;  // part of the saved document, without the mark a whole one begins with
         bool prints;  // the error line, naming the text
         const char* reason;
     };
@@ -411,9 +412,11 @@ TEST(ReadAhead, DocumentsACallNeverReachedGoInTheNextCallNotOneStartEach) {
     test::TempDir dir;
     test::RealServices real(dir);
     // A word processor that stops after the first two documents of every call.
-    ScriptedWordRunner runner([](const std::string& text, int place) {
+    const std::string saved = dir.file("words.odt");
+    test::WriteOdt(saved, {"Words of a document."});
+    ScriptedWordRunner runner([&](const std::string& text, int place) {
         if (place >= 2) return std::string(":");
-        return "printf '\\357\\273\\277Words of a document.\\n' > '" + text + "'";
+        return "cp '" + saved + "' '" + text + "'";
     });
     LibreOfficeWordProcessor word(runner);
     Services services{real.dialogs, real.settings, real.speech, word, runner};

@@ -108,7 +108,10 @@ TEST(BookText, ReadsTheWordsOfEachXhtmlBlockOnALineOfItsOwnAndNothingElse) {
         {"<script>var spoken = false;</script><p>Shown</p><style>p {}</style>", "Shown\n"},
         {"<p>Caf&eacute;&nbsp;au&nbsp;lait &mdash; &amp; more&hellip; &#x263A;</p>",
          "Caf\u00e9 au lait \u2014 & more\u2026 \u263a\n"},
-        {"<p>A picture: <img src=\"cat.png\" alt=\"a cat\"/></p>", "A picture:\n"},
+        // A picture's description is read where it stands; a decorative one has none.
+        {"<p>A picture: <img src=\"cat.png\" alt=\"a cat\"/> and more</p>",
+         "A picture:\nPicture: a cat\nand more\n"},
+        {"<p>A rule <img src=\"rule.png\" alt=\"\"/>here</p>", "A rule here\n"},
         {"<ul><li>first</li><li>second</li></ul><table><tr><td>a</td><th>b</th></tr></table>"
          "<dl><dt>term</dt><dd>meaning</dd></dl><blockquote>quoted</blockquote>",
          "first\nsecond\na\nb\nterm\nmeaning\nquoted\n"},
