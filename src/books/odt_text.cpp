@@ -131,8 +131,8 @@ class FormulaWords {
                 }
                 raised += kSuperscripts[c.unicode() - u'0'];
             }
-            out += parts.front();
-            if (name == u"msubsup" && parts.size() == 3) out += parts[1];
+            out += u' ' + Collapsed(parts.front());
+            if (name == u"msubsup" && parts.size() == 3) out += u' ' + Collapsed(parts[1]);
             out += raised.isEmpty() ? QStringLiteral(" ^ ") + parts.back() : raised + u' ';
         } else if (name == u"mfrac" && parts.size() == 2) {
             out += parts[0] + QStringLiteral(" ÷ ") + parts[1];
@@ -320,7 +320,7 @@ class OdtReader {
             if (child == u"image") {
                 picture = true;
                 xml_.skipCurrentElement();
-            } else if (child == u"object") {
+            } else if (child == u"object" || child == u"object-ole") {
                 formula(xml_.Attribute(u"href"), text);
                 xml_.skipCurrentElement();
             } else if (child == u"title" || child == u"desc") {

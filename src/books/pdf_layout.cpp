@@ -10,6 +10,7 @@
 
 #include "books/book_text.h"
 #include "books/text_helpers.h"
+#include "core/codepage.h"
 
 namespace quillon {
 
@@ -69,7 +70,24 @@ QString joinWrapped(const QString& line, const QString& next) {
     return line + u' ' + next;
 }
 
-// Poppler's own conversion opens iconv for every word; its UTF-16 is converted here.
+// A heading's words without the label before them ("2.1 ", "IV. ",
+// "Chapter 3: "), in folded case.
+QString withoutLabel(const QString& folded) {
+    static const QRegularExpression kLabel(QStringLiteral(
+        "^(?:(?:chapter|section|part|book|appendix|chapitre|kapitel|cap[i\u00ed]tulo|capitolo|"
+        "hoofdstuk)\\s+(?:\\d+|[ivxlcdm]+)[.:)]?|\\d+(?:\\.\\d+)*[.):]?|[ivxlcdm]+[.):])\\s+"));
+    const auto match = kLabel.match(folded);
+    return match.hasMatch() ? folded.mid(match.capturedLength()) : folded;
+}
+
+// True when what follows a heading's words on its line is the paragraph run
+// on after it, not a contents entry's page number.
+bool runsOn(QStringView rest) {
+    const QString last = rest.trimmed().split(u' ').last().toString();
+    bool number = false;
+    last.toInt(&number);
+    return !number && std::any_of(rest.begin(), rest.end(), [](QChar c) { return c.isLetter(); });
+}
 
 }  // namespace
 
@@ -79,7 +97,9 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
     // its lowest line). One is dropped when it is only a page number (arabic or
     // roman, perhaps between dashes or brackets), or when its text without
     // digits stands in the same band at about the same height (within its own
-    // line's height) on at least 3 pages and on at least half of all pages.
+    // line's height) on at least 3 pages: on at least half of all pages, or
+    // only on pages of one side (odd or even; a book's left and right heads)
+    // and on at least half of that side's pages from its first to its last.
     // A repeated line at the page's line pitch from its neighbour is body text,
     // whatever words it repeats, when it runs the width of the page's lines or
     // ends a sentence (a paragraph's first or last line); a short line without
@@ -144,31 +164,41 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
             }
         }
     }
+    struct Near {
+        size_t pages = 0, first = SIZE_MAX, last = 0;
+        bool oneSide = true;
+    };
     for (auto& [key, candidates] : byText) {
-        if (candidates.size() < 3 || candidates.size() * 2 < pages.size()) continue;
+        if (candidates.size() < 3) continue;
         // By height on the page, so the lines near one are a run found by halving;
         // a running line stands at one height on every page, so the count of
         // pages near it is found once for all of them.
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& a, const Candidate& b) { return a.y < b.y; });
-        std::map<std::pair<double, double>, size_t> pagesNear;
+        std::map<std::pair<double, double>, Near> pagesNear;
         std::vector<size_t> stamp(pages.size(), SIZE_MAX);
         for (size_t k = 0; k < candidates.size(); ++k) {
             const Candidate& c = candidates[k];
             if (c.body) continue;
-            auto [at, added] = pagesNear.emplace(std::make_pair(c.y, c.height), 0);
+            auto [at, added] = pagesNear.emplace(std::make_pair(c.y, c.height), Near{});
+            Near& near = at->second;
             if (added) {
                 const auto from =
                     std::lower_bound(candidates.begin(), candidates.end(), c.y - c.height,
                                      [](const Candidate& a, double y) { return a.y < y; });
                 for (auto other = from; other != candidates.end() && other->y <= c.y + c.height;
                      ++other) {
-                    if (stamp[other->page] != k) ++at->second;
+                    if (stamp[other->page] != k) ++near.pages;
                     stamp[other->page] = k;
+                    near.oneSide = near.oneSide && other->page % 2 == c.page % 2;
+                    near.first = std::min(near.first, other->page);
+                    near.last = std::max(near.last, other->page);
                 }
             }
-            const size_t on = at->second;
-            if (on >= 3 && on * 2 >= pages.size()) dropped[c.page].insert(c.line);
+            const size_t sidePages = (near.last - near.first) / 2 + 1;
+            const bool running =
+                near.pages * 2 >= pages.size() || (near.oneSide && near.pages * 2 >= sidePages);
+            if (near.pages >= 3 && running) dropped[c.page].insert(c.line);
         }
     }
     for (size_t p = 0; p < pages.size(); ++p) {
@@ -270,21 +300,57 @@ std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
     // where it stands; then each title finds its first place after the last.
     size_t longest = 0;
     for (const TextHeading& title : titles) longest = std::max(longest, title.title.size());
+    // A line may also start with a heading's words after a label of its own
+    // ("3 Methods", "Chapter 2: Methods") or run on into its paragraph; those
+    // lines are found by their first word without the label.
     std::map<QString, std::vector<size_t>> places;
+    std::map<QString, std::vector<size_t>> byFirstWord;
+    std::vector<QString> bare(lines.size());
+    const size_t most = 2 * longest + 32;
     for (size_t k = 0; k < lines.size(); ++k) {
-        if (lines[k].size() <= 2 * longest + 32)
-            places[Collapsed(Qstr(lines[k])).toCaseFolded()].push_back(k);
+        const bool whole = lines[k].size() <= most;
+        const QString folded =
+            Collapsed(Qstr(whole ? lines[k] : lines[k].substr(0, Utf8CharStart(lines[k], most))))
+                .toCaseFolded();
+        if (whole) places[folded].push_back(k);
+        bare[k] = withoutLabel(folded);
+        byFirstWord[bare[k].section(u' ', 0, 0)].push_back(k);
     }
     size_t from = 0;
     for (const TextHeading& title : titles) {
         const QString wanted = Collapsed(Qstr(title.title)).toCaseFolded();
         if (wanted.isEmpty()) continue;
-        const auto found = places.find(wanted);
-        if (found == places.end()) continue;
-        const auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
-        if (at == found->second.end()) continue;
-        headings.push_back({static_cast<int>(*at), lines[*at], title.level});
-        from = *at + 1;
+        size_t exact = SIZE_MAX, labelled = SIZE_MAX;
+        bool runOn = false;
+        if (const auto found = places.find(wanted); found != places.end()) {
+            const auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
+            if (at != found->second.end()) exact = *at;
+        }
+        const QString wantedBare = withoutLabel(wanted);
+        if (const auto found = byFirstWord.find(wantedBare.section(u' ', 0, 0));
+            found != byFirstWord.end()) {
+            auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
+            // A few places only: a title that is a common first word stops soon.
+            for (int tries = 0; at != found->second.end() && *at < exact && tries < 16;
+                 ++at, ++tries) {
+                const QString& line = bare[*at];
+                runOn = line != wantedBare;
+                if (!runOn || (line.startsWith(wantedBare + u' ') &&
+                               runsOn(QStringView(line).mid(wantedBare.size())))) {
+                    labelled = *at;
+                    break;
+                }
+            }
+        }
+        if (exact == SIZE_MAX && labelled == SIZE_MAX) continue;
+        if (exact <= labelled) {
+            headings.push_back({static_cast<int>(exact), lines[exact], title.level});
+        } else {
+            // A heading run into its paragraph is named by the outline's words.
+            headings.push_back(
+                {static_cast<int>(labelled), runOn ? title.title : lines[labelled], title.level});
+        }
+        from = std::min(exact, labelled) + 1;
     }
     return headings;
 }

@@ -84,8 +84,14 @@ BookText PdfText(const std::string& path) {
         std::unique_ptr<poppler::page> page(document->create_page(k));
         pages.push_back(page ? pageLines(*page) : PdfPage{});
     }
+    size_t lines = 0;
+    for (const PdfPage& page : pages) lines += page.size();
     const std::vector<std::string> paragraphs =
         PdfParagraphs(WithoutRunningLines(std::move(pages)));
+    if (paragraphs.empty() && lines > 0)
+        throw Unreadable(
+            "no speakable text (the PDF's only words repeat on its pages, as running heads and "
+            "page numbers do)");
     if (paragraphs.empty()) throw Unreadable("no speakable text (the PDF holds only page images)");
     BookText book;
     for (const std::string& paragraph : paragraphs) book.text += paragraph + "\n";

@@ -103,6 +103,35 @@ size_t pieceEnd(const std::string& text) {
     return cut;
 }
 
+}  // namespace
+
+std::string FliteWordsForSigns(const std::string& text) {
+    // Flite says % $ + = itself; these it would pass over in silence.
+    static const std::pair<const char*, const char*> kSigns[] = {
+        {"\u20AC", " euros "},         {"\u00A3", " pounds "},    {"\u00A5", " yen "},
+        {"\u00A2", " cents "},         {"\u00B0", " degrees "},   {"\u00A7", " section "},
+        {"\u2212", " minus "},         {"\u00D7", " times "},     {"\u00F7", " divided by "},
+        {"\u00B1", " plus or minus "}, {"\u2030", " per mille "}, {"&", " and "}};
+    std::string out;
+    out.reserve(text.size());
+    for (size_t k = 0; k < text.size();) {
+        bool replaced = false;
+        for (const auto& [sign, words] : kSigns) {
+            const size_t n = std::char_traits<char>::length(sign);
+            if (text.compare(k, n, sign) == 0) {
+                out += words;
+                k += n;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += text[k++];
+    }
+    return out;
+}
+
+namespace {
+
 class FliteVoice : public SpeechVoice {
   public:
     ~FliteVoice() override {
@@ -150,7 +179,7 @@ class FliteVoice : public SpeechVoice {
 
     void SpeakText(const std::string& text) override {
         if (streamFailed_) throw Failure(errors::kInvalidArgument, "The output stream is not open");
-        std::string rest = text;
+        std::string rest = FliteWordsForSigns(text);
         while (!rest.empty()) {
             const size_t end = pieceEnd(rest);
             speakPiece(rest.substr(0, end));

@@ -9,6 +9,10 @@
 
 namespace quillon {
 
+// The signs Flite would pass over in silence (€ £ ° § − × ÷ ...) in English
+// words; it says % $ + = itself.
+std::string FliteWordsForSigns(const std::string& text);
+
 // Flite's duration stretch for a rate of -10..10: the speeds of the espeak-ng
 // mapping relative to its normal speed (1 at 0, larger is slower), so a rate
 // position means the same pace with every voice.

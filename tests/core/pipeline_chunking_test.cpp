@@ -61,14 +61,15 @@ TEST(ChunkLimits, FollowTheRate) {
     }
 }
 
-TEST(CleanText, KeepsEveryAsciiLetterDigitSpaceAndFiveMarksAndBlanksEveryOtherAsciiCharacter) {
+TEST(CleanText, KeepsEveryAsciiLetterDigitSpaceFiveMarksAndSpokenSignAndBlanksEveryOther) {
     std::string all;
     for (int c = 0; c < 128; ++c) all += static_cast<char>(c);
     const std::string cleaned = CleanText(all);
     ASSERT_EQ(cleaned.size(), 128u);
     for (int c = 0; c < 128; ++c) {
-        const bool kept =
-            std::isalnum(c) || c == ' ' || c == '.' || c == ',' || c == '?' || c == '!' || c == ';';
+        const bool kept = std::isalnum(c) || c == ' ' || c == '.' || c == ',' || c == '?' ||
+                          c == '!' || c == ';' || c == '%' || c == '$' || c == '&' || c == '+' ||
+                          c == '=';
         EXPECT_EQ(cleaned[static_cast<size_t>(c)], kept ? static_cast<char>(c) : ' ') << c;
     }
 }
@@ -105,7 +106,7 @@ TEST(CutIntoChunks, CleansEachLineForSpeechInEveryScript) {
         {"Straße ẞ", "straße ß"},
         {"Καλημέρα;", "καλημέρα;"},
         {"Привет, Ёлка!", "привет, ёлка!"},
-        {"中文。日本", "中文 日本"},
+        {"中文。日本", "中文. 日本"},
         {"٣ x²", "٣ x²"},
         // an accent or vowel sign written as a combining mark stays with its letter
         {"e\u0301 \u0301 हिन", "e\u0301   हिन"},
@@ -114,11 +115,11 @@ TEST(CutIntoChunks, CleansEachLineForSpeechInEveryScript) {
         {"'quoted' 5'30 o'' don'", " quoted  5 30 o   don "},
         {"\"Say\" “no” «non»", " say   no   non "},
         {"a-b – c—d", "a b   c d"},
-        {"tab\there: (x) [y] {z} /\\ @#$%", "tab here   x   y   z         "},
+        {"tab\there: (x) [y] {z} /\\ @#$%", "tab here,  x   y   z       $%"},
         // the entity, exact and case-sensitive, before anything else
         {"a&#xa0;b\r\n", "ab\n"},
-        {"a&#XA0;b", "a  xa0;b"},
-        {"&#x&#xa0;a0;", "  xa0;"},  // removal does not look again at what it joined,
+        {"a&#XA0;b", "a& xa0;b"},
+        {"&#x&#xa0;a0;", "& xa0;"},  // removal does not look again at what it joined,
         {"it&#xa0;'s", "it's"},
         {"\u00a0no\u00a0break", " no break"},
         // a byte-order mark at the start is no text; bytes that are not UTF-8 are spaces
@@ -190,6 +191,10 @@ TEST(CutIntoChunks, GivesTheSameChunksAsTheRuleAsWrittenOnRandomText) {
                                                "\xcc\x81",
                                                "\xd9\xa3",
                                                "\xc2\xab",
+                                               "%",
+                                               "\xc2\xad",
+                                               "\xe3\x80\x82",
+                                               "\xe2\x82\xac",
                                                "\xe0\xa4\xbf",
                                                "\xf0\x9f\x98\x80"};
     for (int round = 0; round < 20; ++round) {

@@ -428,7 +428,7 @@ TEST(PdfLines, DropRunningHeadersFootersAndPageNumbersButNoLineOfTheBody) {
     };
     // Each page's own first and last lines, which differ in more than digits.
     const std::vector<std::string> names = {"",      "Alder", "Birch", "Cedar",
-                                            "Hazel", "Maple", "Rowan"};
+                                            "Hazel", "Maple", "Rowan", "Spruce"};
     auto body = [&](int page) {
         return std::vector<PdfLine>{at(100, names[page] + " begins"),
                                     at(114, "Same words on every page"),
@@ -491,6 +491,23 @@ TEST(PdfLines, DropRunningHeadersFootersAndPageNumbersButNoLineOfTheBody) {
              kept.insert(kept.begin() + 3, "Preface");
              return kept;
          }()},
+        // A book's left pages carry its title and number, its right pages the
+        // chapter's: each on one side only, fewer than half of all pages.
+        {"left and right heads, an odd count of pages",
+         pages(7,
+               [](int k) {
+                   return std::vector<PdfLine>{at(40, k % 2 == 0
+                                                          ? std::to_string(k) + " FREE CULTURE"
+                                                          : "PIRACY " + std::to_string(k))};
+               }),
+         bodies(7)},
+        {"a chapter's right heads, within the chapter",
+         pages(7,
+               [](int k) {
+                   return k == 1 || k % 2 == 0 ? std::vector<PdfLine>{}
+                                               : std::vector<PdfLine>{at(40, "THE SEA")};
+               }),
+         bodies(7)},
     };
     for (const Case& c : cases) EXPECT_EQ(textsOf(WithoutRunningLines(c.pages)), c.kept) << c.name;
 
@@ -569,6 +586,25 @@ TEST(BookHeadings, MatchEachTitleToTheNextLineThatReadsTheSameInAnyCase) {
     // A heading's title is its line as the text has it.
     EXPECT_EQ(headings[1].title, "Part  One");
     EXPECT_EQ(headings[3].title, "PART TWO");
+}
+
+TEST(BookHeadings, MatchATitleAfterALabelOrRunOnIntoItsParagraphButNotAContentsEntry) {
+    const std::vector<std::string> lines = {
+        "Contents",
+        "1 Introduction 3",
+        "2 Methods 7",
+        "A preface of a few words.",
+        "1 Introduction",
+        "The introduction's words.",
+        "Chapter 2: Methods We measured everything twice and wrote it down.",
+        "IV. Results",
+        "Results were good."};
+    const std::vector<TextHeading> headings =
+        MatchHeadings(lines, {"Introduction", "Methods", "Results"});
+    std::vector<std::pair<int, std::string>> found;
+    for (const TextHeading& h : headings) found.emplace_back(h.line, h.title);
+    EXPECT_EQ(found, (std::vector<std::pair<int, std::string>>{
+                         {4, "1 Introduction"}, {6, "Methods"}, {7, "IV. Results"}}));
 }
 
 TEST(WordHeadingTitles, ListTheChaptersOfTheWordProcessorsDocxAndOdt) {
