@@ -1,7 +1,7 @@
 #pragma once
 
 // books/: the book reader program (reader_main.cpp) and its parsers: ZIP,
-// XML, EPUB, PDF text, layout and outline, Markdown, word-processor headings.
+// XML, EPUB, PDF text, layout and outline, Markdown, OpenDocument text.
 // Uses core.
 
 #include <cstdint>
@@ -10,8 +10,8 @@
 
 #include "core/headings_list.h"
 
-// The words of EPUB and PDF books and the heading titles of word-processor
-// files. These parsers run on untrusted files, so only quillon-read links them
+// The words of EPUB and PDF books and of the OpenDocument texts the word
+// processor saves. These parsers run on untrusted files, so only quillon-read links them
 // (library quillon_books): the converter asks that program, in a sandbox.
 namespace quillon {
 
@@ -33,11 +33,6 @@ BookText PdfText(const std::string& path);
 // text boxes and shapes after their paragraph, formulas in words; its headings
 // at their lines, whatever their words.
 BookText OdtText(const std::string& path);
-// The headings of a .docx/.docm/.dotx/.dotm or .odt/.ott document in document
-// order, with their levels (their lines are not known); none when it has none.
-std::vector<TextHeading> WordHeadings(const std::string& path);
-// Their titles.
-std::vector<std::string> WordHeadingTitles(const std::string& path);
 
 // What a file holds, told by its first bytes: a ZIP whose first entry is a
 // "mimetype" of application/epub+zip (or an OpenDocument text's), or "%PDF-"; else by its extension

@@ -258,6 +258,10 @@ class OdtReader {
             } else if (name == u"line-break") {
                 if (!hidden) text += u'\n';
                 xml_.skipCurrentElement();
+            } else if (name == u"number") {
+                // A list's or heading's label ("2.1", "Chapter 3") stands apart from its words.
+                const QString label = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (!hidden) text += label + u' ';
             } else if (name == u"hidden-paragraph") {
                 if (xml_.Attribute(u"is-hidden") == u"true" && paragraphHidden != nullptr)
                     *paragraphHidden = true;

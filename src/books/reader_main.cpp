@@ -1,5 +1,5 @@
-// quillon-read: reads one EPUB or PDF book's text and headings, or one
-// word-processor document's heading titles, into files and ends. The converter
+// quillon-read: reads a book's text and headings (EPUB, PDF, Markdown, or an
+// OpenDocument text the word processor saved) into files and ends. The converter
 // runs it in a sandbox, so a hostile file can take down nothing but this process.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,12 +25,11 @@ namespace {
 using namespace quillon;
 
 struct Request {
-    std::string text;  // empty: a document's headings alone
+    std::string text;
     std::string headings;
-    std::string notes;           // what could not be read as it stands, a line each
-    std::string language;        // the language the document declares
-    std::string headingsFolder;  // the heading titles of several documents, a file each
-    bool wordTexts = false;      // each saved OpenDocument text's words beside it
+    std::string notes;       // what could not be read as it stands, a line each
+    std::string language;    // the language the document declares
+    bool wordTexts = false;  // each saved OpenDocument text's words beside it
     std::vector<std::string> documents;
 };
 
@@ -43,18 +42,17 @@ bool parseArguments(const std::vector<std::string>& args, Request& request, std:
         } else if (options && arg == "--word-texts") {
             request.wordTexts = true;
         } else if (options && (arg == "--text" || arg == "--headings" || arg == "--notes" ||
-                               arg == "--language" || arg == "--headings-folder")) {
+                               arg == "--language")) {
             std::string& file = arg == "--text"       ? request.text
                                 : arg == "--headings" ? request.headings
                                 : arg == "--notes"    ? request.notes
-                                : arg == "--language" ? request.language
-                                                      : request.headingsFolder;
+                                                      : request.language;
             if (!file.empty()) {
                 error = arg + " is given twice";
                 return false;
             }
             if (k + 1 == args.size() || args[k + 1].empty()) {
-                error = arg + (arg == "--headings-folder" ? " needs a folder" : " needs a file");
+                error = arg + " needs a file";
                 return false;
             }
             file = args[++k];
@@ -70,12 +68,11 @@ bool parseArguments(const std::vector<std::string>& args, Request& request, std:
     if (request.documents.empty()) {
         error = "no document to read";
     } else if (request.wordTexts) {
-        if (single || !request.headingsFolder.empty()) error = "--word-texts goes alone";
-    } else if (!request.headingsFolder.empty()) {
-        if (!request.text.empty() || !request.headings.empty() || !request.notes.empty())
-            error = "--headings-folder goes alone";
+        if (single) error = "--word-texts goes alone";
     } else if (request.documents.size() > 1) {
         error = "one document at a time";
+    } else if (request.text.empty()) {
+        error = "--text needs a file";
     } else if (request.headings.empty()) {
         error = "--headings needs a file";
     }
@@ -144,38 +141,6 @@ std::string noteLines(const std::vector<std::string>& notes) {
     return lines;
 }
 
-// A word-processor document's heading titles, those that make chapters.
-std::vector<std::string> chapterTitles(const std::string& document,
-                                       std::vector<std::string>& notes) {
-    std::vector<TextHeading> headings = WordHeadings(document);
-    if (const std::string note = KeepChapterHeadings(headings); !note.empty())
-        notes.push_back(note);
-    std::vector<std::string> titles;
-    for (const TextHeading& h : headings) titles.push_back(h.title);
-    return titles;
-}
-
-// The heading titles of each document into <folder>/<its number from 1>, and
-// its notes into <folder>/<number>.notes; a document that cannot be read gets
-// no file and a line "<number>: <reason>".
-bool readHeadingsOfEach(const Request& request) {
-    bool all = true;
-    for (size_t k = 0; k < request.documents.size(); ++k) {
-        const std::string number = std::to_string(k + 1);
-        try {
-            std::vector<std::string> notes;
-            const std::vector<std::string> titles = chapterTitles(request.documents[k], notes);
-            writeFile(request.headingsFolder + "/" + number, FormatHeadingTitles(titles));
-            if (!notes.empty())
-                writeFile(request.headingsFolder + "/" + number + ".notes", noteLines(notes));
-        } catch (const std::exception& failure) {
-            std::fprintf(stderr, "%s: %s\n", number.c_str(), reasonOf(failure).c_str());
-            all = false;
-        }
-    }
-    return all;
-}
-
 // A book's words, headings and declared language into their files.
 void writeBook(BookText book, const std::string& text, const std::string& headings,
                const std::string& notesFile, const std::string& language) {
@@ -211,32 +176,25 @@ bool readWordTexts(const Request& request) {
 
 void read(const Request& request) {
     const std::string& document = request.documents.front();
-    std::vector<std::string> notes;
-    if (request.text.empty()) {
-        writeFile(request.headings, FormatHeadingTitles(chapterTitles(document, notes)));
-    } else {
-        BookText book;
-        switch (BookKindOf(document)) {
-            case BookKind::kEpub:
-                book = EpubText(document);
-                break;
-            case BookKind::kPdf:
-                book = PdfText(document);
-                break;
-            case BookKind::kMarkdown:
-                book = MarkdownFileText(document);
-                break;
-            case BookKind::kOdt:
-                book = OdtText(document);
-                break;
-            case BookKind::kOther:
-                throw Failure(errors::kInvalidArgument,
-                              "the document is neither an EPUB, a PDF nor Markdown");
-        }
-        writeBook(std::move(book), request.text, request.headings, request.notes, request.language);
-        return;
+    BookText book;
+    switch (BookKindOf(document)) {
+        case BookKind::kEpub:
+            book = EpubText(document);
+            break;
+        case BookKind::kPdf:
+            book = PdfText(document);
+            break;
+        case BookKind::kMarkdown:
+            book = MarkdownFileText(document);
+            break;
+        case BookKind::kOdt:
+            book = OdtText(document);
+            break;
+        case BookKind::kOther:
+            throw Failure(errors::kInvalidArgument,
+                          "the document is neither an EPUB, a PDF nor Markdown");
     }
-    if (!request.notes.empty()) writeFile(request.notes, noteLines(notes));
+    writeBook(std::move(book), request.text, request.headings, request.notes, request.language);
 }
 
 }  // namespace
@@ -247,19 +205,15 @@ int main(int argc, char** argv) {
         std::printf(
             "Usage: %s --text TEXT_OUT --headings HEADINGS_OUT [--notes NOTES_OUT]\n"
             "          [--language LANGUAGE_OUT] BOOK\n"
-            "       %s --headings HEADINGS_OUT [--notes NOTES_OUT] DOCUMENT\n"
-            "       %s --headings-folder FOLDER DOCUMENT...\n"
             "       %s --word-texts SAVED.odt...\n"
-            "Reads an EPUB, PDF or Markdown book's text (a UTF-8 line per paragraph,\n"
-            "after a byte-order mark) and its headings (\"LINE<tab>TITLE\", LINE counted\n"
-            "from 0), or the heading titles of a .docx, .docm, .dotx, .dotm, .odt or .ott\n"
-            "document (\"-<tab>TITLE\"); with --headings-folder, those of each DOCUMENT\n"
-            "into FOLDER/1, FOLDER/2, ... in order. NOTES_OUT (FOLDER/N.notes) says, a\n"
-            "line each, what could not be read as it stands; LANGUAGE_OUT the language\n"
-            "the book declares. With --word-texts, each OpenDocument text the word\n"
-            "processor saved is read into SAVED.txt, with SAVED.txt.headings, .notes\n"
-            "and .language beside it. Run by Quillon Converter.\n",
-            kBookReaderName, kBookReaderName, kBookReaderName, kBookReaderName);
+            "Reads an EPUB, PDF, Markdown or OpenDocument book's text (a UTF-8 line per\n"
+            "paragraph, after a byte-order mark) and its headings (\"LINE<tab>TITLE\",\n"
+            "LINE counted from 0). NOTES_OUT says, a line each, what could not be read\n"
+            "as it stands; LANGUAGE_OUT the language the book declares. With\n"
+            "--word-texts, each OpenDocument text the word processor saved is read into\n"
+            "SAVED.txt, with SAVED.txt.headings, .notes and .language beside it. Run by\n"
+            "Quillon Converter.\n",
+            kBookReaderName, kBookReaderName);
         return 0;
     }
     Request request;
@@ -269,7 +223,6 @@ int main(int argc, char** argv) {
                      kBookReaderName);
         return kReaderUsage;
     }
-    if (!request.headingsFolder.empty()) return readHeadingsOfEach(request) ? 0 : kReaderFailed;
     if (request.wordTexts) return readWordTexts(request) ? 0 : kReaderFailed;
     try {
         read(request);

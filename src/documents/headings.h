@@ -18,14 +18,4 @@ bool IsBookHead(std::string head);
 // book reader reads them too.
 bool IsMarkdownName(const std::string& path);
 
-// True for the word-processor files whose headings the book reader can name
-// (Word's .docx family and OpenDocument text).
-bool MayHaveWordHeadings(const std::string& path);
-
-// Each title put on the first line at or after the one before it that reads the
-// same (spaces collapsed, case ignored), or that ends with it after a number
-// like "2.1" (a numbered heading). A title with no such line is left out.
-std::vector<TextHeading> PlaceHeadings(const std::string& textPath,
-                                       const std::vector<std::string>& titles);
-
 }  // namespace quillon

@@ -68,53 +68,6 @@ TEST(Headings, AtMostAThousandMakeChaptersTheTopLevelsFirst) {
     }
 }
 
-TEST(Headings, EachTitleGoesOnTheFirstLineAfterThePreviousOneThatReadsAsIt) {
-    const struct {
-        const char* why;
-        std::string text;
-        std::vector<std::string> titles;
-        std::vector<int> lines;
-    } cases[] = {
-        {"in order",
-         "\xEF\xBB\xBFIntro\nOne\ntext\nTwo\ntext\n",
-         {"Intro", "One", "Two"},
-         {0, 1, 3}},
-        {"a contents list with page numbers is passed over",
-         "Contents\nOne\t3\nTwo\t5\nOne\ntext\nTwo\ntext\n",
-         {"One", "Two"},
-         {3, 5}},
-        {"spaces and case", "  chapter   ONE \ntext\n", {"Chapter One"}, {0}},
-        {"a numbered heading",
-         "1. Start\n2.1 The Middle\nIV) End\n",
-         {"Start", "The Middle", "End"},
-         {0, 1, 2}},
-        {"a sentence ending with the words is no heading",
-         "We begin at the Start\nStart\n",
-         {"Start"},
-         {1}},
-        {"a title not found is left out; the next one still placed",
-         "One\ntext\nThree\n",
-         {"One", "Two", "Three"},
-         {0, 2}},
-        {"never before the one before it", "Two\nOne\nthree\n", {"One", "Two"}, {1}},
-        {"no titles", "One\n", {}, {}},
-    };
-    test::TempDir dir;
-    for (const auto& c : cases) {
-        const std::string path = dir.write("text.txt", c.text);
-        std::vector<int> lines;
-        std::vector<std::string> titles;
-        for (const TextHeading& h : PlaceHeadings(path, c.titles)) {
-            lines.push_back(h.line);
-            titles.push_back(h.title);
-        }
-        EXPECT_EQ(lines, c.lines) << c.why;
-        // A heading keeps its own title, not the line's spelling of it.
-        for (const std::string& title : titles)
-            EXPECT_NE(std::find(c.titles.begin(), c.titles.end(), title), c.titles.end()) << c.why;
-    }
-}
-
 TEST(Headings, AListReadsBackAsWrittenAndAForeignLineIsLeftOut) {
     test::TempDir dir;
     const std::string path = dir.file("h");

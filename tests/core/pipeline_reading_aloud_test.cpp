@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "book_fixtures.h"
 #include "conversion/chunking.h"
 #include "conversion/extraction.h"
 #include "conversion/language_voice.h"
@@ -16,121 +15,14 @@
 #include "conversion/sentence_marks.h"
 #include "core/headings_list.h"
 #include "pipeline_support.h"
+#include "support/feature_documents.h"
 
 namespace quillon {
 namespace {
 
+using namespace test::documents;
+
 namespace fs = std::filesystem;
-
-constexpr char kWordNamespaces[] =
-    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
-    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
-    R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" )"
-    R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
-    R"(xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture" )"
-    R"(xmlns:v="urn:schemas-microsoft-com:vml")";
-
-// A 1 x 1 PNG, the picture in the documents.
-const std::string kSmallPng(
-    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00"
-    "\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63\xfc\xcf"
-    "\xc0\xf0\x1f\x00\x05\x05\x02\x00\x5f\xc8\xf1\xd2\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60"
-    "\x82",
-    70);
-
-// A .docx with notes, a picture and styles, as Word writes them; `body` is the
-// body's XML.
-struct WordParts {
-    std::string body;
-    std::string footnotes;  // <w:footnote> elements
-    std::string endnotes;
-    std::string language;  // the document's default language, "de-DE"
-};
-
-void WriteWordDocument(const std::string& path, const WordParts& parts) {
-    const std::string head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-    const std::string ns = kWordNamespaces;
-    auto notes = [&](const char* kind, const std::string& own) {
-        return head + "<w:" + kind + "s " + ns + ">" + "<w:" + kind +
-               R"( w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:)" + kind +
-               ">" + own + "</w:" + kind + "s>";
-    };
-    const std::string styles =
-        head + "<w:styles " + ns + "><w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"" +
-        (parts.language.empty() ? "en-GB" : parts.language) +
-        "\"/></w:rPr></w:rPrDefault></w:docDefaults>"
-        R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/>)"
-        R"(<w:pPr><w:outlineLvl w:val="0"/></w:pPr></w:style></w:styles>)";
-    const std::string part = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
-    test::WriteZip(
-        path,
-        {{"[Content_Types].xml",
-          head +
-              R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-              R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-              R"(<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>)"
-              R"(<Override PartName="/word/document.xml" ContentType=")" +
-              part +
-              R"(document.main+xml"/><Override PartName="/word/footnotes.xml" ContentType=")" +
-              part + R"(footnotes+xml"/><Override PartName="/word/endnotes.xml" ContentType=")" +
-              part + R"(endnotes+xml"/><Override PartName="/word/styles.xml" ContentType=")" +
-              part + R"(styles+xml"/></Types>)"},
-         {"_rels/.rels",
-          head +
-              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-              R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)"},
-         {"word/_rels/document.xml.rels",
-          head +
-              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-              R"(<Relationship Id="rIdF" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes" Target="footnotes.xml"/>)"
-              R"(<Relationship Id="rIdE" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/endnotes" Target="endnotes.xml"/>)"
-              R"(<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
-              R"(<Relationship Id="rIdImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/fox.png"/></Relationships>)"},
-         {"word/document.xml", head + "<w:document " + ns + "><w:body>" + parts.body +
-                                   "<w:sectPr/></w:body></w:document>"},
-         {"word/styles.xml", styles},
-         {"word/footnotes.xml", notes("footnote", parts.footnotes)},
-         {"word/endnotes.xml", notes("endnote", parts.endnotes)},
-         {"word/media/fox.png", kSmallPng}});
-}
-
-std::string run(const std::string& words, const std::string& properties = "") {
-    return "<w:r>" + (properties.empty() ? "" : "<w:rPr>" + properties + "</w:rPr>") +
-           R"(<w:t xml:space="preserve">)" + words + "</w:t></w:r>";
-}
-std::string paragraph(const std::string& runs) {
-    return "<w:p>" + runs + "</w:p>";
-}
-
-// An OpenDocument text with a formula object, as LibreOffice writes one.
-void WriteOdtWithFormula(const std::string& path) {
-    const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?>)";
-    test::WriteZip(
-        path,
-        {{"mimetype", "application/vnd.oasis.opendocument.text"},
-         {"META-INF/manifest.xml",
-          head +
-              R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">)"
-              R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>)"
-              R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
-              R"(<manifest:file-entry manifest:full-path="Object 1/" manifest:media-type="application/vnd.oasis.opendocument.formula"/>)"
-              R"(<manifest:file-entry manifest:full-path="Object 1/content.xml" manifest:media-type="text/xml"/></manifest:manifest>)"},
-         {"content.xml",
-          head +
-              R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-              R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
-              R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
-              R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
-              R"(xmlns:xlink="http://www.w3.org/1999/xlink" office:version="1.2"><office:body><office:text>)"
-              R"(<text:p>Einstein wrote it as <draw:frame draw:name="Formula" text:anchor-type="as-char" svg:width="2cm" svg:height="0.5cm">)"
-              R"(<draw:object xlink:href="./Object 1" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/></draw:frame> in 1905.</text:p>)"
-              R"(</office:text></office:body></office:document-content>)"},
-         {"Object 1/content.xml",
-          head +
-              R"(<math xmlns="http://www.w3.org/1998/Math/MathML" display="block"><semantics><mrow>)"
-              R"(<mi>E</mi><mo>=</mo><mi>m</mi><mo>·</mo><msup><mi>c</mi><mn>2</mn></msup></mrow>)"
-              R"(<annotation encoding="StarMath 5.0">E = m cdot c^2</annotation></semantics></math>)"}});
-}
 
 // What the word processor and the book reader make of each document, as text,
 // headings and the language it declares; one profile for all of them.
@@ -194,73 +86,16 @@ TEST_F(ReadingAloud, EachDocumentIsReadAsAReaderReadsItAloudAndNothingElse) {
         std::vector<std::string> said;    // in this order
         std::vector<std::string> silent;  // nowhere
     };
-    const std::string picture =
-        R"(<w:r><w:drawing><wp:inline><wp:extent cx="300000" cy="300000"/>)"
-        R"(<wp:docPr id="1" name="Picture 1" descr="A red fox jumps over a garden fence"/>)"
-        R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic>)"
-        R"(<pic:nvPicPr><pic:cNvPr id="1" name="fox.png"/><pic:cNvPicPr/></pic:nvPicPr>)"
-        R"(<pic:blipFill><a:blip r:embed="rIdImg"/></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/>)"
-        R"(<a:ext cx="300000" cy="300000"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr></pic:pic>)"
-        R"(</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>)";
-    const std::string textBox =
-        R"(<w:r><w:pict><v:shape id="box" style="width:200pt;height:50pt" type="#_x0000_t202">)"
-        R"(<v:textbox><w:txbxContent>)" +
-        paragraph(run("Words inside the text box.")) +
-        R"(</w:txbxContent></v:textbox></v:shape></w:pict></w:r>)";
-    const std::string change = R"(w:author="Ann Editor" w:date="2024-01-01T00:00:00Z")";
-
     const std::string notes = dir_.file("notes.docx");
-    WriteWordDocument(
-        notes,
-        {paragraph(run("An opening paragraph before any heading.")) +
-             R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr>)" + run("The River") + "</w:p>" +
-             paragraph(
-                 run("The river is long") +
-                 R"(<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:footnoteReference w:id="1"/></w:r>)" +
-                 run(" and wide.")) +
-             paragraph(run("The next paragraph ends the chapter") +
-                       R"(<w:r><w:endnoteReference w:id="2"/></w:r>)" + run(".")) +
-             paragraph(run("The very last paragraph.")),
-         R"(<w:footnote w:id="1"><w:p><w:r><w:footnoteRef/></w:r>)" +
-             run(" Measured in 2019 by the survey.") + "</w:p></w:footnote>",
-         R"(<w:endnote w:id="2"><w:p><w:r><w:endnoteRef/></w:r>)" + run(" The end note's words.") +
-             "</w:p></w:endnote>"});
-
+    ASSERT_TRUE(WriteNotesDocument(notes));
     const std::string pictures = dir_.file("pictures and boxes.docx");
-    WriteWordDocument(
-        pictures, {paragraph(run("Look at the picture below.")) + paragraph(picture) +
-                   paragraph(run("Before the box.") + textBox) + paragraph(run("After the box."))});
-
+    ASSERT_TRUE(WritePicturesDocument(pictures));
     const std::string changes = dir_.file("tracked changes and hidden text.docx");
-    WriteWordDocument(
-        changes,
-        {paragraph(
-             run("This is an ") + "<w:del w:id=\"10\" " + change +
-             R"(><w:r><w:delText xml:space="preserve">excessively </w:delText></w:r></w:del>)" +
-             "<w:ins w:id=\"11\" " + change + ">" + run("lightly ") + "</w:ins>" +
-             run("modified sentence.")) +
-         "<w:p><w:moveFrom w:id=\"12\" " + change + ">" + run("A sentence that moved.") +
-         "</w:moveFrom></w:p>" + paragraph(run("The middle stays.")) +
-         "<w:p><w:moveTo w:id=\"13\" " + change + ">" + run("A sentence that moved.") +
-         "</w:moveTo></w:p>" +
-         paragraph(run("Visible words") + run(" and secret hidden words", "<w:vanish/>") +
-                   run(" end here."))});
-
-    const std::string rtf =
-        dir_.write("table and headings.rtf",
-                   "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}\n"
-                   "{\\pard Text before the first heading.\\par}\n"
-                   "{\\pard\\outlinelevel0 Chapter One\\par}\n"
-                   "{\\pard Visible text {\\v hidden rtf words} more text.\\par}\n"
-                   "\\trowd\\cellx2000\\cellx4000\\cellx6000\\cellx8000\n"
-                   "\\intbl Alpha\\cell Bravo\\cell Charlie\\cell Delta\\cell\\row\n"
-                   "\\trowd\\cellx2000\\cellx4000\\cellx6000\\cellx8000\n"
-                   "\\intbl Echo\\cell Foxtrot\\cell Golf\\cell Hotel\\cell\\row\n"
-                   "{\\pard\\outlinelevel1 Section Two\\par}\n"
-                   "{\\pard Body of section two.\\par}\n}\n");
-
+    ASSERT_TRUE(WriteChangesDocument(changes));
+    const std::string rtf = dir_.file("table and headings.rtf");
+    ASSERT_TRUE(WriteTableDocument(rtf));
     const std::string formula = dir_.file("formula.odt");
-    WriteOdtWithFormula(formula);
+    ASSERT_TRUE(WriteOdtWithFormula(formula));
 
     const std::vector<Case> cases = {
         {"notes",
@@ -307,6 +142,38 @@ TEST_F(ReadingAloud, EachDocumentIsReadAsAReaderReadsItAloudAndNothingElse) {
     EXPECT_EQ(headings, (std::vector<std::pair<int, std::string>>{{1, "The River"}}));
 }
 
+TEST_F(ReadingAloud, AWordHeadingIsKnownByItsOutlineLevelItsStylesOrItsBaseStyles) {
+    auto style = [](const std::string& id, const std::string& name, const std::string& inside) {
+        return "<w:style w:type=\"paragraph\" w:styleId=\"" + id + "\"><w:name w:val=\"" + name +
+               "\"/>" + inside + "</w:style>";
+    };
+    const std::string styles =
+        style("Normal", "Normal", "") +
+        style("Heading1", "heading 1", "<w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
+        // Word gives its heading styles their levels; a bare name is no level.
+        style("Heading2", "heading 2", "") +
+        style("ChapterTitle", "Chapter Title", "<w:pPr><w:outlineLvl w:val=\"1\"/></w:pPr>") +
+        style("MyChapter", "My Chapter", "<w:basedOn w:val=\"Heading1\"/>");
+    auto p = [](const std::string& properties, const std::string& text) {
+        return "<w:p><w:pPr>" + properties + "</w:pPr>" + run(text) + "</w:p>";
+    };
+    auto styled = [](const std::string& id) { return "<w:pStyle w:val=\"" + id + "\"/>"; };
+    const std::string docx = dir_.file("headings.docx");
+    ASSERT_TRUE(WriteWordDocument(
+        docx, {p(styled("Normal"), "Text before the first heading.") +
+                   p(styled("Heading2"), "Named heading") + p(styled("Normal"), "Body text") +
+                   p(styled("ChapterTitle"), "Leveled heading") +
+                   p(styled("MyChapter"), "Based heading") +
+                   p("<w:outlineLvl w:val=\"2\"/>", "Own level") +
+                   p(styled("Heading1") + "<w:outlineLvl w:val=\"9\"/>", "Body level") +
+                   p(styled("Heading1"), "SECTION 1 Introduction"),
+               "", "", "", styles}));
+    std::vector<std::string> titles;
+    for (const TextHeading& h : read(docx).headings) titles.push_back(h.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Leveled heading", "Based heading", "Own level",
+                                                "SECTION 1 Introduction"}));
+}
+
 TEST_F(ReadingAloud, TheSpeechIsGivenTheSignsAndTheNotesWordsNotTheirMarkers) {
     const std::string doc =
         dir_.write("figures.txt",
@@ -321,17 +188,17 @@ TEST_F(ReadingAloud, TheSpeechIsGivenTheSignsAndTheNotesWordsNotTheirMarkers) {
                        "c, see \xC2\xA7 4."}));
 
     const std::string notes = dir_.file("note.docx");
-    WriteWordDocument(
+    ASSERT_TRUE(WriteWordDocument(
         notes, {paragraph(run("Rivers are long") + R"(<w:r><w:footnoteReference w:id="1"/></w:r>)" +
                           run(". They flow.")),
-                R"(<w:footnote w:id="1"><w:p>)" + run("Most of them.") + "</w:p></w:footnote>"});
+                R"(<w:footnote w:id="1"><w:p>)" + run("Most of them.") + "</w:p></w:footnote>"}));
     EXPECT_TRUE(
         inOrder(spoken(notes), {"Rivers are long. They flow.\n", "Footnote 1. Most of them.\n"}));
 }
 
 TEST_F(ReadingAloud, TheLanguageADocumentDeclaresIsKeptWithItsText) {
     const std::string german = dir_.file("kurz.docx");
-    WriteWordDocument(german, {paragraph(run("Guten Tag.")), "", "", "de-DE"});
+    ASSERT_TRUE(WriteWordDocument(german, {paragraph(run("Guten Tag.")), "", "", "de-DE"}));
     EXPECT_EQ(read(german).language, "de-DE");
     // One that declares none says none, whatever the machine's language.
     EXPECT_EQ(read(dir_.write("plain.txt", "Hello there.\n")).language, "");

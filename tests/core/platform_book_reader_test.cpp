@@ -66,32 +66,21 @@ TEST(BookReaderProgram, WritesABooksTextAfterAByteOrderMarkAndItsHeadingsWithThe
     }
 }
 
-TEST(BookReaderProgram, WritesADocumentsHeadingTitlesWithoutLines) {
+TEST(BookReaderProgram, ReadsEachSavedTextBesideItAndNamesTheOneItCannotRead) {
     test::TempDir dir;
-    for (const char* document : {"book.docx", "book.odt"}) {
-        const Read read =
-            runReader({"--headings", q(dir.file("headings.txt")), q(BookFixture(document))});
-        ASSERT_EQ(read.code, 0) << document << ": " << read.err;
-        EXPECT_EQ(test::ReadBytes(dir.file("headings.txt")),
-                  "-\tChapter One\n-\tChapter Two\n-\tChapter Three\n")
-            << document;
-    }
-}
-
-TEST(BookReaderProgram, WritesTheTitlesOfSeveralDocumentsAFileEachAndNamesTheOneItCannotRead) {
-    test::TempDir dir;
-    fs::create_directories(dir.path() / "titles");
-    const Read read =
-        runReader({"--headings-folder", q(dir.file("titles")), "--", q(BookFixture("book.docx")),
-                   q(dir.write("fake.odt", "Not a document.\n")), q(BookFixture("book.odt"))});
+    fs::copy_file(BookFixture("book.odt"), dir.file("1.odt"));
+    dir.write("2.odt", "Not a document.\n");
+    fs::copy_file(BookFixture("book.odt"), dir.file("3.odt"));
+    const Read read = runReader(
+        {"--word-texts", "--", q(dir.file("1.odt")), q(dir.file("2.odt")), q(dir.file("3.odt"))});
     EXPECT_EQ(read.code, kReaderFailed);
     EXPECT_EQ(lastLine(read.err), "2: the document is not a ZIP archive");
-    EXPECT_EQ(test::NamesIn(dir.file("titles")), (std::vector<std::string>{"1", "3"}));
     for (const char* number : {"1", "3"}) {
-        EXPECT_EQ(test::ReadBytes(dir.file(std::string("titles/") + number)),
-                  "-\tChapter One\n-\tChapter Two\n-\tChapter Three\n")
-            << number;
+        const std::string text = dir.file(std::string(number) + ".txt");
+        EXPECT_EQ(test::ReadBytes(text), kBom + test::JoinedLines(test::BookLines())) << number;
+        EXPECT_EQ(test::ReadBytes(text + ".headings"), kChapterHeadings) << number;
     }
+    EXPECT_FALSE(fs::exists(dir.file("2.txt")));
 }
 
 TEST(BookReaderProgram, FailsWithItsReasonOnTheLastLineOfStandardErrorAndWritesNothing) {
@@ -109,10 +98,12 @@ TEST(BookReaderProgram, FailsWithItsReasonOnTheLastLineOfStandardErrorAndWritesN
          "the EPUB is not a ZIP archive"},
         {{"--text", q(text), "--headings", q(headings), q(BookFixture("images.pdf"))},
          "no speakable text (the PDF holds only page images)"},
-        {{"--headings", q(headings), q(dir.write("fake.docx", "Not a document.\n"))},
-         "the document is not a ZIP archive"},
-        {{"--headings", q(headings), q(dir.file("missing.odt"))},
-         "the document cannot be opened: No such file or directory"},
+        {{"--word-texts", "--", q(dir.write("fake.odt", "Not a document.\n"))},
+         "1: the document is not a ZIP archive"},
+        {{"--word-texts", "--", q(dir.file("missing.odt"))},
+         "1: the document cannot be opened: No such file or directory"},
+        {{"--word-texts", "--", q(dir.write("saved.docx", "Not an OpenDocument text.\n"))},
+         "1: not a saved .odt text: " + dir.file("saved.docx")},
     };
     for (const Case& c : cases) {
         const Read read = runReader(c.args);
@@ -134,8 +125,9 @@ TEST(BookReaderProgram, RefusesWrongArgumentsWithStatusTwoAndExplainsItself) {
         {"--headings", out, book, book},
         {"--pages", "3", "--headings", out, book},
         {"--headings", "", book},
-        {"--headings-folder", out, "--headings", out, book},
-        {"--headings-folder", out},
+        {"--headings", out, book},
+        {"--word-texts", "--text", out, book},
+        {"--word-texts"},
     };
     for (const QStringList& args : wrong) {
         const Read read = runReader(args);

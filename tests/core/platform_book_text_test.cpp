@@ -607,66 +607,13 @@ TEST(BookHeadings, MatchATitleAfterALabelOrRunOnIntoItsParagraphButNotAContentsE
                          {4, "1 Introduction"}, {6, "Methods"}, {7, "IV. Results"}}));
 }
 
-TEST(WordHeadingTitles, ListTheChaptersOfTheWordProcessorsDocxAndOdt) {
-    const std::vector<std::string> chapters = {"Chapter One", "Chapter Two", "Chapter Three"};
-    EXPECT_EQ(WordHeadingTitles(BookFixture("book.docx")), chapters);
-    EXPECT_EQ(WordHeadingTitles(BookFixture("book.odt")), chapters);
-}
-
-TEST(WordHeadingTitles, KnowAWordHeadingByItsStyleNameItsOutlineLevelOrItsBaseStyle) {
-    test::TempDir dir;
-    const std::string w =
-        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
-    auto style = [](const std::string& id, const std::string& name, const std::string& inside) {
-        return "<w:style w:type=\"paragraph\" w:styleId=\"" + id + "\"><w:name w:val=\"" + name +
-               "\"/>" + inside + "</w:style>";
-    };
-    const std::string styles =
-        "<w:styles " + w + ">" + style("Normal", "Normal", "") +
-        style("Heading1", "heading 1", "<w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
-        style("Heading2", "Heading 2", "") +
-        style("ChapterTitle", "Chapter Title", "<w:pPr><w:outlineLvl w:val=\"1\"/></w:pPr>") +
-        style("MyChapter", "My Chapter", "<w:basedOn w:val=\"Heading1\"/>") +
-        style("Title", "Title", "") + style("Heading", "Heading", "<w:basedOn w:val=\"Normal\"/>") +
-        style("LoopA", "Loop A", "<w:basedOn w:val=\"LoopB\"/>") +
-        style("LoopB", "Loop B", "<w:basedOn w:val=\"LoopA\"/>") + "</w:styles>";
-    auto p = [](const std::string& properties, const std::string& text) {
-        return "<w:p><w:pPr>" + properties + "</w:pPr><w:r><w:t xml:space=\"preserve\">" + text +
-               "</w:t></w:r></w:p>";
-    };
-    auto styled = [](const std::string& id) { return "<w:pStyle w:val=\"" + id + "\"/>"; };
-    const std::string document =
-        "<w:document " + w + "><w:body>" + p(styled("Title"), "The Title") +
-        p(styled("Heading2"), "Named heading") + p(styled("Normal"), "Body text") +
-        p(styled("ChapterTitle"), "Leveled heading") + p(styled("MyChapter"), "Based heading") +
-        p(styled("Heading"), "Not one") + p(styled("LoopA"), "Looped") +
-        p("<w:outlineLvl w:val=\"2\"/>", "Own level") +
-        p(styled("Heading1") + "<w:outlineLvl w:val=\"9\"/>", "Body level") +
-        p(styled("Heading1"), "") + p(styled("Heading3"), "Unlisted style") +
-        "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/>"
-        "</w:tabs></w:pPr><w:r><w:t>Split </w:t></w:r><w:r><w:tab/><w:t>runs</w:t></w:r>"
-        "<w:r><w:delText>gone</w:delText></w:r></w:p>" +
-        "</w:body></w:document>";
-    const std::string docx = dir.file("headings.docx");
-    test::WriteZip(docx, {{"[Content_Types].xml", "<Types/>"},
-                          {"word/document.xml", document},
-                          {"word/styles.xml", styles}});
-    EXPECT_EQ(WordHeadingTitles(docx),
-              (std::vector<std::string>{"Named heading", "Leveled heading", "Based heading",
-                                        "Own level", "Unlisted style", "Split runs"}));
-
-    const std::string none = dir.file("none.docx");
-    test::WriteZip(none, {{"word/document.xml", "<w:document " + w + "><w:body>" + p("", "Words") +
-                                                    "</w:body></w:document>"}});
-    EXPECT_TRUE(WordHeadingTitles(none).empty());
-}
-
-TEST(WordHeadingTitles, ReadAnOdtHeadingsWordsWithoutItsNotes) {
+TEST(OdtText, ReadsHeadingsWithTheirLabelsOnTheirOwnLinesAndTheirNotesAfterThem) {
     test::TempDir dir;
     const std::string content =
         "<office:document-content "
         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:text>"
+        "<text:p>Before any heading.</text:p>"
         "<text:h text:outline-level=\"1\"><text:number>1.</text:number>Plain</text:h>"
         "<text:p>Body text</text:p>"
         "<text:h text:outline-level=\"2\">With<text:s/>a<text:tab/>span <text:span>inside"
@@ -676,15 +623,21 @@ TEST(WordHeadingTitles, ReadAnOdtHeadingsWordsWithoutItsNotes) {
     const std::string odt = dir.file("headings.odt");
     test::WriteZip(
         odt, {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", content}});
-    EXPECT_EQ(WordHeadingTitles(odt), (std::vector<std::string>{"Plain", "With a span inside"}));
+    const BookText book = OdtText(odt);
+    EXPECT_EQ(book.text,
+              "Before any heading.\n1. Plain\nBody text\nWith a span inside\nFootnote 1. A note\n");
+    std::vector<std::tuple<int, std::string, int>> headings;
+    for (const TextHeading& h : book.headings) headings.emplace_back(h.line, h.title, h.level);
+    EXPECT_EQ(headings, (std::vector<std::tuple<int, std::string, int>>{
+                            {1, "1. Plain", 1}, {3, "With a span inside", 2}}));
+    EXPECT_EQ(BookKindOf(odt), BookKind::kOdt);
 
-    const std::string other = dir.file("other.zip");
+    const std::string other = dir.file("other.odt");
     test::WriteZip(other, {{"readme.txt", "Words"}});
-    EXPECT_EQ(failureOf([&] { WordHeadingTitles(other); }),
-              "the document is neither a Word (.docx) nor an OpenDocument (.odt) text");
-    EXPECT_EQ(
-        failureOf([&] { WordHeadingTitles(dir.write("old.doc", "\xd0\xcf\x11\xe0 binary")); }),
-        "the document is not a ZIP archive");
+    EXPECT_EQ(failureOf([&] { OdtText(other); }),
+              "the document's content.xml cannot be read: the book does not hold it");
+    EXPECT_EQ(failureOf([&] { OdtText(dir.write("old.odt", "\xd0\xcf\x11\xe0 binary")); }),
+              "the document is not a ZIP archive");
 }
 
 }  // namespace
