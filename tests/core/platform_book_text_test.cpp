@@ -183,6 +183,23 @@ TEST(BookText, TakesHeadingsFromAnNcxAtTheLinesItsLinksLeadTo) {
          {"OPS/toc.ncx", ncx}});
     const BookText book = EpubText(epub);
     EXPECT_EQ(placed(book.headings), (Placed{{0, "Opening"}, {2, "The Middle"}, {3, "Closing"}}));
+
+    // A book that marks fewer headings than its contents list takes the list's;
+    // it declares its language in its package.
+    std::string package =
+        Package(Item("one", "Text/one.xhtml") + Item("two", "Text/two.xhtml") +
+                    "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
+                Itemref("one") + Itemref("two"), " toc=\"ncx\"");
+    package.replace(package.find("</metadata>"), 0, "<dc:language>de-AT</dc:language>");
+    const std::string marked = MakeEpub(
+        dir, "marked.epub", package,
+        {{"OPS/Text/one.xhtml", Xhtml("<h1>Opening</h1><p>It goes on.</p><p id=\"middle\">Half "
+                                      "way.</p>")},
+         {"OPS/Text/two.xhtml", Xhtml("<p>It ends.</p>")},
+         {"OPS/toc.ncx", ncx}});
+    const BookText listed = EpubText(marked);
+    EXPECT_EQ(placed(listed.headings), (Placed{{0, "Opening"}, {2, "The Middle"}, {3, "Closing"}}));
+    EXPECT_EQ(listed.language, "de-AT");
 }
 
 TEST(BookText, ReadsAPartTheSpineListsAgainOnceAndSaysSo) {
@@ -375,6 +392,22 @@ TEST(PdfText, FailsAPdfOfPageImagesOrWithAPasswordOrThatIsNoPdf) {
     test::TempDir dir;
     const std::vector<std::pair<std::string, std::string>> cases = {
         {BookFixture("images.pdf"), "no speakable text (the PDF holds only page images)"},
+        {[&] {
+             // Four pages that say nothing but their running head and number.
+             std::vector<std::string> objects = {
+                 "<< /Type /Catalog /Pages 2 0 R >>",
+                 "<< /Type /Pages /Kids [5 0 R 6 0 R 7 0 R 8 0 R] /Count 4 >>",
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                 "<< /Length 45 >>\nstream\nBT /F1 10 Tf 72 760 Td (A Running Head) Tj "
+                 "ET\nendstream"};
+             for (int page = 0; page < 4; ++page)
+                 objects.push_back(
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                     "/Resources << /Font << /F1 3 0 R >> >> >>");
+             return dir.write("heads.pdf", test::PdfOfObjects(objects));
+         }(),
+         "no speakable text (the PDF's only words repeat on its pages, as running heads and page "
+         "numbers do)"},
         {BookFixture("secret.pdf"), "the PDF is protected by a password"},
         {dir.write("words.pdf", "Only words, no PDF at all.\n"), "the PDF cannot be read"},
         {dir.write("cut.pdf", "%PDF-1.7\n1 0 obj\n<<"), "the PDF cannot be read"},
