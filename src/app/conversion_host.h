@@ -32,6 +32,8 @@ class ConversionHost : public WindowPointer {
     virtual std::string PronunciationListPath() { return {}; }
     // How many encoders a batch runs at once; 0 for one per core.
     virtual int Jobs() { return 0; }
+    // The piece cache's limit in bytes; 0 for none.
+    virtual std::uintmax_t PieceCacheBytes() { return 0; }
 
     virtual int ProgressValue() = 0;
     virtual void SetProgressValue(int value) = 0;  // values above 100 show as 100

@@ -7,6 +7,7 @@
 
 #include "app/conversion_host.h"
 #include "conversion/paths.h"
+#include "conversion/piece_cache.h"
 #include "conversion/pieces.h"
 #include "conversion/services.h"
 #include "core/dialogs.h"
@@ -37,6 +38,8 @@ BatchRequest BatchRequestFrom(ConversionHost& host) {
     s.folder = host.FolderText();
     s.pronunciationList = host.PronunciationListPath();
     s.jobs = host.Jobs() > 0 ? std::min(host.Jobs(), JobsAllowed()) : 0;
+    s.pieceCacheBytes = host.PieceCacheBytes();
+    if (s.pieceCacheBytes > 0) s.pieceCache = PieceCacheFolder();
     return request;
 }
 

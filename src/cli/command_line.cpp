@@ -18,6 +18,7 @@
 #include "app/start_conversion.h"
 #include "conversion/batch_report.h"
 #include "conversion/lexicon.h"
+#include "conversion/piece_cache.h"
 #include "conversion/services.h"
 #include "conversion/speak.h"
 #include "core/dialogs.h"
@@ -173,6 +174,7 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
         if (key == keys::kVolume) return command.volume.has_value();
         if (key == keys::kRate) return command.rate.has_value();
         if (key == keys::kVoiceIndex) return command.voice.has_value();
+        if (key == keys::kPieceCacheSize) return command.cacheSize.has_value() || command.noCache;
         return command.outFolder.has_value() || command.beside;
     };
     for (const auto& problem : stored.problems) {
@@ -184,6 +186,8 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
     s.volume = command.volume.value_or(stored.volume);
     s.rate = command.rate.value_or(stored.rate);
     s.jobs = command.jobs.value_or(0);
+    s.pieceCacheBytes = command.noCache ? 0 : command.cacheSize.value_or(stored.pieceCacheBytes);
+    if (s.pieceCacheBytes > 0) s.pieceCache = PieceCacheFolder();
     if (const int allowed = JobsAllowed(); s.jobs > allowed) {
         if (!command.quiet) {
             struct rlimit files {};

@@ -23,6 +23,7 @@ std::string CommandLineUsage() {
            "0..100]\n"
            "                       [--rate -10..10] [--quiet] [--list-voices]\n"
            "                       [--skip-existing] [--lexicon FILE] [--jobs N] [--json]\n"
+           "                       [--cache-size SIZE | --no-cache]\n"
            "                       [--files-from FILE [-0]] PATH...\n";
 }
 
@@ -54,6 +55,12 @@ std::string CommandLineHelp() {
            "                       here " +
            std::to_string(DefaultJobs()) +
            "); the MP3s are the same for every N\n"
+           "  --cache-size SIZE    keep at most SIZE (\"2G\", \"500M\", bytes) of encoded\n"
+           "                       pieces in the cache shared with the window, so a\n"
+           "                       stopped or edited document is spoken again only where\n"
+           "                       its text is new (default: the stored \"Piece Cache Size\",\n"
+           "                       else 2G)\n"
+           "  --no-cache           neither use nor fill the piece cache\n"
            "  --json               print one JSON object a line on standard output, one\n"
            "                       per document as it finishes, in place of the MP3 paths:\n"
            "                       \"document\", \"status\" (\"converted\", \"failed\",\n"
@@ -120,6 +127,14 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             result.jobs = *number;
         } else if (arg == "--json") {
             result.json = true;
+        } else if (arg == "--no-cache") {
+            result.noCache = true;
+        } else if (arg == "--cache-size") {
+            const auto text = value();
+            if (!text) return arg + " needs a value";
+            const auto bytes = ParseCacheSize(*text);
+            if (!bytes) return arg + " takes a size such as 2G, 500M or a number of bytes";
+            result.cacheSize = *bytes;
         } else if (arg == "--skip-existing") {
             result.skipExisting = true;
         } else if (arg == "--beside") {
@@ -151,6 +166,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     if (result.help || result.version) return std::nullopt;
     if (result.outFolder && result.beside) return "--out and --beside exclude each other";
     if (result.nulSeparated && !result.filesFrom) return "-0 goes with --files-from";
+    if (result.noCache && result.cacheSize) return "--cache-size and --no-cache exclude each other";
     if (result.paths.empty() && !result.listVoices && !result.filesFrom) return "no document given";
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,15 +15,17 @@ struct CommandLine {
     std::optional<int> volume;             // --volume 0..100
     std::optional<int> rate;               // --rate -10..10
     bool listVoices = false;
-    bool help = false;                     // --help, -h
-    bool version = false;                  // --version
-    bool quiet = false;                    // --quiet, -q
-    std::optional<std::string> filesFrom;  // --files-from FILE ("-": standard input)
-    bool nulSeparated = false;             // -0, --null: the list is NUL-separated
-    bool skipExisting = false;             // --skip-existing
-    std::optional<std::string> lexicon;    // --lexicon FILE
-    std::optional<int> jobs;               // --jobs N: encoders at once
-    bool json = false;                     // --json: one JSON line per document
+    bool help = false;                        // --help, -h
+    bool version = false;                     // --version
+    bool quiet = false;                       // --quiet, -q
+    std::optional<std::string> filesFrom;     // --files-from FILE ("-": standard input)
+    bool nulSeparated = false;                // -0, --null: the list is NUL-separated
+    bool skipExisting = false;                // --skip-existing
+    std::optional<std::string> lexicon;       // --lexicon FILE
+    std::optional<int> jobs;                  // --jobs N: encoders at once
+    bool json = false;                        // --json: one JSON line per document
+    std::optional<std::uintmax_t> cacheSize;  // --cache-size SIZE: the piece cache's limit
+    bool noCache = false;                     // --no-cache: no piece is kept or reused
     std::vector<std::string> paths;
 };
 

@@ -25,6 +25,7 @@
 #include "conversion/output_file.h"
 #include "conversion/output_paths.h"
 #include "conversion/paths.h"
+#include "conversion/piece_cache.h"
 #include "conversion/pieces.h"
 #include "conversion/progress.h"
 #include "conversion/sentence_marks.h"
@@ -83,12 +84,21 @@ class Batch {
           encoders_(jobs, services.processes) {
         Trap::guard(
             [&] { reading_.automaticVoice = IsAutomaticVoice(settings.voice, services.speech); });
+        if (!settings.pieceCache.empty() && settings.pieceCacheBytes > 0) {
+            // Pieces are kept only under a key that names the encoder's version.
+            const std::string encoder =
+                EncoderIdentity(services.processes, run.File("encoder-version.txt"));
+            if (!encoder.empty())
+                cache_.emplace(settings.pieceCache, settings.pieceCacheBytes, encoder,
+                               SpeechIdentity());
+        }
     }
 
     ~Batch() {
         // Every child ends and every pending file goes before the run's folder does.
         speech_.EndAll();
         encoders_.EndAll();
+        if (cache_) Trap::guard([&] { cache_->Trim(); });
     }
 
     // The status text's counter, from 0 at each document's start; with it, how
@@ -190,21 +200,37 @@ class Batch {
 
     // Gives the speech workers the next pieces in list order, as long as there
     // are free workers and room in memory for what they speak.
+    // A piece spoken and encoded before (with the same voice, volume, rate and
+    // encoder) is taken from the piece cache instead.
     void feed() {
         for (auto& [k, d] : documents_) {
+            bool kept = false;
             while (!d.read && d.reason.empty() && speech_.Running() < jobs_ &&
                    speech_.Running() + encoders_.Held() < 2 * jobs_) {
                 std::string text;
                 if (!d.nextPiece(text)) break;
                 if (stop_.Requested()) return;
                 ++d.pieces;
-                ++d.speaking;
                 d.pieceBytes[d.pieces] = text.size();
                 if (!d.heading.empty()) d.chapterAt[d.pieces] = std::move(d.heading);
                 d.heading.clear();
-                speech_.Start(k, d.pieces, MarkSentences(text), d.speech,
+                const std::string spoken = MarkSentences(text);
+                if (cache_) {
+                    const std::string key = cache_->KeyOf(d.speech, spoken);
+                    const std::string mp3 = ChunkMp3Path(d.folder, d.pieces);
+                    if (const auto seconds = cache_->Fetch(key, mp3)) {
+                        d.seconds += *seconds;
+                        d.encoded[d.pieces] = mp3;
+                        kept = true;
+                        continue;
+                    }
+                    d.pieceKeys[d.pieces] = key;
+                }
+                ++d.speaking;
+                speech_.Start(k, d.pieces, spoken, d.speech,
                               d.folder + "/speech-errors" + ChunkNumber(d.pieces) + ".txt");
             }
+            if (kept) append(d);
             if (!d.read && d.reason.empty()) return;  // later documents wait their turn
         }
     }
@@ -232,6 +258,7 @@ class Batch {
                 continue;
             }
             d.seconds += piece.seconds;
+            d.pieceSeconds[piece.number] = piece.seconds;
             ++d.encoding;
             encoders_.Add(piece.document, piece.number, piece.wavFd,
                           ChunkMp3Path(d.folder, piece.number),
@@ -247,6 +274,11 @@ class Batch {
                 DeleteFileQuietly(piece.mp3Path);
                 continue;
             }
+            if (cache_ && d.pieceKeys.count(piece.number) != 0)
+                cache_->Store(d.pieceKeys[piece.number], piece.mp3Path,
+                              d.pieceSeconds[piece.number]);
+            d.pieceKeys.erase(piece.number);
+            d.pieceSeconds.erase(piece.number);
             d.encoded[piece.number] = piece.mp3Path;
             append(d);
         }
@@ -300,6 +332,7 @@ class Batch {
     DocumentReading reading_;
     SpeechWorkers speech_;
     Encoders encoders_;
+    std::optional<PieceCache> cache_;
 };
 
 }  // namespace

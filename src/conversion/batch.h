@@ -27,6 +27,10 @@ struct BatchSettings {
     std::string folder;
     std::string pronunciationList;  // empty for none
     int jobs = 0;                   // encoders at once; 0 for one per core
+    // Where encoded pieces are kept for later runs, and how much it may hold;
+    // no folder or no bytes: none are kept or reused.
+    std::string pieceCache;
+    std::uintmax_t pieceCacheBytes = 0;
 };
 
 class BatchProgress;

@@ -48,6 +48,10 @@ struct DocumentWork {
     uintmax_t textBytes = 0;
     uintmax_t appendedBytes = 0;
     std::map<int, size_t> pieceBytes;  // of the pieces not yet appended
+    // Of the pieces being spoken or encoded: their keys in the piece cache and
+    // the seconds of speech they hold, to keep them once encoded.
+    std::map<int, std::string> pieceKeys;
+    std::map<int, double> pieceSeconds;
 
     void fail(const std::string& why) {
         if (reason.empty()) reason = why;

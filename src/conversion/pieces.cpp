@@ -8,9 +8,39 @@
 
 namespace quillon {
 
+namespace {
+
+// True when a sentence or a paragraph ends just before `k`.
+bool endsAt(std::string_view text, size_t k) {
+    if (text[k - 1] == '\n') return true;
+    if (k < 2 || text[k - 1] != ' ') return false;
+    const char before = text[k - 2];
+    return before == '.' || before == '?' || before == '!';
+}
+
+// About one sentence end in eight is marked, by the words just before it alone.
+bool marked(std::string_view text, size_t k) {
+    const size_t from = k > 48 ? k - 48 : 0;
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (size_t i = from; i < k; ++i) {
+        hash ^= static_cast<unsigned char>(text[i]);
+        hash *= 16777619u;
+    }
+    return (hash >> 16 & 7) == 0;
+}
+
+}  // namespace
+
 size_t PieceLength(std::string_view text, size_t limit) {
     if (limit == 0) limit = 1;
     if (text.size() <= limit) return text.size();
+    // The first marked end past a quarter of the limit: where a piece ends
+    // depends on the words there, not on where it began, so an edit moves the
+    // ends after it only up to the next marked one, and the pieces beyond are
+    // as before (and found in the piece cache).
+    for (size_t k = std::max<size_t>(2, limit / 4); k <= limit; ++k) {
+        if (endsAt(text, k) && marked(text, k)) return k;
+    }
     size_t blank = 0;
     for (size_t k = limit; k >= 2; --k) {
         if (text[k - 1] == '\n') return k;  // a paragraph's end

@@ -12,10 +12,12 @@ namespace quillon {
 inline constexpr size_t kPieceBytes = 2000;
 
 // How long the first piece of `text` is. A text within `limit` is one piece;
-// otherwise the piece ends after the last sentence or paragraph end (". ", "? ",
-// "! ", a line break) within the limit, failing that after the last blank,
-// failing that at the last character boundary. It depends on the text alone, so every run cuts
-// alike.
+// otherwise the piece ends after the first sentence or paragraph end (". ",
+// "? ", "! ", a line break) past a quarter of the limit that the words just
+// before it mark (about one in eight), failing that after the last such end within
+// the limit, failing that after the last blank, failing that at the last
+// character boundary. It depends on the text alone, so every run cuts alike,
+// and an edit changes the pieces only up to the next marked end after it.
 size_t PieceLength(std::string_view text, size_t limit = kPieceBytes);
 
 // Reads a chunk file piece by piece, never holding more than a block and a piece.

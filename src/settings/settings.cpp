@@ -83,6 +83,30 @@ const Failure* StoredSettings::problem(const std::string& key) const {
     return nullptr;
 }
 
+std::optional<std::uintmax_t> ParseCacheSize(const std::string& text) {
+    if (text.empty() || text.size() > 24) return std::nullopt;
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 15) return std::nullopt;
+    std::string unit = text.substr(digits);
+    if (unit.size() == 2 && (unit[1] == 'B' || unit[1] == 'b')) unit.pop_back();
+    int shift = 0;
+    if (unit == "k" || unit == "K") {
+        shift = 10;
+    } else if (unit == "m" || unit == "M") {
+        shift = 20;
+    } else if (unit == "g" || unit == "G") {
+        shift = 30;
+    } else if (unit == "t" || unit == "T") {
+        shift = 40;
+    } else if (!unit.empty()) {
+        return std::nullopt;
+    }
+    const std::uintmax_t number = std::stoull(text.substr(0, digits));
+    if (number > (std::uintmax_t{1} << (62 - shift))) return std::nullopt;
+    return number << shift;
+}
+
 StoredSettings ReadStoredSettings(SettingsStore& store) {
     StoredSettings s;
     auto read = [&](const char* key, auto&& apply) {
@@ -111,6 +135,13 @@ StoredSettings ReadStoredSettings(SettingsStore& store) {
     read(keys::kBesideEachDocument, [&] {
         s.besideEachDocument =
             ReadBoolean(store.read(keys::kBesideEachDocument, defaults::kBesideEachDocument));
+    });
+    read(keys::kPieceCacheSize, [&] {
+        const std::string text = store.read(keys::kPieceCacheSize, "");
+        if (text.empty()) return;
+        const auto bytes = ParseCacheSize(text);
+        if (!bytes) throw Failure(errors::kInvalidPropertyValue, "Invalid property value");
+        s.pieceCacheBytes = *bytes;
     });
     read(keys::kOutputFolder, [&] {
         std::string desktop;

@@ -3,6 +3,8 @@
 // settings/: the settings, their keys and defaults, and the store they are
 // kept in. Uses core and system.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ inline constexpr const char* kLastFolder = "LastFolder";
 inline constexpr const char* kLastFolderDot = "LastFolderDot";
 inline constexpr const char* kExtension = "Extension";
 inline constexpr const char* kSnapshot = "Snapshot";
+// The piece cache's limit: "2G", "500M", a number of bytes; "0" for none.
+inline constexpr const char* kPieceCacheSize = "Piece Cache Size";
 }  // namespace keys
 
 // Defaults supplied by the readers, as the store returns them.
@@ -40,6 +44,7 @@ inline constexpr const char* kIntoFolder = "1";
 inline constexpr const char* kBesideEachDocument = "0";
 // Word-processor documents and books; several extensions are separated by ";".
 inline constexpr const char* kExtension = "do*;odt;rtf;txt;epub;pdf;md;markdown";
+inline constexpr std::uintmax_t kPieceCacheBytes = 2ULL << 30;
 }  // namespace defaults
 
 // What the volume and rate controls and options take.
@@ -65,6 +70,7 @@ struct StoredSettings {
     bool intoFolder = true;
     bool besideEachDocument = false;
     std::string folder;  // the first-run default when none is stored
+    std::uintmax_t pieceCacheBytes = defaults::kPieceCacheBytes;  // 0: no piece cache
     // The place the buttons show: as they are applied one after the other, the
     // second one checked wins; with neither, beside each document.
     OutputPlace place() const {
@@ -81,6 +87,11 @@ struct StoredSettings {
     const Failure* problem(const std::string& key) const;
 };
 StoredSettings ReadStoredSettings(SettingsStore& store);
+
+// A size as the piece cache's setting and --cache-size give it: "2G", "500M",
+// "64k" (or with a B after), or a number of bytes; "0" for none. Empty when the
+// text is not one.
+std::optional<std::uintmax_t> ParseCacheSize(const std::string& text);
 
 // The leading number of a text: leading blanks skipped, "12abc" reads 12, letters
 // read 0, rounded to the nearest whole number with halves to the even neighbour.

@@ -218,6 +218,11 @@ class EspeakVoice : public SpeechVoice {
 
 }  // namespace
 
+std::string EspeakVersion() {
+    const char* version = espeak_Info(nullptr);
+    return version != nullptr ? version : "";
+}
+
 std::string UserLanguageTag() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);

@@ -20,6 +20,9 @@ struct VoiceEntry {
 // a lower-case tag such as "en-us" or "de"; "en" when none names a language.
 std::string UserLanguageTag();
 
+// The engine library's version ("1.51").
+std::string EspeakVersion();
+
 // The position of the best voice for a language: the exact tag, else its main
 // language ("pt" for "pt-br"), each by the engine's priority; -1 when none.
 int BestVoiceForLanguage(const std::vector<VoiceEntry>& voices, const std::string& languageTag);

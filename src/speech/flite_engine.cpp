@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <flite/flite.h>
+#include <flite/flite_version.h>
 #include <soxr.h>
 }
 
@@ -104,6 +105,10 @@ size_t pieceEnd(const std::string& text) {
 }
 
 }  // namespace
+
+std::string FliteVersion() {
+    return FLITE_PROJECT_VERSION;
+}
 
 std::string FliteWordsForSigns(const std::string& text) {
     // Flite says % $ + = itself; these it would pass over in silence.

@@ -13,6 +13,9 @@ namespace quillon {
 // words; it says % $ + = itself.
 std::string FliteWordsForSigns(const std::string& text);
 
+// The engine library's version ("2.2").
+std::string FliteVersion();
+
 // Flite's duration stretch for a rate of -10..10: the speeds of the espeak-ng
 // mapping relative to its normal speed (1 at 0, larger is slower), so a rate
 // position means the same pace with every voice.

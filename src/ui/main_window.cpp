@@ -468,6 +468,10 @@ std::string MainWindow::FolderText() {
 std::string MainWindow::PronunciationListPath() {
     return quillon::PronunciationListPath(settings_.stored()).string();
 }
+std::uintmax_t MainWindow::PieceCacheBytes() {
+    // The stored limit, as quillon-convert reads it; one that cannot be read keeps the default.
+    return ReadStoredSettings(settings_.stored()).pieceCacheBytes;
+}
 int MainWindow::ProgressValue() {
     return progressAnnouncer_->Value();
 }

@@ -66,6 +66,7 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
     OutputPlace Place() override;
     std::string FolderText() override;
     std::string PronunciationListPath() override;
+    std::uintmax_t PieceCacheBytes() override;
     int ProgressValue() override;
     void SetProgressValue(int value) override;
     std::string ProgressText() override { return progressText_; }

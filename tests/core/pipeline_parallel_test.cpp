@@ -14,8 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PieceLength,
-     CutsAfterTheLastSentenceOrParagraphEndWithinTheLimitElseAtABlankElseAtACharacter) {
+TEST(PieceLength, CutsAfterASentenceOrParagraphEndWithinTheLimitElseAtABlankElseAtACharacter) {
     struct Case {
         std::string text;
         size_t limit;
@@ -23,7 +22,10 @@ TEST(PieceLength,
     };
     const std::vector<Case> cases = {
         {"short text.", 100, 11},
-        {"One two. Three four. Five six.", 22, 21},
+        // a marked end (by the words before it) past a quarter of the limit comes
+        // first; with none, the last end within the limit
+        {"One two. Three four. Five six.", 22, 9},
+        {"One two. Three four. Five six.", 30, 30},
         {"Aa. bb cc dd ee", 12, 4},         // a sentence end wins over a later blank
         {"Is it? Yes it is. Fine", 10, 7},  // question marks end sentences too
         {"Stop! Go on now", 9, 6},
@@ -36,6 +38,39 @@ TEST(PieceLength,
         {"", 10, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(PieceLength(c.text, c.limit), c.length) << c.text;
+}
+
+TEST(PieceLength, AnEditChangesThePiecesNearItAndLeavesTheOthersAsTheyWere) {
+    std::string text;
+    for (int k = 0; k < 1200; ++k) {
+        text += "The river passes the town of " + std::to_string(k * 7919 % 1000) + " or so" +
+                (k % 9 == 0 ? ".\n" : ". ");
+    }
+    auto piecesOf = [](std::string_view rest) {
+        std::vector<std::string> pieces;
+        while (!rest.empty()) {
+            const size_t n = PieceLength(rest);
+            pieces.emplace_back(rest.substr(0, n));
+            rest.remove_prefix(n);
+        }
+        return pieces;
+    };
+    const std::vector<std::string> before = piecesOf(text);
+    ASSERT_GT(before.size(), 20u);
+    for (const std::string& edit : {std::string("a few words more, "), std::string()}) {
+        std::string edited = text;
+        const size_t at = edited.find("The river", 9000);
+        if (edit.empty()) {
+            edited.erase(at, edited.find("The river", at + 1) - at);  // a sentence taken out
+        } else {
+            edited.insert(at, edit);
+        }
+        const std::vector<std::string> after = piecesOf(edited);
+        size_t same = 0;
+        for (const std::string& piece : after)
+            same += std::count(before.begin(), before.end(), piece) > 0 ? 1 : 0;
+        EXPECT_GE(same + 3, after.size()) << "edited: \"" << edit << "\"";
+    }
 }
 
 TEST(PieceReader, GivesTheCutsOfTheWholeTextAcrossBlockBordersAndLosesNothing) {

@@ -22,8 +22,10 @@ struct ConverterRun {
     std::string err;
 };
 
-// Runs the built quillon-convert with HOME, settings and TEMP inside `dir`, so the
-// user's own are never touched. The program runs as `program` with `args`: the
+// Runs the built quillon-convert with HOME, settings, cache and TEMP inside
+// `dir`, so the user's own are never touched. Each run has a piece cache of its
+// own, so no run reuses another's pieces, unless it names --cache-size: then
+// the runs of the test that do share one. The program runs as `program` with `args`: the
 // converter itself, or a shell that starts it. `pathFirst` goes before PATH;
 // `stdoutFile`, when set, takes standard output.
 inline ConverterRun RunInDir(const TempDir& dir, const QString& program, const QStringList& args,
@@ -33,6 +35,11 @@ inline ConverterRun RunInDir(const TempDir& dir, const QString& program, const Q
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(dir.str()));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.file("config")));
+    static int runs = 0;
+    const bool shared = args.contains("--cache-size");
+    env.insert(
+        "XDG_CACHE_HOME",
+        QString::fromStdString(dir.file(shared ? "cache" : "cache-" + std::to_string(++runs))));
     env.insert("TEMP", QString::fromStdString(dir.file("temp")));
     if (!pathFirst.empty())
         env.insert("PATH", QString::fromStdString(pathFirst) + ":" + env.value("PATH"));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <string>
 
 #include "documents/book_reader.h"
 #include "speech/speech_worker.h"
@@ -14,6 +16,12 @@ int main(int argc, char** argv) {
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "src";
     quillon::SetSpeechWorkerForTesting((programs / quillon::kSpeechWorkerName).string());
     quillon::SetBookReaderForTesting((programs / quillon::kBookReaderName).string());
+    // The window's piece cache is the tests' own, never the user's, and goes with them.
+    std::string cache = (std::filesystem::temp_directory_path() / "quillon-cache-XXXXXX").string();
+    if (::mkdtemp(cache.data()) != nullptr) ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(cache, ec);
+    return failed;
 }

@@ -1,0 +1,245 @@
+#include "conversion/piece_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "conversion/encoding.h"
+#include "speech/espeak_engine.h"
+#include "speech/flite_engine.h"
+#include "speech/speech_worker.h"
+#include "system/places.h"
+#include "system/process.h"
+
+namespace quillon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An entry: this mark, the seconds of speech (8 bytes), the MP3's length
+// (8 bytes) and SHA-256 (32 bytes), then the MP3.
+constexpr char kMark[8] = {'Q', 'P', 'I', 'E', 'C', 'E', '0', '1'};
+constexpr size_t kHeader = sizeof kMark + 8 + 8 + 32;
+// What a piece's bytes depend on besides the settings the key names: the way
+// pieces are spoken and encoded here. Changed whenever that changes.
+constexpr char kPieceFormat[] = "quillon piece 1";
+
+std::string sha256(const char* data, size_t size) {
+    return QCryptographicHash::hash(QByteArrayView(data, static_cast<qsizetype>(size)),
+                                    QCryptographicHash::Sha256)
+        .toStdString();
+}
+
+bool readAll(int fd, std::string& bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (64 << 20)) return false;
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A folder of ours: made private if missing, refused when it is a link or
+// belongs to someone else.
+bool privateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+}  // namespace
+
+std::string EncoderIdentity(ProcessRunner& processes, const std::string& scratchFile) {
+    Invocation version = EncoderCommand("-", "-");
+    std::string identity = version.program;
+    for (const std::string& arg : version.args)
+        if (arg != "-") identity += " " + arg;
+    version.args = {"--version"};
+    version.stdoutPath = scratchFile;
+    try {
+        auto process = processes.Start(version);
+        if (!process->WaitFinished(10 * 1000)) {
+            process->Kill();
+            return "";
+        }
+        if (process->ExitCode() != 0) return "";
+    } catch (const std::exception&) {
+        return "";
+    }
+    const int fd = ::open(scratchFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    std::string said;
+    if (fd >= 0) {
+        readAll(fd, said);
+        ::close(fd);
+    }
+    ::unlink(scratchFile.c_str());
+    said = said.substr(0, said.find('\n'));
+    if (said.empty()) return "";
+    return identity + " | " + said;
+}
+
+std::string SpeechIdentity() {
+    return "espeak-ng " + EspeakVersion() + " | flite " + FliteVersion();
+}
+
+std::string PieceCacheFolder() {
+    std::string base = EnvironmentValue("XDG_CACHE_HOME");
+    if (base.empty() || base[0] != '/') base = HomeFolder() + "/.cache";
+    return base + "/quillon-converter";
+}
+
+PieceCache::PieceCache(std::string folder, std::uintmax_t limitBytes, std::string encoder,
+                       std::string speech)
+    : folder_(std::move(folder)),
+      limit_(limitBytes),
+      encoder_(std::move(encoder)),
+      speech_(std::move(speech)) {}
+
+std::string PieceCache::KeyOf(const SpeechRequest& speech, const std::string& spokenText) const {
+    // Each part with its length before it, so no two lists of parts run together alike.
+    std::string parts;
+    for (const std::string& part :
+         {std::string(kPieceFormat), speech_, encoder_, speech.voiceKey,
+          std::to_string(speech.volume), std::to_string(speech.rate), spokenText})
+        parts += std::to_string(part.size()) + ":" + part;
+    const std::string digest = sha256(parts.data(), parts.size());
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char c : digest) {
+        hex += kHex[c >> 4];
+        hex += kHex[c & 15];
+    }
+    return hex;
+}
+
+std::string PieceCache::entryPath(const std::string& key) const {
+    return folder_ + "/" + key.substr(0, 2) + "/" + key;
+}
+
+bool PieceCache::ready() const {
+    if (folder_.empty() || limit_ == 0) return false;
+    std::error_code ec;
+    fs::create_directories(fs::path(folder_).parent_path(), ec);
+    return privateFolder(folder_);
+}
+
+std::optional<double> PieceCache::Fetch(const std::string& key, const std::string& mp3Path) const {
+    if (folder_.empty() || limit_ == 0 || key.size() < 2) return std::nullopt;
+    const std::string path = entryPath(key);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    const bool read = readAll(fd, bytes);
+    ::close(fd);
+    double seconds = 0;
+    uint64_t length = 0;
+    bool whole = read && bytes.size() >= kHeader && std::memcmp(bytes.data(), kMark, 8) == 0;
+    if (whole) {
+        std::memcpy(&seconds, bytes.data() + 8, 8);
+        std::memcpy(&length, bytes.data() + 16, 8);
+        whole = length == bytes.size() - kHeader && seconds > 0 &&
+                sha256(bytes.data() + kHeader, length) == bytes.substr(24, 32);
+    }
+    if (!whole) {
+        // Damaged (cut short, changed): never joined, and out of the way of the next store.
+        ::unlink(path.c_str());
+        return std::nullopt;
+    }
+    const int out =
+        ::open(mp3Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) return std::nullopt;
+    const bool written = writeAll(out, bytes.substr(kHeader));
+    if (::close(out) != 0 || !written) {
+        ::unlink(mp3Path.c_str());
+        return std::nullopt;
+    }
+    // Used now: the last to go when the cache is trimmed.
+    ::utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    return seconds;
+}
+
+void PieceCache::Store(const std::string& key, const std::string& mp3Path, double seconds) const {
+    if (key.size() < 2 || seconds <= 0 || !ready()) return;
+    const std::string folder = folder_ + "/" + key.substr(0, 2);
+    if (!privateFolder(folder)) return;
+    const int in = ::open(mp3Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return;
+    std::string mp3;
+    const bool read = readAll(in, mp3);
+    ::close(in);
+    if (!read || mp3.empty()) return;
+    std::string entry(kMark, sizeof kMark);
+    const uint64_t length = mp3.size();
+    entry.append(reinterpret_cast<const char*>(&seconds), 8);
+    entry.append(reinterpret_cast<const char*>(&length), 8);
+    entry += sha256(mp3.data(), mp3.size());
+    entry += mp3;
+    std::string temporary = folder + "/.new-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    const bool written = writeAll(fd, entry);
+    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), entryPath(key).c_str()) != 0)
+        ::unlink(temporary.c_str());
+}
+
+void PieceCache::Trim() const {
+    if (!ready()) return;
+    struct Entry {
+        fs::path path;
+        std::uintmax_t size;
+        fs::file_time_type used;
+    };
+    std::vector<Entry> entries;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& sub : fs::directory_iterator(folder_, ec)) {
+        if (!sub.is_directory(ec) || sub.is_symlink(ec)) continue;
+        for (const auto& file : fs::directory_iterator(sub.path(), ec)) {
+            if (!file.is_regular_file(ec) || file.is_symlink(ec)) continue;
+            const auto used = file.last_write_time(ec);
+            const std::uintmax_t size = file.file_size(ec);
+            if (ec) continue;
+            // What a writer that died left half made, once no writer can still be at it.
+            if (file.path().filename().string().rfind(".new-", 0) == 0) {
+                if (now - used > std::chrono::hours(1)) fs::remove(file.path(), ec);
+                continue;
+            }
+            entries.push_back({file.path(), size, used});
+            total += size;
+        }
+    }
+    if (total <= limit_) return;
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    for (const Entry& entry : entries) {
+        if (total <= limit_) break;
+        if (fs::remove(entry.path, ec)) total -= entry.size;
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Encoded pieces kept between runs: a piece's MP3 is a pure function of its
+// text, the speech engine and voice, the volume and rate, and the encoder, so a
+// stopped book resumes where it stopped and an edited one speaks only what
+// changed.
+namespace quillon {
+
+struct SpeechRequest;
+
+// The folder the window and the command line share:
+// $XDG_CACHE_HOME/quillon-converter, else ~/.cache/quillon-converter.
+std::string PieceCacheFolder();
+
+class PieceCache {
+  public:
+    // A cache in `folder`, made (private to the user) on first use, holding at
+    // most `limitBytes` once trimmed. `encoder` names the encoder and its
+    // settings and version; `speech` the engines' versions.
+    PieceCache(std::string folder, std::uintmax_t limitBytes, std::string encoder,
+               std::string speech);
+
+    // The key of a piece: a SHA-256 of everything its bytes depend on.
+    std::string KeyOf(const SpeechRequest& speech, const std::string& spokenText) const;
+
+    // Writes the piece kept under `key` to `mp3Path` and gives the seconds of
+    // speech it holds; nothing when there is none, or it is damaged (then it
+    // is removed, never used).
+    std::optional<double> Fetch(const std::string& key, const std::string& mp3Path) const;
+
+    // Keeps the piece at `mp3Path` under `key`; written whole under a name of
+    // its own and renamed, so no reader sees it half written. Failing to keep
+    // one costs nothing but its reuse.
+    void Store(const std::string& key, const std::string& mp3Path, double seconds) const;
+
+    // Drops the least recently used entries until the cache is within its limit.
+    void Trim() const;
+
+    const std::string& Folder() const { return folder_; }
+
+  private:
+    std::string entryPath(const std::string& key) const;
+    bool ready() const;
+
+    std::string folder_;
+    std::uintmax_t limit_;
+    std::string encoder_;
+    std::string speech_;
+};
+
+class ProcessRunner;
+
+// The encoder's name, settings and version as the cache keys them ("lame -h |
+// LAME 64bits version 3.100 ..."), asked of it with its output in
+// `scratchFile`; empty when it cannot be told (then nothing is cached).
+std::string EncoderIdentity(ProcessRunner& processes, const std::string& scratchFile);
+
+// The speech engines' versions, as the cache keys them.
+std::string SpeechIdentity();
+
+}  // namespace quillon

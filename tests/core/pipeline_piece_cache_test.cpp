@@ -1,0 +1,291 @@
+// The piece cache: a piece spoken and encoded once is never spoken again with
+// the same voice, volume, rate and encoder; what it gives back is whole or
+// nothing, and the MP3s are the same with it and without it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "conversion/batch.h"
+#include "conversion/piece_cache.h"
+#include "pipeline_support.h"
+#include "settings/settings.h"
+#include "speech/speech_worker.h"
+#include "support/converter_run.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+using test::q;
+
+std::vector<fs::path> entriesIn(const std::string& folder) {
+    std::vector<fs::path> entries;
+    if (!fs::exists(folder)) return entries;
+    for (const auto& file : fs::recursive_directory_iterator(folder))
+        if (file.is_regular_file()) entries.push_back(file.path());
+    return entries;
+}
+
+TEST(ParseCacheSize, ReadsBytesAndUnitsAndRefusesTheRest) {
+    const std::vector<std::pair<std::string, std::optional<std::uintmax_t>>> cases = {
+        {"2G", 2ULL << 30},   {"500M", 500ULL << 20}, {"64k", 64ULL << 10},
+        {"1GB", 1ULL << 30},  {"12345", 12345},       {"0", 0},
+        {"", std::nullopt},   {"G", std::nullopt},    {"2X", std::nullopt},
+        {"-1", std::nullopt}, {"1.5G", std::nullopt}, {"99999999999999999999", std::nullopt}};
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(ParseCacheSize(text), bytes) << text;
+}
+
+TEST(PieceCache, GivesBackWhatItKeptUnderItsKeyAndNothingForAnotherKey) {
+    test::TempDir dir;
+    const PieceCache cache(dir.file("cache"), 1 << 20, "lame -h | LAME 3.100", "espeak-ng 1.51");
+    const SpeechRequest speech{"gmw/en", 100, 0};
+    const std::string key = cache.KeyOf(speech, "Hello there.");
+    // Every setting the bytes depend on makes another key.
+    SpeechRequest louder = speech, faster = speech, other = speech;
+    louder.volume = 90;
+    faster.rate = 2;
+    other.voiceKey = "gmw/en-US";
+    for (const std::string& differs :
+         {cache.KeyOf(louder, "Hello there."), cache.KeyOf(faster, "Hello there."),
+          cache.KeyOf(other, "Hello there."), cache.KeyOf(speech, "Hello there!"),
+          PieceCache(dir.file("cache"), 1 << 20, "lame -h | LAME 3.99", "espeak-ng 1.51")
+              .KeyOf(speech, "Hello there.")})
+        EXPECT_NE(differs, key);
+
+    const std::string mp3 = dir.write("piece.mp3", std::string(5000, 'm') + "end");
+    EXPECT_FALSE(cache.Fetch(key, dir.file("out.mp3")));
+    cache.Store(key, mp3, 2.5);
+    EXPECT_EQ(cache.Fetch(key, dir.file("out.mp3")), std::optional<double>(2.5));
+    EXPECT_EQ(test::ReadBytes(dir.file("out.mp3")), test::ReadBytes(mp3));
+    EXPECT_FALSE(cache.Fetch(cache.KeyOf(speech, "Other words."), dir.file("other.mp3")));
+    EXPECT_FALSE(fs::exists(dir.file("other.mp3")));
+    // Private to the user.
+    EXPECT_EQ(fs::status(dir.file("cache")).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(PieceCache, ADamagedEntryIsNeverGivenBackAndGoes) {
+    test::TempDir dir;
+    const PieceCache cache(dir.file("cache"), 1 << 20, "lame", "espeak-ng");
+    const SpeechRequest speech{"gmw/en", 100, 0};
+    const std::string mp3 = dir.write("piece.mp3", std::string(4000, 'x'));
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"a byte flipped in the audio",
+         [](const fs::path& entry) {
+             std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(3000);
+             f.put('y');
+         }},
+        {"cut short", [](const fs::path& entry) { fs::resize_file(entry, 2000); }},
+        {"cut to its header", [](const fs::path& entry) { fs::resize_file(entry, 20); }},
+        {"emptied", [](const fs::path& entry) { fs::resize_file(entry, 0); }},
+    };
+    for (const Case& c : cases) {
+        const std::string key = cache.KeyOf(speech, c.what);
+        cache.Store(key, mp3, 1.0);
+        const auto entries = entriesIn(dir.file("cache"));
+        ASSERT_EQ(entries.size(), 1u) << c.what;
+        c.damage(entries.front());
+        EXPECT_FALSE(cache.Fetch(key, dir.file("out.mp3"))) << c.what;
+        EXPECT_TRUE(entriesIn(dir.file("cache")).empty()) << c.what;
+    }
+}
+
+TEST(PieceCache, TrimmingDropsTheLeastRecentlyUsedEntriesFirst) {
+    test::TempDir dir;
+    const std::string folder = dir.file("cache");
+    const PieceCache cache(folder, 3 * 1100, "lame", "espeak-ng");
+    const SpeechRequest speech{"gmw/en", 100, 0};
+    const std::string mp3 = dir.write("piece.mp3", std::string(1000, 'p'));
+    const std::vector<std::string> texts = {"first", "second", "third", "fourth", "fifth"};
+    std::vector<std::string> keys;
+    for (size_t k = 0; k < texts.size(); ++k) {
+        keys.push_back(cache.KeyOf(speech, texts[k]));
+        cache.Store(keys.back(), mp3, 1.0);
+        // Kept a minute apart, the first the oldest.
+        const std::string entry = folder + "/" + keys.back().substr(0, 2) + "/" + keys.back();
+        const time_t when = ::time(nullptr) - 3600 + static_cast<time_t>(k) * 60;
+        const struct utimbuf times { when, when };
+        ASSERT_EQ(::utime(entry.c_str(), &times), 0);
+    }
+    // The oldest used again: now it is the newest.
+    ASSERT_TRUE(cache.Fetch(keys[0], dir.file("out.mp3")));
+    cache.Trim();
+    std::vector<bool> kept;
+    for (const std::string& key : keys)
+        kept.push_back(cache.Fetch(key, dir.file("out.mp3")).has_value());
+    EXPECT_EQ(kept, (std::vector<bool>{true, false, false, true, true}));
+}
+
+TEST(PieceCache, TwoWritersOfOneKeyBothSucceedAndNoReaderSeesHalfAnEntry) {
+    test::TempDir dir;
+    const PieceCache cache(dir.file("cache"), 1 << 30, "lame", "espeak-ng");
+    const SpeechRequest speech{"gmw/en", 100, 0};
+    const std::string key = cache.KeyOf(speech, "shared");
+    const std::string a = dir.write("a.mp3", std::string(200000, 'a'));
+    std::atomic<int> torn{0};
+    auto write = [&] {
+        for (int k = 0; k < 40; ++k) cache.Store(key, a, 3.0);
+    };
+    auto read = [&] {
+        for (int k = 0; k < 200; ++k) {
+            const std::string out = dir.file("read.mp3");
+            if (cache.Fetch(key, out) && test::ReadBytes(out) != std::string(200000, 'a')) ++torn;
+        }
+    };
+    std::thread w1(write), w2(write), r(read);
+    w1.join();
+    w2.join();
+    r.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(cache.Fetch(key, dir.file("last.mp3")), std::optional<double>(3.0));
+    EXPECT_EQ(entriesIn(dir.file("cache")).size(), 1u) << "no half-made entry is left";
+}
+
+// A document of several pieces, as a book's chapter would be.
+std::string longText() {
+    std::string text = "A Long Chapter\n";
+    for (int k = 0; k < 150; ++k) {
+        text += "The river passes the town of " + std::to_string(k * 7919 % 1000) +
+                " and the fields beside it, where the people work.";
+        text += k % 5 == 4 ? "\n" : " ";
+    }
+    return text;
+}
+
+// Counts the speech workers started, and asks for a stop as the one numbered
+// `stopAt` starts (0: never).
+class CountingWorkers : public ProcessRunner {
+  public:
+    CountingWorkers(StopSignal& stop, int stopAt) : stop_(stop), stopAt_(stopAt) {}
+    std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
+        if (fs::path(invocation.program).filename() == kSpeechWorkerName && ++workers == stopAt_)
+            stop_.Request();
+        return real_.Start(invocation);
+    }
+    int workers = 0;
+
+  private:
+    StopSignal& stop_;
+    int stopAt_;
+    PosixProcessRunner real_;
+};
+
+struct Converted {
+    BatchOutcome outcome;
+    int workers = 0;
+    std::string mp3;
+};
+
+Converted convert(test::RealServices& real, const std::string& document, const std::string& out,
+                  const std::string& cache, int jobs, int stopAt = 0) {
+    StopSignal stop;
+    CountingWorkers runner(stop, stopAt);
+    LibreOfficeWordProcessor word(runner);
+    Services services{real.dialogs, real.settings, real.speech, word, runner};
+    BatchRequest request;
+    request.documents = {document};
+    request.settings.place = OutputPlace::IntoFolder;
+    request.settings.folder = out;
+    request.settings.rate = 4;
+    request.settings.jobs = jobs;
+    request.settings.pieceCache = cache;
+    request.settings.pieceCacheBytes = cache.empty() ? 0 : 1ULL << 30;
+    request.stop = &stop;
+    Converted c;
+    c.outcome = RunBatch(request, services);
+    c.workers = runner.workers;
+    const std::string mp3 = out + "/" + fs::path(document).stem().string() + ".mp3";
+    if (fs::exists(mp3)) c.mp3 = test::ReadBytes(mp3);
+    return c;
+}
+
+TEST(PieceCacheBatch, SpeaksOnlyWhatNoEarlierRunSpokeAndGivesTheSameMp3) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    fs::create_directories(dir.file("out"));
+    const std::string doc = dir.write("book.txt", longText());
+    const std::string cache = dir.file("cache");
+
+    const Converted plain = convert(real, doc, dir.file("out"), "", 2);
+    ASSERT_FALSE(plain.mp3.empty());
+    const int pieces = plain.workers;
+    ASSERT_GE(pieces, 4) << "several pieces";
+
+    // Stopped part way: what was encoded is kept; run again, only the rest is spoken.
+    const Converted stopped = convert(real, doc, dir.file("out"), cache, 1, pieces / 2 + 1);
+    EXPECT_TRUE(stopped.outcome.stopped);
+    const size_t kept = entriesIn(cache).size();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, static_cast<size_t>(pieces));
+    const Converted resumed = convert(real, doc, dir.file("out"), cache, 2);
+    EXPECT_EQ(resumed.workers, pieces - static_cast<int>(kept));
+    EXPECT_TRUE(resumed.mp3 == plain.mp3) << "the same bytes as without the cache";
+
+    // Unchanged, with another number of encoders: nothing spoken, the same bytes.
+    const Converted again = convert(real, doc, dir.file("out"), cache, 1);
+    EXPECT_EQ(again.workers, 0);
+    EXPECT_TRUE(again.mp3 == plain.mp3);
+
+    // Damaged entries are spoken again, and the MP3 is whole all the same.
+    for (const fs::path& entry : entriesIn(cache)) {
+        std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(-10, std::ios::end);
+        const char was = static_cast<char>(f.get());
+        f.seekp(-10, std::ios::end);
+        f.put(static_cast<char>(~was));
+    }
+    const Converted mended = convert(real, doc, dir.file("out"), cache, 2);
+    EXPECT_EQ(mended.workers, pieces);
+    EXPECT_TRUE(mended.mp3 == plain.mp3);
+
+    // One sentence changed: only the pieces near it are spoken again.
+    std::string edited = longText();
+    edited.replace(edited.find("town of"), 7, "city of");
+    const std::string changed = dir.write("book.txt", edited);
+    const Converted after = convert(real, changed, dir.file("out"), cache, 2);
+    EXPECT_GE(after.workers, 1);
+    EXPECT_LE(after.workers, 3);
+    EXPECT_FALSE(after.mp3.empty());
+}
+
+TEST(PieceCacheConverter, TwoConvertersShareOneCacheAndTheNoCacheOptionLeavesItAlone) {
+    test::TempDir dir;
+    fs::create_directories(dir.file("one"));
+    fs::create_directories(dir.file("two"));
+    fs::create_directories(dir.file("plain"));
+    const std::string doc = dir.write("shared.txt", longText());
+    auto run = [&](const std::string& out, const QStringList& more) {
+        return test::RunConverter(
+            dir, QStringList{"--quiet", "--rate", "4", "--out", q(dir.file(out))} + more +
+                     QStringList{q(doc)});
+    };
+    test::ConverterRun first, second;
+    std::thread a([&] { first = run("one", {"--cache-size", "1G", "--jobs", "1"}); });
+    std::thread b([&] { second = run("two", {"--cache-size", "1G", "--jobs", "2"}); });
+    a.join();
+    b.join();
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(second.code, 0) << second.err;
+    const test::ConverterRun plain = run("plain", {"--no-cache"});
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    const std::string bytes = test::ReadBytes(dir.file("plain/shared.mp3"));
+    EXPECT_TRUE(test::ReadBytes(dir.file("one/shared.mp3")) == bytes);
+    EXPECT_TRUE(test::ReadBytes(dir.file("two/shared.mp3")) == bytes);
+    EXPECT_FALSE(entriesIn(dir.file("cache/quillon-converter")).empty());
+    for (const fs::path& entry : entriesIn(dir.file("cache/quillon-converter")))
+        EXPECT_EQ(entry.filename().string().rfind(".new-", 0), std::string::npos) << entry;
+    EXPECT_NE(run("plain", {"--no-cache", "--cache-size", "1G"}).code, 0);
+}
+
+}  // namespace
+}  // namespace quillon
