@@ -43,7 +43,7 @@ byhand() {
     lame --quiet -h "$WORK/hand/book.wav" "$WORK/hand/book.mp3"
     rm -f "$WORK/hand/book.wav"
 }
-ours() { "$CONVERT" --rate 0 --out "$WORK/out" "$@" >/dev/null 2>&1; }
+ours() { "$CONVERT" --no-cache --rate 0 --out "$WORK/out" "$@" >/dev/null 2>&1; }
 
 echo "books: $(pdftotext "$WORK/book.pdf" - | wc -c) characters of text in the PDF"
 for format in epub pdf; do

@@ -36,7 +36,7 @@ ROUNDS=${BENCH_ROUNDS:-3}
 CONVERT="$BUILD/src/quillon-convert"
 # Warm both profiles once so neither side pays a first start.
 soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to "txt:Text (encoded):UTF8" --outdir "$WORK/hand" "$WORK/doc.docx" >/dev/null 2>&1
-"$CONVERT" --rate 0 --out "$WORK/out" "$WORK/doc.docx" >/dev/null 2>&1
+"$CONVERT" --no-cache --rate 0 --out "$WORK/out" "$WORK/doc.docx" >/dev/null 2>&1
 
 # byhand DOC: the three programs in sequence on one document.
 byhand() {
@@ -47,7 +47,7 @@ byhand() {
     rm -f "$WORK/hand/$name.wav"
 }
 hand_batch() { for d in "$WORK"/batch/*.docx; do byhand "$d"; done; }
-ours() { "$CONVERT" --rate 0 --out "$WORK/out" "$@" >/dev/null 2>&1; }
+ours() { "$CONVERT" --no-cache --rate 0 --out "$WORK/out" "$@" >/dev/null 2>&1; }
 
 # compare LABEL TARGET HAND-COMMAND -- OUR-COMMAND...: the median over the rounds
 # of our time divided by the time by hand, both taken in each round.
@@ -71,8 +71,8 @@ compare "one 200,000-character document" "0.65" "byhand $WORK/large.docx" -- our
 # The MP3s never depend on the number of encoders.
 mkdir -p "$WORK/one" "$WORK/every"
 set -- "$WORK/doc.docx" "$WORK/batch/b0.docx" "$WORK/batch/b1.docx"
-"$CONVERT" --rate 0 --jobs 1 --out "$WORK/one" "$@" >/dev/null 2>&1
-"$CONVERT" --rate 0 --out "$WORK/every" "$@" >/dev/null 2>&1
+"$CONVERT" --no-cache --rate 0 --jobs 1 --out "$WORK/one" "$@" >/dev/null 2>&1
+"$CONVERT" --no-cache --rate 0 --out "$WORK/every" "$@" >/dev/null 2>&1
 same=0
 for d in "$@"; do
     name=$(basename "$d" .docx).mp3
@@ -86,7 +86,7 @@ converter_peaks() {
     rm -rf "$TEMP" && mkdir -p "$TEMP"
     : > "$WORK/disk"
     : > "$WORK/memory"
-    "$CONVERT" --rate 0 --out "$WORK/out" "$1" >/dev/null 2>&1 &
+    "$CONVERT" --no-cache --rate 0 --out "$WORK/out" "$1" >/dev/null 2>&1 &
     pid=$!
     while kill -0 "$pid" 2>/dev/null; do
         du -sk "$TEMP" 2>/dev/null | cut -f1 >> "$WORK/disk"

@@ -30,7 +30,7 @@ run() {
     mkdir -p "$WORK/out"
     : >"$WORK/disk"
     start=$(now)
-    "$CONVERT" --quiet --json --out "$WORK/out" --files-from "$1" >"$WORK/json" 2>/dev/null &
+    "$CONVERT" --no-cache --quiet --json --out "$WORK/out" --files-from "$1" >"$WORK/json" 2>/dev/null &
     pid=$!
     first=""
     while kill -0 "$pid" 2>/dev/null; do

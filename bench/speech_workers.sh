@@ -45,13 +45,13 @@ echo "a speech worker's start and one word: espeak-ng $(start_ms "" "word") ms, 
 # CPU time of a batch of ten 20,000-character documents, and of its speech
 # alone: every piece spoken by a worker of its own, as the converter does.
 cpu() { /usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null | tail -1 | awk '{print $1 + $2}'; }
-total=$(cpu "$CONVERT" --rate 0 --out "$WORK/out" "$WORK"/batch/*.docx)
+total=$(cpu "$CONVERT" --no-cache --rate 0 --out "$WORK/out" "$WORK"/batch/*.docx)
 soffice --headless --norestore "-env:UserInstallation=$PROFILE" --convert-to "txt:Text (encoded):UTF8" --outdir "$WORK/hand" "$WORK"/batch/*.docx >/dev/null 2>&1
 cat "$WORK"/hand/*.txt | tr 'A-Z\n' 'a-z ' | fold -s -w 2000 | split -l 1 - "$WORK/pieces/p"
 printf 'for p in "$1"/p*; do "$2" < "$p" > /dev/null; done\n' > "$WORK/speak_all.sh"
 speech=$(cpu sh "$WORK/speak_all.sh" "$WORK/pieces" "$SPEAK")
-t1=$(now); taskset -c 0 "$CONVERT" --rate 0 --jobs 1 --out "$WORK/out" "$WORK"/batch/*.docx >/dev/null 2>&1; t2=$(now)
-"$CONVERT" --rate 0 --out "$WORK/out" "$WORK"/batch/*.docx >/dev/null 2>&1; t3=$(now)
+t1=$(now); taskset -c 0 "$CONVERT" --no-cache --rate 0 --jobs 1 --out "$WORK/out" "$WORK"/batch/*.docx >/dev/null 2>&1; t2=$(now)
+"$CONVERT" --no-cache --rate 0 --out "$WORK/out" "$WORK"/batch/*.docx >/dev/null 2>&1; t3=$(now)
 one=$(echo "$t2 - $t1" | bc -l); every=$(echo "$t3 - $t2" | bc -l); cores=$(nproc)
 # Amdahl's law from the two runs: the share that did not gain from the second core.
 serial=$(echo "s = ($cores * $every / $one - 1) / ($cores - 1); if (s < 0) s = 0; s" | bc -l)
@@ -70,7 +70,7 @@ byhand() {
         rm -f "$WORK/hand/$name-16k.wav" "$WORK/hand/$name.wav"
     done
 }
-slt=$("$CONVERT" --list-voices | awk -F'\t' '/slt/ {print $1; exit}')
+slt=$("$CONVERT" --no-cache --list-voices | awk -F'\t' '/slt/ {print $1; exit}')
 t0=$(now); byhand "$@"; t1=$(now)
-"$CONVERT" --voice "$slt" --rate 0 --out "$WORK/out" "$@" >/dev/null 2>&1; t2=$(now)
+"$CONVERT" --no-cache --voice "$slt" --rate 0 --out "$WORK/out" "$@" >/dev/null 2>&1; t2=$(now)
 echo "a batch of four 20,000-character documents in Flite's slt voice: quillon-convert takes $(echo "($t2 - $t1) / ($t1 - $t0)" | bc -l | cut -c1-5) times the programs run by hand (target 0.60)"

@@ -66,9 +66,10 @@ TEST(SpeechWorkerBatch, TheSpeechLeavesNothingInTheUsersHomeOrTemporaryFolder) {
         test::RunConverterUnder(dir, "TMPDIR='" + dir.file("tmp") + "' exec \"$0\" \"$@\"",
                                 {"-q", "--out", q(dir.file("out")), q(doc)});
     ASSERT_EQ(run.code, 0) << run.err;
+    // Only the piece cache is kept, where the user's caches are (XDG_CACHE_HOME).
     for (const std::string& name : test::NamesIn(dir.str()))
         EXPECT_TRUE(name == "config" || name == "docs" || name == "out" || name == "temp" ||
-                    name == "tmp")
+                    name == "tmp" || name.rfind("cache-", 0) == 0)
             << name;
     EXPECT_EQ(test::NamesIn(dir.file("tmp")), std::vector<std::string>{});
 }
