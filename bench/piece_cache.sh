@@ -21,7 +21,7 @@ done
 now() { date +%s.%N; }
 # convert CACHE-FOLDER: one conversion of the book with that cache.
 convert() { XDG_CACHE_HOME="$1" "$CONVERT" --quiet --rate 0 --out "$WORK/out" "$WORK/book.txt" >/dev/null 2>&1; }
-ratio() { echo "$1 / $2" | bc -l | cut -c1-5; }
+ratio() { echo "($1) / ($2)" | bc -l | cut -c1-5; }
 
 # Warm the word processor's profile so no side pays its first start.
 "$CONVERT" --no-cache --quiet --rate 0 --out "$WORK/plain" "$WORK/book.txt" >/dev/null 2>&1
