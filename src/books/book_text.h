@@ -22,7 +22,13 @@ struct BookText {
     std::vector<TextHeading> headings;  // lines of `text`
     std::vector<std::string> notes;     // what could not be read as it stands
     std::string language;               // as the document declares it ("en-US"); may be empty
+    BookMetadata metadata;              // its own title and author, where it gives them
+    std::string cover;                  // its cover picture's bytes (JPEG or PNG); may be empty
 };
+
+// A cover picture's bytes kept when they are a JPEG or a PNG of at most
+// kMostCoverBytes; otherwise left out with a note on `book`.
+void KeepCover(BookText& book, std::string bytes);
 
 // Each throws Failure with a one-line reason when the file cannot be read.
 BookText EpubText(const std::string& path);

@@ -295,8 +295,11 @@ struct ManifestItem {
 struct Package {
     std::map<std::string, ManifestItem> manifest;
     std::vector<std::string> spine;
-    std::string ncxId;     // the spine's toc attribute
-    std::string language;  // the first dc:language
+    std::string ncxId;       // the spine's toc attribute
+    std::string language;    // the first dc:language
+    BookMetadata metadata;   // the first dc:title and dc:creator
+    std::string coverId;     // the EPUB 2 cover meta's item
+    std::string coverImage;  // the EPUB 3 cover-image item
 };
 
 Package readPackage(const std::string& bytes, std::string& error) {
@@ -306,15 +309,24 @@ Package readPackage(const std::string& bytes, std::string& error) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QString name = xml.Name();
         if (name == u"item") {
-            package.manifest[Utf8(xml.Attribute(u"id"))] = {
-                Utf8(xml.Attribute(u"href")), LowerAscii(Utf8(xml.Attribute(u"media-type"))),
-                xml.Attribute(u"properties")};
+            const std::string id = Utf8(xml.Attribute(u"id"));
+            package.manifest[id] = {Utf8(xml.Attribute(u"href")),
+                                    LowerAscii(Utf8(xml.Attribute(u"media-type"))),
+                                    xml.Attribute(u"properties")};
+            if (hasToken(xml.Attribute(u"properties"), u"cover-image")) package.coverImage = id;
         } else if (name == u"itemref") {
             package.spine.push_back(Utf8(xml.Attribute(u"idref")));
         } else if (name == u"spine") {
             package.ncxId = Utf8(xml.Attribute(u"toc"));
         } else if (name == u"language" && package.language.empty()) {
             package.language = Utf8(Collapsed(xml.readElementText()));
+        } else if (name == u"title" && package.metadata.title.empty()) {
+            package.metadata.title = Utf8(Collapsed(xml.readElementText()));
+        } else if (name == u"creator" && package.metadata.author.empty()) {
+            package.metadata.author = Utf8(Collapsed(xml.readElementText()));
+        } else if (name == u"meta" && xml.Attribute(u"name") == u"cover" &&
+                   package.coverId.empty()) {
+            package.coverId = Utf8(xml.Attribute(u"content"));
         }
     }
     if (xml.hasError()) error = xml.Error();
@@ -473,6 +485,19 @@ BookText EpubText(const std::string& path) {
         headings = std::move(listed);
     BookText book;
     book.language = package.language;
+    book.metadata = package.metadata;
+    // The cover: EPUB 3's cover-image item, else EPUB 2's cover meta.
+    const auto cover =
+        package.manifest.find(package.coverImage.empty() ? package.coverId : package.coverImage);
+    if (cover != package.manifest.end()) {
+        std::string picture;
+        if (auto name = resolveHref(packageFolder, cover->second.href);
+            name && zip.Read(*name, picture, why)) {
+            KeepCover(book, std::move(picture));
+        } else {
+            book.notes.push_back("its cover picture cannot be read and was left out");
+        }
+    }
     for (const std::string& line : lines.All()) book.text += line + "\n";
     book.headings = std::move(headings);
     if (repeated > 0) {

@@ -135,6 +135,8 @@ BookText MarkdownFileText(const std::string& path) {
     BookText text;
     text.text = std::move(book.text);
     text.headings = std::move(book.headings);
+    // Markdown names no title but by its first heading.
+    if (!text.headings.empty()) text.metadata.title = text.headings.front().title;
     return text;
 }
 

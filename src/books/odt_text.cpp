@@ -377,17 +377,27 @@ BookText OdtText(const std::string& path) {
     QString language;
     if (zip.Read("styles.xml", styleBytes, why)) readStyles(styleBytes, styles, language);
     readStyles(content, styles, language);
+    // Its title and author as the document's properties give them (a .docx's
+    // creator is the OpenDocument's initial creator), and its language.
+    QString title, initialCreator, creator;
     if (zip.Read("meta.xml", meta, why)) {
         XmlReader xml(meta);
         while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.Name() == u"language") {
-                const QString declared = Collapsed(xml.readElementText());
-                if (!declared.isEmpty()) language = declared;
-                break;
-            }
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            const QString name = xml.Name();
+            QString* into = name == u"language"          ? &language
+                            : name == u"title"           ? &title
+                            : name == u"initial-creator" ? &initialCreator
+                            : name == u"creator"         ? &creator
+                                                         : nullptr;
+            if (into == nullptr) continue;
+            const QString value = Collapsed(xml.readElementText());
+            if (!value.isEmpty()) *into = value;
         }
     }
     BookText book;
+    book.metadata.title = Utf8(title);
+    book.metadata.author = Utf8(initialCreator.isEmpty() ? creator : initialCreator);
     book.language = Utf8(language);
     int number = 0;
     for (const Line& line : OdtReader(zip, content, std::move(styles), language).read()) {

@@ -98,6 +98,9 @@ BookText PdfText(const std::string& path) {
     PdfOutline outline = ReadPdfOutline(file.fd());
     book.headings = MatchHeadings(paragraphs, outline.entries);
     book.notes = std::move(outline.notes);
+    // The title and author its Info dictionary gives.
+    book.metadata.title = Utf8(Collapsed(Qstr(utf8Of(document->info_key("Title")))));
+    book.metadata.author = Utf8(Collapsed(Qstr(utf8Of(document->info_key("Author")))));
     return book;
 }
 

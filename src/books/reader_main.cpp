@@ -149,6 +149,9 @@ void writeBook(BookText book, const std::string& text, const std::string& headin
         notes.push_back(note);
     writeFile(text, "\xEF\xBB\xBF" + book.text);
     writeFile(headings, FormatHeadings(book.headings));
+    // What it says of itself goes beside its text.
+    writeFile(MetadataPathOf(text), FormatMetadata(book.metadata));
+    if (!book.cover.empty()) writeFile(CoverPathOf(text), book.cover);
     if (!notesFile.empty()) writeFile(notesFile, noteLines(notes));
     if (!language.empty()) writeFile(language, oneLine(book.language) + "\n");
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "books/book_text.h"
 #include "core/text.h"
 
 namespace quillon {
@@ -63,6 +64,22 @@ Introductions IntroductionsFor(const QString& language) {
     const QString base = language.section(u'-', 0, 0).toLower();
     const auto found = kWords.find(base);
     return found != kWords.end() ? found->second : kWords.at("en");
+}
+
+void KeepCover(BookText& book, std::string bytes) {
+    if (bytes.empty()) return;
+    if (!IsJpegOrPng(bytes)) {
+        book.notes.push_back("its cover picture is not a JPEG or PNG and was left out");
+    } else if (bytes.size() > kMostCoverBytes) {
+        book.notes.push_back("its cover picture is over " + std::to_string(kMostCoverBytes >> 20) +
+                             " MB and was left out");
+    } else {
+        book.cover = std::move(bytes);
+    }
+}
+
+bool IsJpegOrPng(const std::string& bytes) {
+    return bytes.rfind("\xFF\xD8\xFF", 0) == 0 || bytes.rfind("\x89PNG\r\n\x1A\n", 0) == 0;
 }
 
 std::string ExtensionOf(const std::string& path) {

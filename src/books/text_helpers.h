@@ -25,6 +25,9 @@ struct Introductions {
 };
 Introductions IntroductionsFor(const QString& language);
 
+// True for the bytes of a JPEG or a PNG picture.
+bool IsJpegOrPng(const std::string& bytes);
+
 // A path's extension, lower case, with its dot; empty when it has none.
 std::string ExtensionOf(const std::string& path);
 

@@ -284,6 +284,21 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
                           : QJsonValue(QJsonValue::Null);
     line["chapters"] = outcome.status == DocumentStatus::Converted ? QJsonValue(outcome.chapters)
                                                                    : QJsonValue(QJsonValue::Null);
+    // The files written for it, and what its tag took from the document.
+    if (outcome.status == DocumentStatus::Converted) {
+        QJsonObject files;
+        files["audio"] = QString::fromStdString(outcome.mp3);
+        line["files"] = files;
+        QJsonObject metadata;
+        metadata["title"] = textOrNull(outcome.title);
+        metadata["author"] = textOrNull(outcome.author);
+        metadata["language"] = textOrNull(outcome.language);
+        metadata["cover"] = outcome.cover;
+        line["metadata"] = metadata;
+    } else {
+        line["files"] = QJsonValue(QJsonValue::Null);
+        line["metadata"] = QJsonValue(QJsonValue::Null);
+    }
     // JSON strings are Unicode: a name that is not UTF-8 is given byte for byte
     // beside them, so a script can find the file.
     auto bytesOf = [&](const char* field, const std::string& path) {

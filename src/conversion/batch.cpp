@@ -463,6 +463,10 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
                     outcomeOf.note = d.note;
                     outcomeOf.readingNotes = d.readingNotes;
                     outcomeOf.chapters = static_cast<int>(d.chapters.size());
+                    outcomeOf.title = d.metadata.title;
+                    outcomeOf.author = d.metadata.author;
+                    outcomeOf.language = d.language;
+                    outcomeOf.cover = !d.cover.empty();
                 } else {
                     outcomeOf.status = DocumentStatus::Failed;
                     outcomeOf.reason = d.reason;

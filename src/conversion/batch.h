@@ -69,6 +69,11 @@ struct DocumentOutcome {
     // parts its book lists twice), though it was converted.
     std::vector<std::string> readingNotes;
     int chapters = 0;  // the converted MP3's chapters, one per heading
+    // What the converted MP3's tag took from the document itself.
+    std::string title;     // its own title (the album)
+    std::string author;    // its author (the artist)
+    std::string language;  // the language it declares
+    bool cover = false;    // its cover picture is the MP3's front cover
 };
 
 struct BatchOutcome {

@@ -39,8 +39,9 @@ bool FinishDocument(DocumentWork& d, Services& services, const StopSignal& stop,
                                       ? d.chapters[c + 1].startMs
                                       : ChapterMilliseconds(d.appendedSeconds);
         }
-        d.fail(
-            TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName, d.chapters));
+        const Mp3Book book{d.metadata.title, d.metadata.author, d.language, d.cover};
+        d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName, d.chapters,
+                      book));
     }
     // The tag goes in front of the audio, and a write that fails half-way
     // (a full disk) can pass unseen: the tagged file is checked again.

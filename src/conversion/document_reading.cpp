@@ -77,6 +77,8 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         DeleteFileQuietly(HeadingsPathOf(text));
         DeleteFileQuietly(NotesPathOf(text));
         DeleteFileQuietly(LanguagePathOf(text));
+        DeleteFileQuietly(MetadataPathOf(text));
+        DeleteFileQuietly(CoverPathOf(text));
         std::string extraction;
         with.trap.step(136, [&] {
             extraction = ExtractText(d.path, text, with.services, WordRun{with.run, with.stop});
@@ -105,7 +107,18 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         DeleteFileQuietly(HeadingsPathOf(text));
         d.readingNotes = ReadNotes(NotesPathOf(text));
         DeleteFileQuietly(NotesPathOf(text));
+        d.language = ReadDeclaredLanguage(LanguagePathOf(text));
         DeleteFileQuietly(LanguagePathOf(text));
+        d.metadata = ReadMetadata(MetadataPathOf(text));
+        DeleteFileQuietly(MetadataPathOf(text));
+        try {
+            // The reader kept it only as a JPEG or PNG of at most kMostCoverBytes.
+            d.cover =
+                InputFile(CoverPathOf(text), "the cover", kMostCoverBytes, InputFile::Links::Refuse)
+                    .ReadAll();
+        } catch (const Failure&) {
+        }
+        DeleteFileQuietly(CoverPathOf(text));
     }
     int chunks = 0;
     if (going()) {

@@ -10,6 +10,7 @@
 #include "conversion/output_file.h"
 #include "conversion/pieces.h"
 #include "conversion/progress.h"
+#include "core/headings_list.h"
 #include "speech/speech_worker.h"
 
 namespace quillon {
@@ -38,6 +39,9 @@ struct DocumentWork {
     std::map<int, std::string> encoded;   // MP3s waiting for an earlier piece
     double seconds = 0;
     std::map<int, std::string> headings;   // its text's heading lines and their titles
+    BookMetadata metadata;                 // its own title and author, where it gives them
+    std::string language;                  // the language it declares, where it does
+    std::string cover;                     // its cover picture (JPEG or PNG), where it has one
     int chunkLine = 0;                     // the text's line the chunk being read begins with
     std::string heading;                   // a heading whose piece is still to be spoken
     std::map<int, std::string> chapterAt;  // the piece each chapter begins with

@@ -1,5 +1,6 @@
 #include "conversion/mp3_tag.h"
 
+#include <taglib/attachedpictureframe.h>
 #include <taglib/chapterframe.h>
 #include <taglib/id3v2frame.h>
 #include <taglib/id3v2tag.h>
@@ -9,6 +10,7 @@
 #include <taglib/tfilestream.h>
 #include <unistd.h>
 
+#include <QLocale>
 #include <QString>
 #include <cerrno>
 #include <cstring>
@@ -43,8 +45,15 @@ std::string ChapterTitle(const std::string& heading, int number) {
     return cut + ellipsis;
 }
 
+std::string Iso639Part2(const std::string& languageTag) {
+    QString tag = QString::fromStdString(languageTag).replace(u'_', u'-');
+    const QLocale::Language language = QLocale::codeToLanguage(tag.section(u'-', 0, 0));
+    if (language == QLocale::AnyLanguage || language == QLocale::C) return "";
+    return QLocale::languageToCode(language, QLocale::ISO639Part2).toStdString();
+}
+
 std::string TagMp3(int fd, const std::string& title, const std::string& voice,
-                   const std::vector<Mp3Chapter>& chapters) {
+                   const std::vector<Mp3Chapter>& chapters, const Mp3Book& book) {
     // TagLib closes the descriptor it is given, so it gets a copy. Working on the
     // descriptor, never the path, means nothing planted under the name is touched.
     const int copy = ::dup(fd);
@@ -67,6 +76,21 @@ std::string TagMp3(int fd, const std::string& title, const std::string& voice,
         frame->setDescription("Voice");
         frame->setText(spoken);
         tag->addFrame(frame);
+    }
+    if (!book.album.empty()) tag->setAlbum(TagLib::String(book.album, TagLib::String::UTF8));
+    if (!book.artist.empty()) tag->setArtist(TagLib::String(book.artist, TagLib::String::UTF8));
+    if (const std::string code = Iso639Part2(book.language); !code.empty()) {
+        auto* language = new TagLib::ID3v2::TextIdentificationFrame("TLAN", TagLib::String::UTF8);
+        language->setText(TagLib::String(code, TagLib::String::UTF8));
+        tag->addFrame(language);
+    }
+    if (!book.cover.empty()) {
+        auto* picture = new TagLib::ID3v2::AttachedPictureFrame;
+        picture->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+        picture->setMimeType(book.cover.rfind("\x89PNG", 0) == 0 ? "image/png" : "image/jpeg");
+        picture->setPicture(
+            TagLib::ByteVector(book.cover.data(), static_cast<unsigned>(book.cover.size())));
+        tag->addFrame(picture);
     }
     if (!chapters.empty()) {
         auto* toc = new TagLib::ID3v2::TableOfContentsFrame("toc");

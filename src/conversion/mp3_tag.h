@@ -19,8 +19,21 @@ struct Mp3Chapter {
 inline unsigned ChapterMilliseconds(double seconds) {
     return static_cast<unsigned>(std::llround(seconds * 1000));
 }
+// What the document says of itself, for the tag: its title as the album (the
+// title frame keeps the document's name), its author as the artist, the
+// language it declares ("de-AT", as TLAN's ISO 639-2 code, "ger"), and its cover
+// (JPEG or PNG) as the front cover picture. Each is left out when empty.
+struct Mp3Book {
+    std::string album;
+    std::string artist;
+    std::string language;
+    std::string cover;
+};
 std::string TagMp3(int fd, const std::string& title, const std::string& voice,
-                   const std::vector<Mp3Chapter>& chapters = {});
+                   const std::vector<Mp3Chapter>& chapters = {}, const Mp3Book& book = {});
+
+// A language tag's ISO 639-2 code ("de-AT" -> "ger"); empty when it has none.
+std::string Iso639Part2(const std::string& languageTag);
 
 // A heading's words as a chapter's title: control and invisible format
 // characters (bidirectional overrides, zero-width marks) left out, white space

@@ -87,6 +87,42 @@ std::string ReadDeclaredLanguage(const std::string& path) {
     return tag;
 }
 
+std::string MetadataPathOf(const std::string& textPath) {
+    return textPath + ".metadata";
+}
+
+std::string CoverPathOf(const std::string& textPath) {
+    return textPath + ".cover";
+}
+
+std::string FormatMetadata(const BookMetadata& metadata) {
+    std::string lines;
+    if (!metadata.title.empty()) lines += "title\t" + oneLine(metadata.title) + "\n";
+    if (!metadata.author.empty()) lines += "author\t" + oneLine(metadata.author) + "\n";
+    return lines;
+}
+
+BookMetadata ReadMetadata(const std::string& path) {
+    BookMetadata metadata;
+    std::string text;
+    try {
+        text =
+            InputFile(path, "the metadata", 64 * 1024, InputFile::Links::Refuse).Read(0, 64 * 1024);
+    } catch (const Failure&) {
+        return metadata;
+    }
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const std::string key = line.substr(0, tab), value = line.substr(tab + 1);
+        if (key == "title") metadata.title = value;
+        if (key == "author") metadata.author = value;
+    }
+    return metadata;
+}
+
 std::vector<std::string> ReadNotes(const std::string& path) {
     std::vector<std::string> notes;
     std::istringstream in = listBytes(path);

@@ -37,6 +37,20 @@ std::string LanguagePathOf(const std::string& textPath);
 // What that file says; empty when there is none of ours or it says nothing usable.
 std::string ReadDeclaredLanguage(const std::string& path);
 
+// And what the document says of itself: its title and author, as lines
+// "title\t…" and "author\t…", and its cover picture's bytes (JPEG or PNG).
+struct BookMetadata {
+    std::string title;
+    std::string author;
+};
+std::string MetadataPathOf(const std::string& textPath);
+std::string CoverPathOf(const std::string& textPath);
+std::string FormatMetadata(const BookMetadata& metadata);
+// What that file says; nothing when there is none of ours.
+BookMetadata ReadMetadata(const std::string& path);
+// The largest cover kept: a bigger one is left out, with a note.
+inline constexpr size_t kMostCoverBytes = 1 << 20;
+
 // The notes, at most a few dozen; none when there is no such file of ours.
 std::vector<std::string> ReadNotes(const std::string& path);
 

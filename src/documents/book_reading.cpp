@@ -32,8 +32,9 @@ fs::path ReadSavedText(const fs::path& saved, const fs::path& run, WordStarts& s
                        const StopSignal& stop) {
     const fs::path text = fs::path(saved).replace_extension(".txt");
     std::error_code ec;
-    for (const auto& path : {text.string(), HeadingsPathOf(text.string()),
-                             NotesPathOf(text.string()), LanguagePathOf(text.string())})
+    for (const auto& path :
+         {text.string(), HeadingsPathOf(text.string()), NotesPathOf(text.string()),
+          LanguagePathOf(text.string()), MetadataPathOf(text.string()), CoverPathOf(text.string())})
         fs::remove(path, ec);
     try {
         RunBookReader(saved.string(), run, {"--word-texts", "--", saved.string()}, starts, stop);
@@ -52,7 +53,8 @@ fs::path ReadSavedText(const fs::path& saved, const fs::path& run, WordStarts& s
 
 void MoveBesideFiles(const std::string& from, const std::string& to) {
     std::error_code ec;
-    for (const auto& besideOf : {HeadingsPathOf, NotesPathOf, LanguagePathOf}) {
+    for (const auto& besideOf :
+         {HeadingsPathOf, NotesPathOf, LanguagePathOf, MetadataPathOf, CoverPathOf}) {
         const std::string beside = besideOf(to);
         fs::remove(beside, ec);
         if (fs::exists(fs::symlink_status(besideOf(from), ec)))

@@ -26,7 +26,8 @@ std::filesystem::path ReadSavedText(const std::filesystem::path& saved,
                                     const std::filesystem::path& run, WordStarts& starts,
                                     const StopSignal& stop);
 
-// The files that go with a text (its headings, notes and language) moved
+// The files that go with a text (its headings, notes, language, metadata and
+// cover) moved
 // beside another name for it; an earlier text's never stand in for them.
 void MoveBesideFiles(const std::string& from, const std::string& to);
 
