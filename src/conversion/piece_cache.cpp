@@ -142,13 +142,17 @@ std::string PieceCache::entryPath(const std::string& key) const {
 
 bool PieceCache::ready() const {
     if (folder_.empty() || limit_ == 0) return false;
-    std::error_code ec;
-    fs::create_directories(fs::path(folder_).parent_path(), ec);
-    return privateFolder(folder_);
+    // Settled once: entries are read only from a folder no one else can write to.
+    if (!ready_) {
+        std::error_code ec;
+        fs::create_directories(fs::path(folder_).parent_path(), ec);
+        ready_ = privateFolder(folder_);
+    }
+    return *ready_;
 }
 
 std::optional<double> PieceCache::Fetch(const std::string& key, const std::string& mp3Path) const {
-    if (folder_.empty() || limit_ == 0 || key.size() < 2) return std::nullopt;
+    if (key.size() < 2 || !ready()) return std::nullopt;
     const std::string path = entryPath(key);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;

@@ -47,6 +47,7 @@ class PieceCache {
     bool ready() const;
 
     std::string folder_;
+    mutable std::optional<bool> ready_;  // the folder is a private one of ours
     std::uintmax_t limit_;
     std::string encoder_;
     std::string speech_;

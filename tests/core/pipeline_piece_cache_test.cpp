@@ -100,6 +100,21 @@ TEST(PieceCache, ADamagedEntryIsNeverGivenBackAndGoes) {
     }
 }
 
+TEST(PieceCache, AFolderPlantedAsALinkIsNeitherReadNorWritten) {
+    test::TempDir dir;
+    const SpeechRequest speech{"gmw/en", 100, 0};
+    const std::string mp3 = dir.write("piece.mp3", std::string(3000, 'z'));
+    // Entries someone else put where the link leads: never taken for ours.
+    const PieceCache elsewhere(dir.file("elsewhere"), 1 << 20, "lame", "espeak-ng");
+    const std::string key = elsewhere.KeyOf(speech, "planted");
+    elsewhere.Store(key, mp3, 1.0);
+    fs::create_directory_symlink(dir.file("elsewhere"), dir.file("cache"));
+    const PieceCache cache(dir.file("cache"), 1 << 20, "lame", "espeak-ng");
+    EXPECT_FALSE(cache.Fetch(key, dir.file("out.mp3")));
+    cache.Store(cache.KeyOf(speech, "mine"), mp3, 1.0);
+    EXPECT_EQ(entriesIn(dir.file("elsewhere")).size(), 1u);
+}
+
 TEST(PieceCache, TrimmingDropsTheLeastRecentlyUsedEntriesFirst) {
     test::TempDir dir;
     const std::string folder = dir.file("cache");

@@ -10,6 +10,7 @@
 
 #include "book_fixtures.h"
 #include "books/book_text.h"
+#include "books/markdown.h"
 #include "core/failure.h"
 #include "core/text.h"
 
@@ -416,6 +417,27 @@ TEST(PdfText, FailsAPdfOfPageImagesOrWithAPasswordOrThatIsNoPdf) {
     };
     for (const auto& [pdf, reason] : cases)
         EXPECT_EQ(failureOf([&] { PdfText(pdf); }), reason) << pdf;
+}
+
+TEST(BookMetadata, APdfsInfoAndAMarkdownFilesFirstHeadingNameTheBook) {
+    test::TempDir dir;
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Words of the only page.) Tj ET";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+        "/Resources << /Font << /F1 3 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Title (A Field Guide to  Rivers) /Author (C. D. Map\\(p\\)er) >>"};
+    const BookText pdf = PdfText(dir.write("guide.pdf", test::PdfOfObjects(objects, 6)));
+    EXPECT_EQ(pdf.metadata.title, "A Field Guide to Rivers");
+    EXPECT_EQ(pdf.metadata.author, "C. D. Map(p)er");
+
+    const BookText md = MarkdownFileText(
+        dir.write("notes.md", "Some words first.\n\n# The First Heading\n\nText.\n"));
+    EXPECT_EQ(md.metadata.title, "The First Heading");
+    EXPECT_EQ(md.metadata.author, "");
 }
 
 TEST(PdfLines, JoinAHyphenatedWordAndKeepAHyphenThatBelongsToIt) {

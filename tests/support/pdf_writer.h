@@ -7,8 +7,9 @@
 namespace quillon::test {
 
 // A PDF file of its objects, object k + 1 being objects[k] (the catalog first),
-// with the cross-reference table and trailer readers look for.
-inline std::string PdfOfObjects(const std::vector<std::string>& objects) {
+// with the cross-reference table and trailer readers look for; `info`, when
+// given, is the number of its Info dictionary's object.
+inline std::string PdfOfObjects(const std::vector<std::string>& objects, size_t info = 0) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t k = 0; k < objects.size(); ++k) {
@@ -22,8 +23,9 @@ inline std::string PdfOfObjects(const std::vector<std::string>& objects) {
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
         pdf += entry;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" +
+           (info > 0 ? " /Info " + std::to_string(info) + " 0 R" : std::string()) +
+           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 
