@@ -2,7 +2,8 @@
 
 // conversion/: a batch from documents to MP3s: reading and finishing each
 // document, pronunciations, chunks and pieces, speech workers, encoders, the
-// output file, the MP3 check and tag, progress and the report's wording.
+// piece cache, the output file, the MP3 check and tag, progress and the
+// report's wording.
 // Uses core, system, settings, speech and documents.
 
 #include <chrono>
