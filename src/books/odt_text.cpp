@@ -23,13 +23,27 @@ struct StyleFacts {
     std::optional<bool> hidden;  // text:display="none", when the style says
 };
 
-using Styles = std::map<QString, StyleFacts>;
+// How a list level numbers its items: "1", "a", "A", "i", "I", or none (a
+// bullet, or a number format of nothing).
+struct LevelNumbering {
+    QString format;
+    QString prefix, suffix;
+    int start = 1;
+    int displayLevels = 1;
+};
+
+struct Styles {
+    std::map<QString, StyleFacts> text;
+    std::map<QString, std::map<int, LevelNumbering>> lists;
+    std::map<QString, QString> paragraphLists;  // a paragraph style's list style
+};
 
 // Named styles (styles.xml) and automatic ones (content.xml) share one table:
 // a paragraph's or span's style-name finds either.
 void readStyles(const std::string& bytes, Styles& styles, QString& language) {
     XmlReader xml(bytes);
     StyleFacts* style = nullptr;
+    std::map<int, LevelNumbering>* list = nullptr;
     bool defaultParagraph = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -38,11 +52,26 @@ void readStyles(const std::string& bytes, Styles& styles, QString& language) {
             style = nullptr;
             defaultParagraph = false;
         }
+        if (token == QXmlStreamReader::EndElement && xml.Name() == u"list-style") list = nullptr;
         if (token != QXmlStreamReader::StartElement) continue;
         const QString name = xml.Name();
-        if (name == u"style" && xml.namespaceUri().endsWith(u":style:1.0")) {
-            style = &styles[xml.Attribute(u"name")];
+        if (name == u"list-style") {
+            list = &styles.lists[xml.Attribute(u"name")];
+        } else if (list != nullptr &&
+                   (name == u"list-level-style-number" || name == u"list-level-style-bullet")) {
+            LevelNumbering& level = (*list)[std::max(1, xml.Attribute(u"level").toInt())];
+            if (name == u"list-level-style-number") {
+                level.format = xml.Attribute(u"num-format");
+                level.prefix = xml.Attribute(u"num-prefix");
+                level.suffix = xml.Attribute(u"num-suffix");
+                level.start = std::max(1, xml.Attribute(u"start-value").toInt());
+                level.displayLevels = std::max(1, xml.Attribute(u"display-levels").toInt());
+            }
+        } else if (name == u"style" && xml.namespaceUri().endsWith(u":style:1.0")) {
+            style = &styles.text[xml.Attribute(u"name")];
             style->parent = xml.Attribute(u"parent-style-name");
+            const QString own = xml.Attribute(u"list-style-name");
+            if (!own.isEmpty()) styles.paragraphLists[xml.Attribute(u"name")] = own;
         } else if (name == u"default-style") {
             defaultParagraph = xml.Attribute(u"family") == u"paragraph";
         } else if (name == u"text-properties") {
@@ -60,7 +89,30 @@ void readStyles(const std::string& bytes, Styles& styles, QString& language) {
     }
 }
 
-bool hiddenStyle(const Styles& styles, QString name) {
+// "1", "b", "III": a number as a list level writes it.
+QString numberIn(int number, const QString& format) {
+    if (format == u"1") return QString::number(number);
+    if ((format == u"a" || format == u"A") && number > 0) {
+        QString letters;
+        for (int n = number; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'a' + (n - 1) % 26));
+        return format == u"A" ? letters.toUpper() : letters;
+    }
+    if ((format == u"i" || format == u"I") && number > 0 && number < 4000) {
+        static const std::pair<int, const char*> kRoman[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+        QString roman;
+        int n = number;
+        for (const auto& [value, letters] : kRoman) {
+            for (; n >= value; n -= value) roman += QLatin1String(letters);
+        }
+        return format == u"I" ? roman.toUpper() : roman;
+    }
+    return {};
+}
+
+bool hiddenStyle(const Styles& all, QString name) {
+    const auto& styles = all.text;
     for (int step = 0; step < 16 && !name.isEmpty(); ++step) {
         const auto found = styles.find(name);
         if (found == styles.end()) return false;
@@ -198,9 +250,75 @@ class OdtReader {
         } else if (isDrawing(name)) {
             QString ignored;
             drawing(ignored, out);
+        } else if (name == u"list") {
+            list(out);
+        } else if (name == u"list-item" || name == u"list-header") {
+            listItem(out, name == u"list-item");
         } else {
-            blocks(out);  // tables, lists, sections, indexes: their paragraphs
+            blocks(out);  // tables, sections, indexes: their paragraphs
         }
+    }
+
+    // A list's items are numbered as the plain text numbers them ("2.", "b)"):
+    // by their list style's level, continuing a list that says so.
+    void list(std::vector<Line>& out) {
+        QString style = xml_.Attribute(u"style-name");
+        if (style.isEmpty() && !lists_.empty()) style = lists_.back().style;
+        const bool continues = xml_.Attribute(u"continue-numbering") == u"true" ||
+                               !xml_.Attribute(u"continue-list").isEmpty();
+        if (lists_.empty() && !continues) counters_[style].clear();
+        lists_.push_back({style, static_cast<int>(lists_.size()) + 1});
+        blocks(out);
+        lists_.pop_back();
+    }
+
+    void listItem(std::vector<Line>& out, bool numbered) {
+        QString label;
+        if (numbered && !lists_.empty()) {
+            const OpenList& open = lists_.back();
+            std::map<int, int>& counters = counters_[open.style];
+            counters.erase(counters.upper_bound(open.level), counters.end());
+            const int given = xml_.Attribute(u"start-value").toInt();
+            int& number = counters[open.level];
+            number = given > 0     ? given
+                     : number == 0 ? levelOf(open.style, open.level).start
+                                   : number + 1;
+            label = labelOf(open.style, open.level, counters);
+        }
+        // Its first paragraph carries the label; the word processor may have written it.
+        while (!xml_.atEnd()) {
+            const auto token = xml_.readNext();
+            if (token == QXmlStreamReader::EndElement) break;
+            if (token != QXmlStreamReader::StartElement) continue;
+            if (xml_.Name() == u"number") {
+                label = Collapsed(xml_.readElementText(QXmlStreamReader::IncludeChildElements));
+                continue;
+            }
+            label_ = label;
+            block(out);
+            label.clear();
+            label_.clear();
+        }
+    }
+
+    LevelNumbering levelOf(const QString& style, int level) const {
+        const auto list = styles_.lists.find(style);
+        if (list == styles_.lists.end()) return {};
+        const auto found = list->second.find(level);
+        return found != list->second.end() ? found->second : LevelNumbering{};
+    }
+
+    QString labelOf(const QString& style, int level, const std::map<int, int>& counters) const {
+        const LevelNumbering own = levelOf(style, level);
+        if (numberIn(1, own.format).isEmpty()) return {};
+        QStringList numbers;
+        for (int l = std::max(1, level - own.displayLevels + 1); l <= level; ++l) {
+            const auto counted = counters.find(l);
+            const QString number =
+                numberIn(counted != counters.end() ? counted->second : 1, levelOf(style, l).format);
+            if (!number.isEmpty()) numbers.push_back(number);
+        }
+        return own.prefix + numbers.join(u'.') + own.suffix;
     }
 
     static bool skipsWhole(const QString& name) {
@@ -223,7 +341,8 @@ class OdtReader {
 
     void paragraph(std::vector<Line>& out, int level) {
         bool hidden = hiddenStyle(styles_, xml_.Attribute(u"style-name"));
-        QString text;
+        QString text = label_.isEmpty() ? QString() : label_ + u' ';
+        label_.clear();
         std::vector<Line> after;
         inlines(text, after, hidden, &hidden);
         if (!hidden) {
@@ -359,9 +478,17 @@ class OdtReader {
         if (!words.isEmpty()) text += u' ' + words + u' ';
     }
 
+    struct OpenList {
+        QString style;
+        int level = 1;
+    };
+
     Archive& zip_;
     XmlReader xml_;
     Styles styles_;
+    std::vector<OpenList> lists_;
+    std::map<QString, std::map<int, int>> counters_;  // each list style's numbers by level
+    QString label_;  // the list label of the paragraph about to be read
     Introductions words_;
     std::vector<Line> endnotes_;
 };

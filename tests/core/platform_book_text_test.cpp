@@ -662,6 +662,43 @@ TEST(BookHeadings, MatchATitleAfterALabelOrRunOnIntoItsParagraphButNotAContentsE
                          {4, "1 Introduction"}, {6, "Methods"}, {7, "IV. Results"}}));
 }
 
+TEST(OdtText, NumbersListItemsAsThePlainTextDoes) {
+    test::TempDir dir;
+    const std::string content =
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:automatic-styles>"
+        "<text:list-style style:name=\"L1\">"
+        "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
+        "style:num-suffix=\".\"/>"
+        "<text:list-level-style-number text:level=\"2\" style:num-format=\"a\" "
+        "style:num-suffix=\")\"/>"
+        "<text:list-level-style-number text:level=\"3\" style:num-format=\"i\" "
+        "text:display-levels=\"3\"/></text:list-style>"
+        "<text:list-style style:name=\"L2\"><text:list-level-style-bullet text:level=\"1\" "
+        "text:bullet-char=\"\u2022\"/></text:list-style>"
+        "</office:automatic-styles><office:body><office:text>"
+        "<text:list text:style-name=\"L1\"><text:list-item><text:p>First</text:p></text:list-item>"
+        "<text:list-item><text:p>Second</text:p><text:list><text:list-item><text:p>Inner one"
+        "</text:p></text:list-item><text:list-item><text:p>Inner two</text:p><text:list>"
+        "<text:list-item><text:p>Deepest</text:p></text:list-item></text:list></text:list-item>"
+        "</text:list></text:list-item></text:list>"
+        "<text:p>Between the lists.</text:p>"
+        "<text:list text:style-name=\"L1\" text:continue-numbering=\"true\"><text:list-item>"
+        "<text:p>Third</text:p></text:list-item></text:list>"
+        "<text:list text:style-name=\"L1\"><text:list-item text:start-value=\"7\"><text:p>Seventh"
+        "</text:p></text:list-item></text:list>"
+        "<text:list text:style-name=\"L2\"><text:list-item><text:p>A bullet</text:p>"
+        "</text:list-item></text:list></office:text></office:body></office:document-content>";
+    const std::string odt = dir.file("lists.odt");
+    test::WriteZip(
+        odt, {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", content}});
+    EXPECT_EQ(OdtText(odt).text,
+              "1. First\n2. Second\na) Inner one\nb) Inner two\n2.b.i Deepest\n"
+              "Between the lists.\n3. Third\n7. Seventh\nA bullet\n");
+}
+
 TEST(OdtText, ReadsHeadingsWithTheirLabelsOnTheirOwnLinesAndTheirNotesAfterThem) {
     test::TempDir dir;
     const std::string content =
