@@ -36,6 +36,7 @@ struct Styles {
     std::map<QString, StyleFacts> text;
     std::map<QString, std::map<int, LevelNumbering>> lists;
     std::map<QString, QString> paragraphLists;  // a paragraph style's list style
+    std::map<int, LevelNumbering> outline;      // how headings are numbered, by level
 };
 
 // Named styles (styles.xml) and automatic ones (content.xml) share one table:
@@ -52,15 +53,20 @@ void readStyles(const std::string& bytes, Styles& styles, QString& language) {
             style = nullptr;
             defaultParagraph = false;
         }
-        if (token == QXmlStreamReader::EndElement && xml.Name() == u"list-style") list = nullptr;
+        if (token == QXmlStreamReader::EndElement &&
+            (xml.Name() == u"list-style" || xml.Name() == u"outline-style"))
+            list = nullptr;
         if (token != QXmlStreamReader::StartElement) continue;
         const QString name = xml.Name();
         if (name == u"list-style") {
             list = &styles.lists[xml.Attribute(u"name")];
+        } else if (name == u"outline-style") {
+            list = &styles.outline;
         } else if (list != nullptr &&
-                   (name == u"list-level-style-number" || name == u"list-level-style-bullet")) {
+                   (name == u"list-level-style-number" || name == u"list-level-style-bullet" ||
+                    name == u"outline-level-style")) {
             LevelNumbering& level = (*list)[std::max(1, xml.Attribute(u"level").toInt())];
-            if (name == u"list-level-style-number") {
+            if (name != u"list-level-style-bullet") {
                 level.format = xml.Attribute(u"num-format");
                 level.prefix = xml.Attribute(u"num-prefix");
                 level.suffix = xml.Attribute(u"num-suffix");
@@ -301,6 +307,24 @@ class OdtReader {
         }
     }
 
+    QString nextOutlineLabel(int level) {
+        outlineCounters_.erase(outlineCounters_.upper_bound(level), outlineCounters_.end());
+        const auto own = styles_.outline.find(level);
+        const LevelNumbering format = own != styles_.outline.end() ? own->second : LevelNumbering{};
+        int& number = outlineCounters_[level];
+        number = number == 0 ? format.start : number + 1;
+        if (numberIn(1, format.format).isEmpty()) return {};
+        QStringList numbers;
+        for (int l = std::max(1, level - format.displayLevels + 1); l <= level; ++l) {
+            const auto upper = styles_.outline.find(l);
+            const auto counted = outlineCounters_.find(l);
+            numbers.push_back(numberIn(
+                counted != outlineCounters_.end() ? counted->second : 1,
+                upper != styles_.outline.end() ? upper->second.format : QStringLiteral("1")));
+        }
+        return format.prefix + numbers.join(u'.') + format.suffix;
+    }
+
     LevelNumbering levelOf(const QString& style, int level) const {
         const auto list = styles_.lists.find(style);
         if (list == styles_.lists.end()) return {};
@@ -341,10 +365,17 @@ class OdtReader {
 
     void paragraph(std::vector<Line>& out, int level) {
         bool hidden = hiddenStyle(styles_, xml_.Attribute(u"style-name"));
+        // A heading outside a list is numbered by the outline ("2.1 Scope"),
+        // unless the word processor wrote its number in it.
+        QString outlineLabel;
+        if (level > 0 && label_.isEmpty() && xml_.Attribute(u"is-list-header") != u"true")
+            outlineLabel = nextOutlineLabel(level);
         QString text = label_.isEmpty() ? QString() : label_ + u' ';
         label_.clear();
+        numbered_ = false;
         std::vector<Line> after;
         inlines(text, after, hidden, &hidden);
+        if (!outlineLabel.isEmpty() && !numbered_) text.prepend(outlineLabel + u' ');
         if (!hidden) {
             // A line break within a paragraph is a line of its own, as the plain text has it.
             const QStringList parts = text.split(u'\n');
@@ -381,6 +412,7 @@ class OdtReader {
                 // A list's or heading's label ("2.1", "Chapter 3") stands apart from its words.
                 const QString label = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
                 if (!hidden) text += label + u' ';
+                numbered_ = true;
             } else if (name == u"hidden-paragraph") {
                 if (xml_.Attribute(u"is-hidden") == u"true" && paragraphHidden != nullptr)
                     *paragraphHidden = true;
@@ -488,7 +520,9 @@ class OdtReader {
     Styles styles_;
     std::vector<OpenList> lists_;
     std::map<QString, std::map<int, int>> counters_;  // each list style's numbers by level
-    QString label_;  // the list label of the paragraph about to be read
+    QString label_;                       // the list label of the paragraph about to be read
+    bool numbered_ = false;               // the paragraph being read wrote its own number
+    std::map<int, int> outlineCounters_;  // the headings' numbers by level
     Introductions words_;
     std::vector<Line> endnotes_;
 };

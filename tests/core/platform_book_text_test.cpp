@@ -699,6 +699,45 @@ TEST(OdtText, NumbersListItemsAsThePlainTextDoes) {
               "Between the lists.\n3. Third\n7. Seventh\nA bullet\n");
 }
 
+TEST(OdtText, NumbersHeadingsByTheOutlineAsThePlainTextDoes) {
+    test::TempDir dir;
+    const std::string ns =
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+    const std::string styles =
+        "<office:document-styles " + ns +
+        "><office:styles><text:outline-style style:name=\"O\">"
+        "<text:outline-level-style text:level=\"1\" style:num-format=\"1\" "
+        "style:num-suffix=\".\"/><text:outline-level-style text:level=\"2\" "
+        "style:num-format=\"1\" text:display-levels=\"2\"/><text:outline-level-style "
+        "text:level=\"3\" style:num-format=\"\"/></text:outline-style></office:styles>"
+        "</office:document-styles>";
+    const std::string content =
+        "<office:document-content " + ns +
+        "><office:body><office:text>"
+        "<text:p>Before any heading.</text:p>"
+        "<text:h text:outline-level=\"1\">Introduction</text:h><text:p>Body.</text:p>"
+        "<text:h text:outline-level=\"2\">Scope</text:h>"
+        "<text:h text:outline-level=\"3\">Unnumbered</text:h>"
+        "<text:h text:outline-level=\"1\"><text:number>II.</text:number>Own number</text:h>"
+        "<text:h text:outline-level=\"1\">Methods</text:h>"
+        "</office:text></office:body></office:document-content>";
+    const std::string odt = dir.file("outline.odt");
+    test::WriteZip(odt, {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                         {"styles.xml", styles},
+                         {"content.xml", content}});
+    const BookText book = OdtText(odt);
+    EXPECT_EQ(book.text,
+              "Before any heading.\n1. Introduction\nBody.\n1.1 Scope\nUnnumbered\n"
+              "II. Own number\n3. Methods\n");
+    EXPECT_EQ(placed(book.headings), (Placed{{1, "1. Introduction"},
+                                             {3, "1.1 Scope"},
+                                             {4, "Unnumbered"},
+                                             {5, "II. Own number"},
+                                             {6, "3. Methods"}}));
+}
+
 TEST(OdtText, ReadsHeadingsWithTheirLabelsOnTheirOwnLinesAndTheirNotesAfterThem) {
     test::TempDir dir;
     const std::string content =
