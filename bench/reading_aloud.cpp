@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "conversion/chunking.h"
-#include "core/book_reader_protocol.h"
+#include "build_tree.h"
 #include "core/stop.h"
-#include "documents/book_reader.h"
 #include "documents/libreoffice_word.h"
 #include "support/feature_documents.h"
 #include "system/posix_process.h"
@@ -133,10 +132,7 @@ std::string pandocText(ProcessRunner& runner, const std::string& document, const
 }  // namespace
 
 int main() {
-    // Run from the build tree, where the book reader sits beside the programs.
-    SetBookReaderForTesting(
-        (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / kBookReaderName)
-            .string());
+    UseBuildTreePrograms();
     if (FindProgram("pandoc").empty()) {
         std::printf("reading aloud: pandoc is not installed; not measured\n");
         return 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "build_tree.h"
 #include "core/stop.h"
 #include "documents/libreoffice_word.h"
 #include "system/posix_process.h"
@@ -63,6 +64,7 @@ void runAndWait(quillon::ProcessRunner& runner, const quillon::Invocation& invoc
 }  // namespace
 
 int main() {
+    UseBuildTreePrograms();
     const fs::path work =
         fs::temp_directory_path() / ("quillon-bench-sandbox-" + std::to_string(::getpid()));
     fs::remove_all(work);
