@@ -76,6 +76,18 @@ QString withoutLabel(const QString& folded) {
     static const QRegularExpression kLabel(QStringLiteral(
         "^(?:(?:chapter|section|part|book|appendix|chapitre|kapitel|cap[i\u00ed]tulo|capitolo|"
         "hoofdstuk)\\s+(?:\\d+|[ivxlcdm]+)[.:)]?|\\d+(?:\\.\\d+)*[.):]?|[ivxlcdm]+[.):])\\s+"));
+    // Only a number, a label word, or a roman number and its mark start a label.
+    static const QStringList kWords = {"chapter ",       "section ",  "part ",     "book ",
+                                       "appendix ",      "chapitre ", "kapitel ",  "capitulo ",
+                                       "cap\u00edtulo ", "capitolo ", "hoofdstuk "};
+    qsizetype roman = 0;
+    while (roman < folded.size() && QStringLiteral("ivxlcdm").contains(folded[roman])) ++roman;
+    const bool mayBe =
+        (!folded.isEmpty() && folded[0].isDigit()) ||
+        (roman > 0 && roman < folded.size() && QStringLiteral(".):").contains(folded[roman])) ||
+        std::any_of(kWords.begin(), kWords.end(),
+                    [&](const QString& word) { return folded.startsWith(word); });
+    if (!mayBe) return folded;
     const auto match = kLabel.match(folded);
     return match.hasMatch() ? folded.mid(match.capturedLength()) : folded;
 }
@@ -168,6 +180,9 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
         size_t pages = 0, first = SIZE_MAX, last = 0;
         bool oneSide = true;
     };
+    // Which pages a count has seen, by the count's own mark: one table for all.
+    std::vector<size_t> stamp(pages.size(), SIZE_MAX);
+    size_t counting = 0;
     for (auto& [key, candidates] : byText) {
         if (candidates.size() < 3) continue;
         // By height on the page, so the lines near one are a run found by halving;
@@ -176,20 +191,20 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& a, const Candidate& b) { return a.y < b.y; });
         std::map<std::pair<double, double>, Near> pagesNear;
-        std::vector<size_t> stamp(pages.size(), SIZE_MAX);
         for (size_t k = 0; k < candidates.size(); ++k) {
             const Candidate& c = candidates[k];
             if (c.body) continue;
             auto [at, added] = pagesNear.emplace(std::make_pair(c.y, c.height), Near{});
             Near& near = at->second;
             if (added) {
+                ++counting;
                 const auto from =
                     std::lower_bound(candidates.begin(), candidates.end(), c.y - c.height,
                                      [](const Candidate& a, double y) { return a.y < y; });
                 for (auto other = from; other != candidates.end() && other->y <= c.y + c.height;
                      ++other) {
-                    if (stamp[other->page] != k) ++near.pages;
-                    stamp[other->page] = k;
+                    if (stamp[other->page] != counting) ++near.pages;
+                    stamp[other->page] = counting;
                     near.oneSide = near.oneSide && other->page % 2 == c.page % 2;
                     near.first = std::min(near.first, other->page);
                     near.last = std::max(near.last, other->page);
@@ -305,21 +320,29 @@ std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
     // lines are found by their first word without the label.
     std::map<QString, std::vector<size_t>> places;
     std::map<QString, std::vector<size_t>> byFirstWord;
-    std::vector<QString> bare(lines.size());
+    std::vector<QString> bare;
     const size_t most = 2 * longest + 32;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        const bool whole = lines[k].size() <= most;
-        const QString folded =
-            Collapsed(Qstr(whole ? lines[k] : lines[k].substr(0, Utf8CharStart(lines[k], most))))
-                .toCaseFolded();
-        if (whole) places[folded].push_back(k);
-        bare[k] = withoutLabel(folded);
-        byFirstWord[bare[k].section(u' ', 0, 0)].push_back(k);
-    }
+    // Made once a title needs them: an outline of nameless entries costs nothing.
+    auto index = [&] {
+        bare.resize(lines.size());
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const bool whole = lines[k].size() <= most;
+            const QString folded =
+                Collapsed(
+                    Qstr(whole ? lines[k] : lines[k].substr(0, Utf8CharStart(lines[k], most))))
+                    .toCaseFolded();
+            if (whole) places[folded].push_back(k);
+            bare[k] = withoutLabel(folded);
+            byFirstWord[bare[k].section(u' ', 0, 0)].push_back(k);
+        }
+    };
+    bool indexed = false;
     size_t from = 0;
     for (const TextHeading& title : titles) {
         const QString wanted = Collapsed(Qstr(title.title)).toCaseFolded();
         if (wanted.isEmpty()) continue;
+        if (!indexed) index();
+        indexed = true;
         size_t exact = SIZE_MAX, labelled = SIZE_MAX;
         bool runOn = false;
         if (const auto found = places.find(wanted); found != places.end()) {
