@@ -117,6 +117,26 @@ QString numberIn(int number, const QString& format) {
     return {};
 }
 
+// The label of an item at `level` ("2.b.i", "1.1"): its own number and, as its
+// level shows more, those of the levels above, in each level's format; none
+// when its own level numbers nothing. A level the levels do not name writes
+// `unnamed`'s format.
+QString labelAt(const std::map<int, LevelNumbering>& levels, int level,
+                const std::map<int, int>& counters, const QString& unnamed) {
+    const auto own = levels.find(level);
+    const LevelNumbering format = own != levels.end() ? own->second : LevelNumbering{};
+    if (numberIn(1, format.format).isEmpty()) return {};
+    QStringList numbers;
+    for (int l = std::max(1, level - format.displayLevels + 1); l <= level; ++l) {
+        const auto upper = levels.find(l);
+        const auto counted = counters.find(l);
+        const QString number = numberIn(counted != counters.end() ? counted->second : 1,
+                                        upper != levels.end() ? upper->second.format : unnamed);
+        if (!number.isEmpty()) numbers.push_back(number);
+    }
+    return format.prefix + numbers.join(u'.') + format.suffix;
+}
+
 bool hiddenStyle(const Styles& all, QString name) {
     const auto& styles = all.text;
     for (int step = 0; step < 16 && !name.isEmpty(); ++step) {
@@ -310,19 +330,9 @@ class OdtReader {
     QString nextOutlineLabel(int level) {
         outlineCounters_.erase(outlineCounters_.upper_bound(level), outlineCounters_.end());
         const auto own = styles_.outline.find(level);
-        const LevelNumbering format = own != styles_.outline.end() ? own->second : LevelNumbering{};
         int& number = outlineCounters_[level];
-        number = number == 0 ? format.start : number + 1;
-        if (numberIn(1, format.format).isEmpty()) return {};
-        QStringList numbers;
-        for (int l = std::max(1, level - format.displayLevels + 1); l <= level; ++l) {
-            const auto upper = styles_.outline.find(l);
-            const auto counted = outlineCounters_.find(l);
-            numbers.push_back(numberIn(
-                counted != outlineCounters_.end() ? counted->second : 1,
-                upper != styles_.outline.end() ? upper->second.format : QStringLiteral("1")));
-        }
-        return format.prefix + numbers.join(u'.') + format.suffix;
+        number = number == 0 ? (own != styles_.outline.end() ? own->second.start : 1) : number + 1;
+        return labelAt(styles_.outline, level, outlineCounters_, QStringLiteral("1"));
     }
 
     LevelNumbering levelOf(const QString& style, int level) const {
@@ -333,16 +343,9 @@ class OdtReader {
     }
 
     QString labelOf(const QString& style, int level, const std::map<int, int>& counters) const {
-        const LevelNumbering own = levelOf(style, level);
-        if (numberIn(1, own.format).isEmpty()) return {};
-        QStringList numbers;
-        for (int l = std::max(1, level - own.displayLevels + 1); l <= level; ++l) {
-            const auto counted = counters.find(l);
-            const QString number =
-                numberIn(counted != counters.end() ? counted->second : 1, levelOf(style, l).format);
-            if (!number.isEmpty()) numbers.push_back(number);
-        }
-        return own.prefix + numbers.join(u'.') + own.suffix;
+        const auto list = styles_.lists.find(style);
+        if (list == styles_.lists.end()) return {};
+        return labelAt(list->second, level, counters, QString());
     }
 
     static bool skipsWhole(const QString& name) {

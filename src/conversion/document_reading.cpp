@@ -74,11 +74,7 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
     if (going()) {
         // Text left by an earlier document must never stand in for this one's.
         with.trap.step(136, [&] { DeleteFileQuietly(text); });
-        DeleteFileQuietly(HeadingsPathOf(text));
-        DeleteFileQuietly(NotesPathOf(text));
-        DeleteFileQuietly(LanguagePathOf(text));
-        DeleteFileQuietly(MetadataPathOf(text));
-        DeleteFileQuietly(CoverPathOf(text));
+        for (const std::string& beside : BesideFilesOf(text)) DeleteFileQuietly(beside);
         std::string extraction;
         with.trap.step(136, [&] {
             extraction = ExtractText(d.path, text, with.services, WordRun{with.run, with.stop});

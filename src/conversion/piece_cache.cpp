@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "conversion/encoding.h"
+#include "core/failure.h"
+#include "core/input_file.h"
 #include "speech/espeak_engine.h"
 #include "speech/flite_engine.h"
 #include "speech/speech_worker.h"
@@ -38,18 +40,13 @@ std::string sha256(const char* data, size_t size) {
         .toStdString();
 }
 
-bool readAll(int fd, std::string& bytes) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (64 << 20)) return false;
-    bytes.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<size_t>(n);
+// The whole of a file of ours, never read through a link nor from a FIFO.
+std::optional<std::string> readOurs(const std::string& path) {
+    try {
+        return InputFile(path, "the piece", 64 << 20, InputFile::Links::Refuse).ReadAll();
+    } catch (const Failure&) {
+        return std::nullopt;
     }
-    return true;
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -90,12 +87,7 @@ std::string EncoderIdentity(ProcessRunner& processes, const std::string& scratch
     } catch (const std::exception&) {
         return "";
     }
-    const int fd = ::open(scratchFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    std::string said;
-    if (fd >= 0) {
-        readAll(fd, said);
-        ::close(fd);
-    }
+    std::string said = readOurs(scratchFile).value_or("");
     ::unlink(scratchFile.c_str());
     said = said.substr(0, said.find('\n'));
     if (said.empty()) return "";
@@ -126,14 +118,11 @@ std::string PieceCache::KeyOf(const SpeechRequest& speech, const std::string& sp
          {std::string(kPieceFormat), speech_, encoder_, speech.voiceKey,
           std::to_string(speech.volume), std::to_string(speech.rate), spokenText})
         parts += std::to_string(part.size()) + ":" + part;
-    const std::string digest = sha256(parts.data(), parts.size());
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char c : digest) {
-        hex += kHex[c >> 4];
-        hex += kHex[c & 15];
-    }
-    return hex;
+    return QCryptographicHash::hash(
+               QByteArrayView(parts.data(), static_cast<qsizetype>(parts.size())),
+               QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 std::string PieceCache::entryPath(const std::string& key) const {
@@ -154,11 +143,10 @@ bool PieceCache::ready() const {
 std::optional<double> PieceCache::Fetch(const std::string& key, const std::string& mp3Path) const {
     if (key.size() < 2 || !ready()) return std::nullopt;
     const std::string path = entryPath(key);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
-    const bool read = readAll(fd, bytes);
-    ::close(fd);
+    if (::access(path.c_str(), F_OK) != 0) return std::nullopt;
+    const std::optional<std::string> entry = readOurs(path);
+    const bool read = entry.has_value();
+    const std::string bytes = entry.value_or("");
     double seconds = 0;
     uint64_t length = 0;
     bool whole = read && bytes.size() >= kHeader && std::memcmp(bytes.data(), kMark, 8) == 0;
@@ -190,12 +178,8 @@ void PieceCache::Store(const std::string& key, const std::string& mp3Path, doubl
     if (key.size() < 2 || seconds <= 0 || !ready()) return;
     const std::string folder = folder_ + "/" + key.substr(0, 2);
     if (!privateFolder(folder)) return;
-    const int in = ::open(mp3Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) return;
-    std::string mp3;
-    const bool read = readAll(in, mp3);
-    ::close(in);
-    if (!read || mp3.empty()) return;
+    const std::string mp3 = readOurs(mp3Path).value_or("");
+    if (mp3.empty()) return;
     std::string entry(kMark, sizeof kMark);
     const uint64_t length = mp3.size();
     entry.append(reinterpret_cast<const char*>(&seconds), 8);

@@ -95,6 +95,11 @@ std::string CoverPathOf(const std::string& textPath) {
     return textPath + ".cover";
 }
 
+std::vector<std::string> BesideFilesOf(const std::string& textPath) {
+    return {HeadingsPathOf(textPath), NotesPathOf(textPath), LanguagePathOf(textPath),
+            MetadataPathOf(textPath), CoverPathOf(textPath)};
+}
+
 std::string FormatMetadata(const BookMetadata& metadata) {
     std::string lines;
     if (!metadata.title.empty()) lines += "title\t" + oneLine(metadata.title) + "\n";

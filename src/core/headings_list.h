@@ -48,6 +48,10 @@ std::string CoverPathOf(const std::string& textPath);
 std::string FormatMetadata(const BookMetadata& metadata);
 // What that file says; nothing when there is none of ours.
 BookMetadata ReadMetadata(const std::string& path);
+// Every file the book reader leaves beside a text: its headings, notes,
+// language, metadata and cover.
+std::vector<std::string> BesideFilesOf(const std::string& textPath);
+
 // The largest cover kept: a bigger one is left out, with a note.
 inline constexpr size_t kMostCoverBytes = 1 << 20;
 

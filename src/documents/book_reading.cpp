@@ -32,10 +32,8 @@ fs::path ReadSavedText(const fs::path& saved, const fs::path& run, WordStarts& s
                        const StopSignal& stop) {
     const fs::path text = fs::path(saved).replace_extension(".txt");
     std::error_code ec;
-    for (const auto& path :
-         {text.string(), HeadingsPathOf(text.string()), NotesPathOf(text.string()),
-          LanguagePathOf(text.string()), MetadataPathOf(text.string()), CoverPathOf(text.string())})
-        fs::remove(path, ec);
+    fs::remove(text, ec);
+    for (const std::string& beside : BesideFilesOf(text.string())) fs::remove(beside, ec);
     try {
         RunBookReader(saved.string(), run, {"--word-texts", "--", saved.string()}, starts, stop);
     } catch (const Failure& failed) {
@@ -53,12 +51,10 @@ fs::path ReadSavedText(const fs::path& saved, const fs::path& run, WordStarts& s
 
 void MoveBesideFiles(const std::string& from, const std::string& to) {
     std::error_code ec;
-    for (const auto& besideOf :
-         {HeadingsPathOf, NotesPathOf, LanguagePathOf, MetadataPathOf, CoverPathOf}) {
-        const std::string beside = besideOf(to);
-        fs::remove(beside, ec);
-        if (fs::exists(fs::symlink_status(besideOf(from), ec)))
-            fs::rename(besideOf(from), beside, ec);
+    const std::vector<std::string> own = BesideFilesOf(from), theirs = BesideFilesOf(to);
+    for (size_t k = 0; k < own.size(); ++k) {
+        fs::remove(theirs[k], ec);
+        if (fs::exists(fs::symlink_status(own[k], ec))) fs::rename(own[k], theirs[k], ec);
     }
 }
 
