@@ -188,6 +188,10 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
     s.jobs = command.jobs.value_or(0);
     s.pieceCacheBytes = command.noCache ? 0 : command.cacheSize.value_or(stored.pieceCacheBytes);
     if (s.pieceCacheBytes > 0) s.pieceCache = PieceCacheFolder();
+    s.format = command.format == "m4b" ? AudioFormat::M4b : AudioFormat::Mp3;
+    s.subtitles = command.subtitles == "srt"   ? SubtitleFormat::Srt
+                  : command.subtitles == "lrc" ? SubtitleFormat::Lrc
+                                               : SubtitleFormat::None;
     if (const int allowed = JobsAllowed(); s.jobs > allowed) {
         if (!command.quiet) {
             struct rlimit files {};
@@ -288,6 +292,8 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
     if (outcome.status == DocumentStatus::Converted) {
         QJsonObject files;
         files["audio"] = QString::fromStdString(outcome.mp3);
+        if (!outcome.subtitles.empty())
+            files["subtitles"] = QString::fromStdString(outcome.subtitles);
         line["files"] = files;
         QJsonObject metadata;
         metadata["title"] = textOrNull(outcome.title);

@@ -23,7 +23,8 @@ std::string CommandLineUsage() {
            "0..100]\n"
            "                       [--rate -10..10] [--quiet] [--list-voices]\n"
            "                       [--skip-existing] [--lexicon FILE] [--jobs N] [--json]\n"
-           "                       [--cache-size SIZE | --no-cache]\n"
+           "                       [--cache-size SIZE | --no-cache] [--format mp3|m4b]\n"
+           "                       [--subtitles srt|lrc]\n"
            "                       [--files-from FILE [-0]] PATH...\n";
 }
 
@@ -61,12 +62,18 @@ std::string CommandLineHelp() {
            "                       its text is new (default: the stored \"Piece Cache Size\",\n"
            "                       else 2G)\n"
            "  --no-cache           neither use nor fill the piece cache\n"
+           "  --format mp3|m4b     what each document's speech is saved as: MP3 (the\n"
+           "                       default), or M4B, the audiobook players' AAC in MP4\n"
+           "                       with chapters, tags and cover\n"
+           "  --subtitles srt|lrc  also write subtitles that follow the speech beside each\n"
+           "                       audio file, named after it: NAME.srt or NAME.lrc\n"
            "  --json               print one JSON object a line on standard output, one\n"
            "                       per document as it finishes, in place of the MP3 paths:\n"
            "                       \"document\", \"status\" (\"converted\", \"failed\",\n"
            "                       \"skipped\" or \"stopped\"), \"mp3\", \"reason\" and "
            "\"seconds\"\n"
-           "                       (the MP3's length), \"files\" (\"audio\": the MP3) and\n"
+           "                       (the audio's length), \"files\" (\"audio\", and\n"
+           "                       \"subtitles\" when written) and\n"
            "                       \"metadata\" (the document's own \"title\", \"author\",\n"
            "                       \"language\", and \"cover\": true when its tag has the\n"
            "                       cover); a field that does not apply is null\n"
@@ -138,6 +145,17 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             const auto bytes = ParseCacheSize(*text);
             if (!bytes) return arg + " takes a size such as 2G, 500M or a number of bytes";
             result.cacheSize = *bytes;
+        } else if (arg == "--format" || arg == "--subtitles") {
+            const auto text = value();
+            if (!text) return arg + " needs a value";
+            const std::string chosen = LowerAscii(*text);
+            if (arg == "--format") {
+                if (chosen != "mp3" && chosen != "m4b") return arg + " takes mp3 or m4b";
+                result.format = chosen;
+            } else {
+                if (chosen != "srt" && chosen != "lrc") return arg + " takes srt or lrc";
+                result.subtitles = chosen;
+            }
         } else if (arg == "--skip-existing") {
             result.skipExisting = true;
         } else if (arg == "--beside") {

@@ -215,10 +215,16 @@ class Batch {
                 if (!d.heading.empty()) d.chapterAt[d.pieces] = std::move(d.heading);
                 d.heading.clear();
                 const std::string spoken = MarkSentences(text);
+                if (d.subtitles) {
+                    d.pieceLines[d.pieces] = d.pieceLine;
+                    d.spokenTexts[d.pieces] = spoken;
+                }
                 if (cache_) {
                     const std::string key = cache_->KeyOf(d.speech, spoken);
                     const std::string mp3 = ChunkMp3Path(d.folder, d.pieces);
-                    if (const auto seconds = cache_->Fetch(key, mp3)) {
+                    std::vector<SpeechMark>* marks =
+                        d.subtitles ? &d.pieceMarks[d.pieces] : nullptr;
+                    if (const auto seconds = cache_->Fetch(key, mp3, marks)) {
                         d.seconds += *seconds;
                         d.encoded[d.pieces] = mp3;
                         kept = true;
@@ -227,7 +233,11 @@ class Batch {
                     d.pieceKeys[d.pieces] = key;
                 }
                 ++d.speaking;
-                speech_.Start(k, d.pieces, spoken, d.speech,
+                // Kept pieces keep their marks, so a later run can give subtitles.
+                SpeechRequest request = d.speech;
+                if (d.subtitles || cache_)
+                    request.marksPath = d.folder + "/speech-marks" + ChunkNumber(d.pieces) + ".txt";
+                speech_.Start(k, d.pieces, spoken, request,
                               d.folder + "/speech-errors" + ChunkNumber(d.pieces) + ".txt");
             }
             if (kept) append(d);
@@ -259,6 +269,7 @@ class Batch {
             }
             d.seconds += piece.seconds;
             d.pieceSeconds[piece.number] = piece.seconds;
+            d.pieceMarks[piece.number] = std::move(piece.marks);
             ++d.encoding;
             encoders_.Add(piece.document, piece.number, piece.wavFd,
                           ChunkMp3Path(d.folder, piece.number),
@@ -276,9 +287,10 @@ class Batch {
             }
             if (cache_ && d.pieceKeys.count(piece.number) != 0)
                 cache_->Store(d.pieceKeys[piece.number], piece.mp3Path,
-                              d.pieceSeconds[piece.number]);
+                              d.pieceSeconds[piece.number], d.pieceMarks[piece.number]);
             d.pieceKeys.erase(piece.number);
             d.pieceSeconds.erase(piece.number);
+            if (!d.subtitles) d.pieceMarks.erase(piece.number);
             d.encoded[piece.number] = piece.mp3Path;
             append(d);
         }
@@ -300,13 +312,25 @@ class Batch {
         const std::string joined = DescribeProcessEnd("cat", end);
         if (!joined.empty()) d.fail(d.pending.WithFullDisk(joined));
         for (; d.appended < last; ++d.appended) {
-            const std::string path = d.encoded[d.appended + 1];
-            // Chapter times count the MP3's own frames, every piece's from the
-            // first, so they hold in the joined file whatever came before a heading.
-            const auto chapter = d.chapterAt.find(d.appended + 1);
+            const int number = d.appended + 1;
+            const std::string path = d.encoded[number];
+            // Chapter and subtitle times count the MP3's own frames, every
+            // piece's from the first, so they hold in the joined file whatever
+            // came before.
+            const auto chapter = d.chapterAt.find(number);
             if (chapter != d.chapterAt.end())
                 d.chapters.push_back({chapter->second, ChapterMilliseconds(d.appendedSeconds), 0});
-            if (!d.headings.empty()) d.appendedSeconds += WalkMp3Frames(path).seconds;
+            if (!d.headings.empty() || d.subtitles) {
+                const double seconds = WalkMp3Frames(path).seconds;
+                if (d.subtitles) {
+                    d.subtitles->Add(d.pieceLines[number], d.spokenTexts[number],
+                                     d.pieceMarks[number], d.appendedSeconds, seconds);
+                    d.pieceLines.erase(number);
+                    d.spokenTexts.erase(number);
+                    d.pieceMarks.erase(number);
+                }
+                d.appendedSeconds += seconds;
+            }
             d.appendedBytes += d.pieceBytes[d.appended + 1];
             d.pieceBytes.erase(d.appended + 1);
             trap_.step(218, [&] { DeleteFileQuietly(path); });
@@ -459,6 +483,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
                 if (d.reason.empty()) {
                     outcomeOf.status = DocumentStatus::Converted;
                     outcomeOf.mp3 = d.output;
+                    outcomeOf.subtitles = d.subtitlesPath;
                     outcomeOf.seconds = d.seconds;
                     outcomeOf.note = d.note;
                     outcomeOf.readingNotes = d.readingNotes;

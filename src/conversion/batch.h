@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/subtitles.h"
 #include "settings/settings.h"
 
 namespace quillon {
@@ -18,6 +19,14 @@ namespace quillon {
 class RunFolder;
 class StopSignal;
 struct Services;
+
+// What each document's speech is saved as.
+enum class AudioFormat {
+    Mp3,  // MP3 with an ID3v2 tag
+    M4b,  // AAC in MP4, with chapters, as audiobook players take it
+};
+// "mp3" or "m4b".
+std::string AudioExtension(AudioFormat format);
 
 // The settings a batch converts with, read once when it starts.
 struct BatchSettings {
@@ -32,6 +41,9 @@ struct BatchSettings {
     // no folder or no bytes: none are kept or reused.
     std::string pieceCache;
     std::uintmax_t pieceCacheBytes = 0;
+    AudioFormat format = AudioFormat::Mp3;
+    // Subtitles beside each audio file, named after it.
+    SubtitleFormat subtitles = SubtitleFormat::None;
 };
 
 class BatchProgress;
@@ -60,7 +72,7 @@ enum class DocumentStatus {
 struct DocumentOutcome {
     std::string document;
     DocumentStatus status = DocumentStatus::Stopped;
-    std::string mp3;
+    std::string mp3;  // its audio file, MP3 or M4B
     std::string reason;
     double seconds = 0;  // the converted MP3's speech, in seconds
     // Said of the document though it was converted: spoken by the first voice,
@@ -71,10 +83,11 @@ struct DocumentOutcome {
     std::vector<std::string> readingNotes;
     int chapters = 0;  // the converted MP3's chapters, one per heading
     // What the converted MP3's tag took from the document itself.
-    std::string title;     // its own title (the album)
-    std::string author;    // its author (the artist)
-    std::string language;  // the language it declares
-    bool cover = false;    // its cover picture is the MP3's front cover
+    std::string title;      // its own title (the album)
+    std::string author;     // its author (the artist)
+    std::string language;   // the language it declares
+    bool cover = false;     // its cover picture is the MP3's front cover
+    std::string subtitles;  // its subtitle file, when asked for and written
 };
 
 struct BatchOutcome {

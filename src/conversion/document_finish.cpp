@@ -1,5 +1,8 @@
 #include "conversion/document_finish.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "conversion/document_work.h"
 #include "conversion/join.h"
 #include "conversion/mp3_check.h"
@@ -50,7 +53,29 @@ bool FinishDocument(DocumentWork& d, Services& services, const StopSignal& stop,
         if (again.empty() && !StartsWithTag(d.pending.tempPath())) again = "no tag came";
         if (!again.empty()) d.fail(d.pending.WithFullDisk("cannot tag the MP3: " + again));
     }
+    // Subtitles are written whole before the audio takes its name, and take
+    // theirs after it, so neither is there without the other.
+    PendingOutput subtitles;
+    std::string subtitlesPath;
+    if (going() && d.subtitles) {
+        subtitlesPath = RemoveExtension(d.output) + "." + SubtitleExtension(d.subtitleFormat);
+        d.fail(subtitles.Create(subtitlesPath, run));
+        if (going()) {
+            const auto cues = d.subtitles->Cues();
+            const std::string text = d.subtitleFormat == SubtitleFormat::Lrc
+                                         ? LrcText(cues, d.metadata.title, d.metadata.author)
+                                         : SrtText(cues);
+            if (!WriteWhole(subtitles.fd(), text))
+                d.fail(subtitles.WithFullDisk("cannot write the subtitles: " +
+                                              std::string(std::strerror(errno))));
+        }
+    }
     if (going()) d.fail(d.pending.Commit());
+    if (going() && d.subtitles) {
+        d.fail(subtitles.Commit());
+        if (going()) d.subtitlesPath = subtitlesPath;
+    }
+    subtitles.Discard();
     d.pending.Discard();
     return !stopped;
 }

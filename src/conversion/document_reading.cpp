@@ -14,7 +14,9 @@
 #include "conversion/pieces.h"
 #include "conversion/services.h"
 #include "conversion/speak.h"
+#include "conversion/subtitles.h"
 #include "core/error_report.h"
+#include "core/failure.h"
 #include "core/headings_list.h"
 #include "core/stop.h"
 #include "documents/word_processor.h"
@@ -116,6 +118,20 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         }
         DeleteFileQuietly(CoverPathOf(text));
     }
+    // The text as the document has it, for its subtitles; the cut cleans it.
+    const std::string shown = with.run.File("shown.txt");
+    const bool subtitled = with.settings.subtitles != SubtitleFormat::None;
+    if (going() && subtitled) {
+        DeleteFileQuietly(shown);
+        std::error_code ec;
+        try {
+            const InputFile from(text, "the text", kAnySize, InputFile::Links::Refuse);
+            fs::copy_file(from.Path(), shown, ec);
+        } catch (const Failure&) {
+            ec = std::make_error_code(std::errc::io_error);
+        }
+        if (ec) d.fail("Cannot keep the text for its subtitles: " + ec.message());
+    }
     int chunks = 0;
     if (going()) {
         with.trap.step(160, [&] {
@@ -144,6 +160,13 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         std::error_code ec;
         fs::create_directory(d.folder, ec);
         if (ec) d.fail("Cannot make the folder " + d.folder + ": " + ec.message());
+    }
+    if (going() && subtitled) {
+        std::error_code ec;
+        fs::rename(shown, d.folder + "/shown.txt", ec);
+        if (ec) d.fail("Cannot move " + shown + ": " + ec.message());
+        d.subtitles = std::make_unique<SubtitleTrack>(d.folder + "/shown.txt");
+        d.subtitleFormat = with.settings.subtitles;
     }
     for (int j = 1; going() && j <= chunks; ++j) {
         const std::string name = "output" + ChunkNumber(j) + ".txt";

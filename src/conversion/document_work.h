@@ -10,6 +10,7 @@
 #include "conversion/output_file.h"
 #include "conversion/pieces.h"
 #include "conversion/progress.h"
+#include "conversion/subtitles.h"
 #include "core/headings_list.h"
 #include "speech/speech_worker.h"
 
@@ -56,6 +57,15 @@ struct DocumentWork {
     // the seconds of speech they hold, to keep them once encoded.
     std::map<int, std::string> pieceKeys;
     std::map<int, double> pieceSeconds;
+    // For its subtitles, of the pieces not yet appended: the line each begins
+    // on, the text spoken and the speech's marks.
+    std::unique_ptr<SubtitleTrack> subtitles;
+    SubtitleFormat subtitleFormat = SubtitleFormat::None;
+    std::string subtitlesPath;  // once written beside its audio
+    int pieceLine = 0;          // the line the piece read last begins on
+    std::map<int, int> pieceLines;
+    std::map<int, std::string> spokenTexts;
+    std::map<int, std::vector<SpeechMark>> pieceMarks;
 
     void fail(const std::string& why) {
         if (reason.empty()) reason = why;
@@ -79,6 +89,7 @@ struct DocumentWork {
             for (;;) {
                 const auto title = headings.find(chunkLine + reader->lines());
                 if (title != headings.end() && reader->atLineStart()) heading = title->second;
+                pieceLine = chunkLine + reader->lines();
                 if (!reader->next(text)) break;
                 if (HasSpeakableCharacters(text))
                     return true;  // blanks and stops alone say nothing

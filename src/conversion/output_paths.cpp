@@ -10,8 +10,13 @@
 
 namespace quillon {
 
+std::string AudioExtension(AudioFormat format) {
+    return format == AudioFormat::M4b ? "m4b" : "mp3";
+}
+
 std::string OutputPathFor(const std::string& documentPath, const BatchSettings& settings) {
-    const std::string name = RemoveExtension(FileNameOf(documentPath)) + ".mp3";
+    const std::string name =
+        RemoveExtension(FileNameOf(documentPath)) + "." + AudioExtension(settings.format);
     const std::string folder =
         settings.place == OutputPlace::IntoFolder ? settings.folder : FolderOf(documentPath);
     return CleanPath(folder + "/" + name);

@@ -17,6 +17,7 @@
 #include "speech/espeak_engine.h"
 #include "speech/flite_engine.h"
 #include "speech/speech_worker.h"
+#include "system/file_helpers.h"
 #include "system/places.h"
 #include "system/process.h"
 
@@ -26,13 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An entry: this mark, the seconds of speech (8 bytes), the MP3's length
-// (8 bytes) and SHA-256 (32 bytes), then the MP3.
-constexpr char kMark[8] = {'Q', 'P', 'I', 'E', 'C', 'E', '0', '1'};
-constexpr size_t kHeader = sizeof kMark + 8 + 8 + 32;
+// An entry: this mark, the seconds of speech (8 bytes), the audio's length
+// (8 bytes), the count of the speech's marks (8 bytes), the SHA-256 of what
+// follows (32 bytes), then the marks (16 bytes each) and the audio.
+constexpr char kMark[8] = {'Q', 'P', 'I', 'E', 'C', 'E', '0', '2'};
+constexpr size_t kHeader = sizeof kMark + 8 + 8 + 8 + 32;
+constexpr size_t kMarkBytes = 16;
 // What a piece's bytes depend on besides the settings the key names: the way
 // pieces are spoken and encoded here. Changed whenever that changes.
-constexpr char kPieceFormat[] = "quillon piece 1";
+constexpr char kPieceFormat[] = "quillon piece 2";
 
 std::string sha256(const char* data, size_t size) {
     return QCryptographicHash::hash(QByteArrayView(data, static_cast<qsizetype>(size)),
@@ -47,17 +50,6 @@ std::optional<std::string> readOurs(const std::string& path) {
     } catch (const Failure&) {
         return std::nullopt;
     }
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // A folder of ours: made private if missing, refused when it is a link or
@@ -140,7 +132,8 @@ bool PieceCache::ready() const {
     return *ready_;
 }
 
-std::optional<double> PieceCache::Fetch(const std::string& key, const std::string& mp3Path) const {
+std::optional<double> PieceCache::Fetch(const std::string& key, const std::string& audioPath,
+                                        std::vector<SpeechMark>* marks) const {
     if (key.size() < 2 || !ready()) return std::nullopt;
     const std::string path = entryPath(key);
     if (::access(path.c_str(), F_OK) != 0) return std::nullopt;
@@ -149,12 +142,16 @@ std::optional<double> PieceCache::Fetch(const std::string& key, const std::strin
     const std::string bytes = entry.value_or("");
     double seconds = 0;
     uint64_t length = 0;
+    uint64_t count = 0;
     bool whole = read && bytes.size() >= kHeader && std::memcmp(bytes.data(), kMark, 8) == 0;
     if (whole) {
         std::memcpy(&seconds, bytes.data() + 8, 8);
         std::memcpy(&length, bytes.data() + 16, 8);
-        whole = length == bytes.size() - kHeader && seconds > 0 &&
-                sha256(bytes.data() + kHeader, length) == bytes.substr(24, 32);
+        std::memcpy(&count, bytes.data() + 24, 8);
+        whole = count <= (bytes.size() - kHeader) / kMarkBytes &&
+                length == bytes.size() - kHeader - count * kMarkBytes && length > 0 &&
+                seconds > 0 &&
+                sha256(bytes.data() + kHeader, bytes.size() - kHeader) == bytes.substr(32, 32);
     }
     if (!whole) {
         // Damaged (cut short, changed): never joined, and out of the way of the next store.
@@ -162,34 +159,55 @@ std::optional<double> PieceCache::Fetch(const std::string& key, const std::strin
         return std::nullopt;
     }
     const int out =
-        ::open(mp3Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::open(audioPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) return std::nullopt;
-    const bool written = writeAll(out, bytes.substr(kHeader));
+    const bool written = WriteWhole(out, bytes.substr(kHeader + count * kMarkBytes));
     if (::close(out) != 0 || !written) {
-        ::unlink(mp3Path.c_str());
+        ::unlink(audioPath.c_str());
         return std::nullopt;
+    }
+    if (marks != nullptr) {
+        marks->clear();
+        for (uint64_t k = 0; k < count; ++k) {
+            uint64_t byte = 0;
+            SpeechMark mark;
+            std::memcpy(&byte, bytes.data() + kHeader + k * kMarkBytes, 8);
+            std::memcpy(&mark.sample, bytes.data() + kHeader + k * kMarkBytes + 8, 8);
+            mark.byte = static_cast<size_t>(byte);
+            marks->push_back(mark);
+        }
     }
     // Used now: the last to go when the cache is trimmed.
     ::utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
     return seconds;
 }
 
-void PieceCache::Store(const std::string& key, const std::string& mp3Path, double seconds) const {
+void PieceCache::Store(const std::string& key, const std::string& audioPath, double seconds,
+                       const std::vector<SpeechMark>& marks) const {
     if (key.size() < 2 || seconds <= 0 || !ready()) return;
     const std::string folder = folder_ + "/" + key.substr(0, 2);
     if (!privateFolder(folder)) return;
-    const std::string mp3 = readOurs(mp3Path).value_or("");
-    if (mp3.empty()) return;
+    const std::string audio = readOurs(audioPath).value_or("");
+    if (audio.empty()) return;
+    std::string body;
+    for (const SpeechMark& mark : marks) {
+        const uint64_t byte = mark.byte;
+        body.append(reinterpret_cast<const char*>(&byte), 8);
+        body.append(reinterpret_cast<const char*>(&mark.sample), 8);
+    }
+    body += audio;
     std::string entry(kMark, sizeof kMark);
-    const uint64_t length = mp3.size();
+    const uint64_t length = audio.size();
+    const uint64_t count = marks.size();
     entry.append(reinterpret_cast<const char*>(&seconds), 8);
     entry.append(reinterpret_cast<const char*>(&length), 8);
-    entry += sha256(mp3.data(), mp3.size());
-    entry += mp3;
+    entry.append(reinterpret_cast<const char*>(&count), 8);
+    entry += sha256(body.data(), body.size());
+    entry += body;
     std::string temporary = folder + "/.new-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return;
-    const bool written = writeAll(fd, entry);
+    const bool written = WriteWhole(fd, entry);
     if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), entryPath(key).c_str()) != 0)
         ::unlink(temporary.c_str());
 }

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "speech/speech_engine.h"
 
 // Encoded pieces kept between runs: a piece's MP3 is a pure function of its
 // text, the speech engine and voice, the volume and rate, and the encoder, so a
@@ -27,15 +30,17 @@ class PieceCache {
     // The key of a piece: a SHA-256 of everything its bytes depend on.
     std::string KeyOf(const SpeechRequest& speech, const std::string& spokenText) const;
 
-    // Writes the piece kept under `key` to `mp3Path` and gives the seconds of
-    // speech it holds; nothing when there is none, or it is damaged (then it
-    // is removed, never used).
-    std::optional<double> Fetch(const std::string& key, const std::string& mp3Path) const;
+    // Writes the piece kept under `key` to `audioPath` and gives the seconds of
+    // speech it holds, and its speech's marks to `marks` when given; nothing
+    // when there is none, or it is damaged (then it is removed, never used).
+    std::optional<double> Fetch(const std::string& key, const std::string& audioPath,
+                                std::vector<SpeechMark>* marks = nullptr) const;
 
-    // Keeps the piece at `mp3Path` under `key`; written whole under a name of
-    // its own and renamed, so no reader sees it half written. Failing to keep
-    // one costs nothing but its reuse.
-    void Store(const std::string& key, const std::string& mp3Path, double seconds) const;
+    // Keeps the piece at `audioPath` under `key`, with its speech's marks;
+    // written whole under a name of its own and renamed, so no reader sees it
+    // half written. Failing to keep one costs nothing but its reuse.
+    void Store(const std::string& key, const std::string& audioPath, double seconds,
+               const std::vector<SpeechMark>& marks = {}) const;
 
     // Drops the least recently used entries until the cache is within its limit.
     void Trim() const;

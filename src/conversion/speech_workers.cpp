@@ -135,7 +135,8 @@ SpeechWorkers::~SpeechWorkers() {
 
 void SpeechWorkers::Start(int document, int number, const std::string& text,
                           const SpeechRequest& request, std::string errorsPath) {
-    Worker worker{document, number, text, -1, SpeechWorkerCommand(request), {}, {}, 0};
+    Worker worker{document,          number, text, -1, SpeechWorkerCommand(request),
+                  request.marksPath, {},     {},   0};
     worker.command.stderrPath = std::move(errorsPath);
     giveOwnFolders(worker.command, request, run_);
     ProcessEnd end;
@@ -171,11 +172,13 @@ SpokenPiece SpeechWorkers::finish(Worker& worker, ProcessEnd& end) {
     if (piece.failure.empty()) {
         piece.seconds = WavSeconds(DescriptorPath(worker.wavFd));
         piece.wavFd = worker.wavFd;
+        if (!worker.marksPath.empty()) piece.marks = ReadSpeechMarks(worker.marksPath);
     } else if (worker.wavFd >= 0) {
         ::close(worker.wavFd);
     }
     worker.wavFd = -1;
     if (!worker.command.stderrPath.empty()) ::unlink(worker.command.stderrPath.c_str());
+    if (!worker.marksPath.empty()) ::unlink(worker.marksPath.c_str());
     return piece;
 }
 

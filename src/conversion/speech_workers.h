@@ -19,6 +19,7 @@ struct SpokenPiece {
     int number = 0;                   // 1-based within the document
     int wavFd = -1;                   // the piece as a WAV file in memory; the receiver closes it
     double seconds = 0;               // the speech it holds
+    std::vector<SpeechMark> marks;    // where its words begin in the speech, when asked
     std::string failure;              // why it has no speech, naming the part; "" when it has
     bool classNotRegistered = false;  // the engine said exactly "Class not registered"
 };
@@ -43,7 +44,8 @@ class SpeechWorkers {
     SpeechWorkers(const SpeechWorkers&) = delete;
     SpeechWorkers& operator=(const SpeechWorkers&) = delete;
 
-    // Starts a worker on a piece; its error output goes to `errorsPath`.
+    // Starts a worker on a piece; its error output goes to `errorsPath`, and
+    // its marks (when the request names a file for them) come with the piece.
     void Start(int document, int number, const std::string& text, const SpeechRequest& request,
                std::string errorsPath);
     int Running() const { return static_cast<int>(running_.size() + ended_.size()); }
@@ -64,6 +66,7 @@ class SpeechWorkers {
         std::string text;
         int wavFd;
         Invocation command;
+        std::string marksPath;
         std::unique_ptr<RunningProcess> process;
         std::chrono::steady_clock::time_point deadline;
         int limitSeconds;

@@ -43,7 +43,10 @@ class CombinedVoice : public SpeechVoice {
         rate_ = rate;
         inner_->SetRate(rate);
     }
-    void OpenWavStream(const std::string& wavPath) override { inner_->OpenWavStream(wavPath); }
+    void OpenWavStream(const std::string& wavPath) override {
+        inner_->RecordMarks(marks_);
+        inner_->OpenWavStream(wavPath);
+    }
     void SpeakFile(const std::string& textPath) override { inner_->SpeakFile(textPath); }
     void SpeakText(const std::string& text) override { inner_->SpeakText(text); }
     void CloseStream() override { inner_->CloseStream(); }

@@ -36,7 +36,28 @@ std::string statusText(espeak_ng_STATUS status) {
 // global engine and is only ever used from one thread.
 WavFile* g_sink = nullptr;
 
-int synthCallback(short* samples, int count, espeak_EVENT*) {
+// Where the words of the text being synthesized go as marks: the engine counts
+// a word's place in characters from 1 and its sample from the call's start.
+struct MarkTarget {
+    std::vector<SpeechMark>* marks = nullptr;
+    std::vector<size_t> charStarts;  // each character's first byte in the call's text
+    size_t byteBase = 0;             // the call's text in the whole text spoken
+    int64_t sampleBase = 0;          // the samples written before the call
+};
+MarkTarget g_markTarget;
+
+int synthCallback(short* samples, int count, espeak_EVENT* events) {
+    if (g_markTarget.marks != nullptr) {
+        for (espeak_EVENT* e = events; e != nullptr && e->type != espeakEVENT_LIST_TERMINATED;
+             ++e) {
+            if (e->type != espeakEVENT_WORD || e->text_position < 1) continue;
+            const auto index = static_cast<size_t>(e->text_position - 1);
+            if (index >= g_markTarget.charStarts.size()) continue;
+            g_markTarget.marks->push_back(
+                {g_markTarget.byteBase + g_markTarget.charStarts[index],
+                 g_markTarget.sampleBase + static_cast<int64_t>(e->sample)});
+        }
+    }
     if (samples != nullptr && count > 0 && g_sink != nullptr) {
         g_sink->Append(samples, static_cast<size_t>(count));
     }
@@ -153,6 +174,7 @@ class EspeakVoice : public SpeechVoice {
         // The chunk files are UTF-8. Spoken in pieces cut at a blank, so a long file
         // is never held whole.
         std::string carry;
+        size_t spoken = 0;  // bytes of the file before `carry`
         std::vector<char> buffer(kSpeakPiece);
         while (in) {
             in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -166,10 +188,11 @@ class EspeakVoice : public SpeechVoice {
                 if (cut == 0) cut = carry.size();
                 --cut;
             }
-            synthesize(carry.substr(0, cut + 1), false);
+            synthesize(carry.substr(0, cut + 1), false, spoken);
             carry.erase(0, cut + 1);
+            spoken += cut + 1;
         }
-        if (!carry.empty()) synthesize(carry, true);
+        if (!carry.empty()) synthesize(carry, true, spoken);
     }
 
     void SpeakText(const std::string& text) override {
@@ -198,13 +221,24 @@ class EspeakVoice : public SpeechVoice {
 
     // The last piece of a text ends with the pause the engine leaves after a
     // text it speaks whole.
-    void synthesize(const std::string& text, bool last) {
+    void synthesize(const std::string& text, bool last, size_t byteBase = 0) {
         if (text.empty()) return;
         g_sink = wav_.IsOpen() ? &wav_ : nullptr;
+        g_markTarget = {};
+        if (g_sink != nullptr && marks_ != nullptr) {
+            g_markTarget.marks = marks_;
+            for (size_t k = 0; k < text.size(); ++k) {
+                if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80)
+                    g_markTarget.charStarts.push_back(k);
+            }
+            g_markTarget.byteBase = byteBase;
+            g_markTarget.sampleBase = wav_.Samples();
+        }
         const espeak_ng_STATUS status =
             espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
                                  espeakCHARS_UTF8 | (last ? espeakENDPAUSE : 0), nullptr, nullptr);
         g_sink = nullptr;
+        g_markTarget = {};
         if (status != ENS_OK) throw Failure(errors::kInvalidArgument, statusText(status));
         if (wav_.IsOpen()) wav_.Check();
     }

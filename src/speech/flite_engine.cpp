@@ -13,6 +13,7 @@ extern "C" {
 #include <csetjmp>
 #include <fstream>
 #include <mutex>
+#include <optional>
 
 #include "core/codepage.h"
 #include "core/failure.h"
@@ -25,6 +26,8 @@ namespace quillon {
 namespace {
 
 constexpr int kOutputRate = 22050;
+// A sample this loud is sound, not the quiet around an utterance.
+constexpr int kSoundLevel = 300;
 // Text handed to Flite at a time: its speech is held whole in memory.
 constexpr size_t kSpeakPiece = 4 * 1024;
 
@@ -106,6 +109,17 @@ size_t pieceEnd(const std::string& text) {
 
 }  // namespace
 
+size_t SentenceLength(std::string_view text) {
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == '\n') return k + 1;
+        if ((c == '.' || c == '?' || c == '!') &&
+            (k + 1 == text.size() || text[k + 1] == ' ' || text[k + 1] == '\n'))
+            return k + 1;
+    }
+    return text.size();
+}
+
 std::string FliteVersion() {
     return FLITE_PROJECT_VERSION;
 }
@@ -170,6 +184,7 @@ class FliteVoice : public SpeechVoice {
         wav_.Open(wavPath, kOutputRate);
         resampler_.reset();
         inputRate_ = 0;
+        seconds_ = 0;
         streamFailed_ = false;
     }
 
@@ -182,13 +197,28 @@ class FliteVoice : public SpeechVoice {
         SpeakText(text);
     }
 
+    // Flite reads a text file an utterance (a sentence) at a time; so does this,
+    // so each sentence's speech begins where its mark says.
     void SpeakText(const std::string& text) override {
         if (streamFailed_) throw Failure(errors::kInvalidArgument, "The output stream is not open");
-        std::string rest = FliteWordsForSigns(text);
-        while (!rest.empty()) {
-            const size_t end = pieceEnd(rest);
-            speakPiece(rest.substr(0, end));
-            rest.erase(0, end);
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = at + SentenceLength(std::string_view(text).substr(at));
+            const size_t first = text.find_first_not_of(" \n\r\t", at);
+            if (first < end) {
+                const size_t mark = marks_ != nullptr && wav_.IsOpen() ? marks_->size() : 0;
+                if (marks_ != nullptr && wav_.IsOpen()) marks_->push_back({first, 0});
+                speechStart_.reset();
+                std::string rest = FliteWordsForSigns(text.substr(at, end - at));
+                while (!rest.empty()) {
+                    const size_t cut = pieceEnd(rest);
+                    speakPiece(rest.substr(0, cut));
+                    rest.erase(0, cut);
+                }
+                if (marks_ != nullptr && wav_.IsOpen())
+                    (*marks_)[mark].sample =
+                        std::llround(speechStart_.value_or(seconds_) * kOutputRate);
+            }
+            at = end;
         }
     }
 
@@ -222,6 +252,18 @@ class FliteVoice : public SpeechVoice {
             return;
         }
         const int rate = cst_wave_sample_rate(wave.get());
+        if (rate > 0) {
+            // An utterance begins with a pause: its speech begins at its first sound.
+            if (!speechStart_) {
+                for (int k = 0; k < count; ++k) {
+                    if (std::abs(samples[k]) >= kSoundLevel) {
+                        speechStart_ = seconds_ + static_cast<double>(k) / rate;
+                        break;
+                    }
+                }
+            }
+            seconds_ += static_cast<double>(count) / rate;
+        }
         if (rate != inputRate_) {
             if (resampler_) write(resampler_->flush());
             resampler_.reset();
@@ -248,6 +290,8 @@ class FliteVoice : public SpeechVoice {
     bool streamFailed_ = false;
     std::unique_ptr<Resampler> resampler_;
     int inputRate_ = 0;
+    double seconds_ = 0;                 // of speech written; the resampler's output lags it
+    std::optional<double> speechStart_;  // of the sentence being spoken
 };
 
 }  // namespace

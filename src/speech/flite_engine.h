@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "speech/speech_engine.h"
@@ -12,6 +13,10 @@ namespace quillon {
 // The signs Flite would pass over in silence (€ £ ° § − × ÷ ...) in English
 // words; it says % $ + = itself.
 std::string FliteWordsForSigns(const std::string& text);
+
+// How long a text's first sentence is, as Flite speaks it as an utterance: through
+// its . ? ! before a blank or the end, or through its line break.
+size_t SentenceLength(std::string_view text);
 
 // The engine library's version ("2.2").
 std::string FliteVersion();

@@ -4,15 +4,28 @@
 // the speech worker program (worker_main.cpp) and the client that runs it.
 // Uses core, system and settings.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillon {
+
+// Where a stretch of the spoken text begins in the speech: subtitles are timed
+// by these.
+struct SpeechMark {
+    size_t byte = 0;     // its first byte in the text spoken
+    int64_t sample = 0;  // the sample of the WAV at which its speech begins
+};
 
 // One voice object of the speech engine, made fresh for every synthesis call.
 class SpeechVoice {
   public:
     virtual ~SpeechVoice() = default;
+    // While the voice speaks into a WAV, the engine's marks go here (words for
+    // eSpeak NG, sentences for Flite), in the order spoken; null for none.
+    void RecordMarks(std::vector<SpeechMark>* marks) { marks_ = marks; }
     // Chooses the engine's voice at this position of VoiceCount() order. Throws when
     // there is no such voice.
     virtual void SelectVoice(int index) = 0;
@@ -31,6 +44,9 @@ class SpeechVoice {
     virtual void SpeakText(const std::string& text) = 0;
     // Completes and closes the WAV file.
     virtual void CloseStream() = 0;
+
+  protected:
+    std::vector<SpeechMark>* marks_ = nullptr;
 };
 
 class SpeechEngine {

@@ -1,5 +1,6 @@
 #include "speech/speech_worker.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "core/failure.h"
 #include "speech/speech_engine.h"
@@ -43,6 +46,18 @@ bool copyAll(int from, int to) {
     }
 }
 
+// A new file of our own: never through a link someone planted.
+void writeMarks(const std::string& path, const std::vector<SpeechMark>& marks) {
+    std::string text;
+    for (const SpeechMark& mark : marks)
+        text += std::to_string(mark.byte) + " " + std::to_string(mark.sample) + "\n";
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || !writeAll(fd, text.data(), text.size()) || ::close(fd) != 0)
+        throw Failure(errors::kPathNotFound, "the speech's marks could not be written: " +
+                                                 std::string(std::strerror(errno)));
+}
+
 bool wholeNumber(const std::string& text, int low, int high, int& value) {
     if (text.empty() || text.size() > 4) return false;
     size_t used = 0;
@@ -55,6 +70,19 @@ bool wholeNumber(const std::string& text, int low, int high, int& value) {
 }
 
 }  // namespace
+
+std::vector<SpeechMark> ReadSpeechMarks(const std::string& path) {
+    std::vector<SpeechMark> marks;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        SpeechMark mark;
+        if (!(fields >> mark.byte >> mark.sample) || mark.sample < 0) return {};
+        marks.push_back(mark);
+    }
+    return marks;
+}
 
 std::string SpeechWorkerProgram() {
     if (!g_workerOverride.empty()) return g_workerOverride;
@@ -74,6 +102,8 @@ Invocation SpeechWorkerCommand(const SpeechRequest& request) {
     command.args.insert(command.args.end(), {"--volume", std::to_string(request.volume), "--rate",
                                              std::to_string(request.rate)});
     if (request.play) command.args.push_back("--play");
+    if (!request.marksPath.empty() && !request.play)
+        command.args.insert(command.args.end(), {"--marks", request.marksPath});
     return command;
 }
 
@@ -86,7 +116,8 @@ std::optional<SpeechRequest> ParseSpeechWorkerArguments(const std::vector<std::s
             request.play = true;
             continue;
         }
-        if (option != "--voice" && option != "--volume" && option != "--rate") {
+        if (option != "--voice" && option != "--volume" && option != "--rate" &&
+            option != "--marks") {
             error = "unknown argument: " + option;
             return std::nullopt;
         }
@@ -97,6 +128,8 @@ std::optional<SpeechRequest> ParseSpeechWorkerArguments(const std::vector<std::s
         const std::string& value = args[++k];
         if (option == "--voice") {
             request.voiceKey = value;
+        } else if (option == "--marks") {
+            request.marksPath = value;
         } else if (option == "--volume" ? !wholeNumber(value, 0, 100, request.volume)
                                         : !wholeNumber(value, -10, 10, request.rate)) {
             error = option + " takes a whole number " +
@@ -146,9 +179,12 @@ int RunSpeechWorker(const SpeechRequest& request, SpeechEngine& engine, int in, 
                 throw Failure(errors::kInvalidArgument,
                               std::string("no memory for the speech: ") + std::strerror(errno));
         }
+        std::vector<SpeechMark> marks;
+        if (!request.marksPath.empty()) voice->RecordMarks(&marks);
         voice->OpenWavStream(DescriptorPath(wav));
         voice->SpeakFile(DescriptorPath(in));
         voice->CloseStream();
+        if (!request.marksPath.empty()) writeMarks(request.marksPath, marks);
         if (!seekable) {
             const bool copied = copyAll(wav, out);
             const int copyErrno = errno;

@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "speech/speech_engine.h"
 #include "system/process.h"
 
 namespace quillon {
-
-class SpeechEngine;
 
 // The program that speaks: a process of its own for every piece of text, so an
 // engine that crashes or hangs on a text costs that text alone, and every piece
@@ -21,6 +20,9 @@ struct SpeechRequest {
     int volume = 100;      // 0..100
     int rate = 0;          // -10..10
     bool play = false;     // on the audio output instead of into a WAV
+    // Where the worker writes its marks, one "BYTE SAMPLE" line each (see
+    // SpeechMark); empty for none. Not part of what is spoken.
+    std::string marksPath;
 };
 
 // The worker's exit statuses besides 0.
@@ -37,6 +39,9 @@ void SetSpeechWorkerForTesting(const std::string& path);
 // The worker's command for a request: it reads the text on standard input and
 // writes a 22,050 Hz 16-bit mono WAV on standard output, or plays the speech.
 Invocation SpeechWorkerCommand(const SpeechRequest& request);
+
+// The marks a worker wrote; empty when there are none or the file is not its.
+std::vector<SpeechMark> ReadSpeechMarks(const std::string& path);
 
 // The request a worker's arguments make; nothing, with `error` set, when they
 // are not the worker's.

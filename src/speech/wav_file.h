@@ -18,6 +18,8 @@ class WavFile {
     // Throws Failure "Path not found" when the file cannot be made.
     void Open(const std::string& path, int sampleRate);
     bool IsOpen() const { return out_.is_open(); }
+    // The samples appended so far.
+    int64_t Samples() const { return static_cast<int64_t>(dataBytes_ / 2); }
     // Appends samples; a failed write is remembered for Check.
     void Append(const int16_t* samples, size_t count);
     // Throws Failure 57 when a write has failed.

@@ -38,8 +38,11 @@ int main(int argc, char** argv) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::printf(
             "Usage: %s [--voice KEY] [--volume 0..100] [--rate -10..10] [--play]\n"
+            "       [--marks FILE]\n"
             "Speaks the UTF-8 text on standard input into a 22,050 Hz 16-bit mono WAV on\n"
-            "standard output, or plays it with --play. Run by Quillon Converter.\n",
+            "standard output, or plays it with --play. --marks writes where the text's\n"
+            "words (or sentences) begin in the speech: one \"BYTE SAMPLE\" line each.\n"
+            "Run by Quillon Converter.\n",
             kSpeechWorkerName);
         return 0;
     }

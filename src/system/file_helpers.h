@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quillon {
 
@@ -31,6 +32,10 @@ void WriteTextFile(const std::string& text, const std::string& path);
 // Yields once; writes the bytes as the file's whole content unless a file is
 // already at the path.
 void WriteBytesIfAbsent(const std::string& bytes, const std::string& path);
+
+// Writes all of `bytes` to the open file, going on after short writes and
+// interruptions; false (errno set) when a write fails.
+bool WriteWhole(int fd, std::string_view bytes);
 
 // The file's content as it stands (UTF-8): "" when missing, "empty file" when
 // it has no bytes.
