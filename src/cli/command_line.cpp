@@ -175,6 +175,8 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
         if (key == keys::kRate) return command.rate.has_value();
         if (key == keys::kVoiceIndex) return command.voice.has_value();
         if (key == keys::kPieceCacheSize) return command.cacheSize.has_value() || command.noCache;
+        if (key == keys::kAudioFormat) return command.format.has_value();
+        if (key == keys::kSubtitles) return command.subtitles.has_value();
         return command.outFolder.has_value() || command.beside;
     };
     for (const auto& problem : stored.problems) {
@@ -188,10 +190,8 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
     s.jobs = command.jobs.value_or(0);
     s.pieceCacheBytes = command.noCache ? 0 : command.cacheSize.value_or(stored.pieceCacheBytes);
     if (s.pieceCacheBytes > 0) s.pieceCache = PieceCacheFolder();
-    s.format = command.format == "m4b" ? AudioFormat::M4b : AudioFormat::Mp3;
-    s.subtitles = command.subtitles == "srt"   ? SubtitleFormat::Srt
-                  : command.subtitles == "lrc" ? SubtitleFormat::Lrc
-                                               : SubtitleFormat::None;
+    s.format = AudioFormatNamed(command.format.value_or(stored.audioFormat));
+    s.subtitles = SubtitleFormatNamed(command.subtitles.value_or(stored.subtitles));
     if (const int allowed = JobsAllowed(); s.jobs > allowed) {
         if (!command.quiet) {
             struct rlimit files {};

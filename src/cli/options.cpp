@@ -24,7 +24,7 @@ std::string CommandLineUsage() {
            "                       [--rate -10..10] [--quiet] [--list-voices]\n"
            "                       [--skip-existing] [--lexicon FILE] [--jobs N] [--json]\n"
            "                       [--cache-size SIZE | --no-cache] [--format mp3|m4b]\n"
-           "                       [--subtitles srt|lrc]\n"
+           "                       [--subtitles srt|lrc|none]\n"
            "                       [--files-from FILE [-0]] PATH...\n";
 }
 
@@ -62,11 +62,13 @@ std::string CommandLineHelp() {
            "                       its text is new (default: the stored \"Piece Cache Size\",\n"
            "                       else 2G)\n"
            "  --no-cache           neither use nor fill the piece cache\n"
-           "  --format mp3|m4b     what each document's speech is saved as: MP3 (the\n"
-           "                       default), or M4B, the audiobook players' AAC in MP4\n"
-           "                       with chapters, tags and cover\n"
-           "  --subtitles srt|lrc  also write subtitles that follow the speech beside each\n"
+           "  --format mp3|m4b     what each document's speech is saved as: MP3, or M4B,\n"
+           "                       the audiobook players' AAC in MP4 with chapters, tags\n"
+           "                       and cover (default: the stored \"Audio Format\", else mp3)\n"
+           "  --subtitles srt|lrc|none\n"
+           "                       also write subtitles that follow the speech beside each\n"
            "                       audio file, named after it: NAME.srt or NAME.lrc\n"
+           "                       (default: the stored \"Subtitles\", else none)\n"
            "  --json               print one JSON object a line on standard output, one\n"
            "                       per document as it finishes, in place of the MP3 paths:\n"
            "                       \"document\", \"status\" (\"converted\", \"failed\",\n"
@@ -153,7 +155,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
                 if (chosen != "mp3" && chosen != "m4b") return arg + " takes mp3 or m4b";
                 result.format = chosen;
             } else {
-                if (chosen != "srt" && chosen != "lrc") return arg + " takes srt or lrc";
+                if (chosen != "srt" && chosen != "lrc" && chosen != "none")
+                    return arg + " takes srt, lrc or none";
                 result.subtitles = chosen;
             }
         } else if (arg == "--skip-existing") {

@@ -26,8 +26,8 @@ struct CommandLine {
     bool json = false;                        // --json: one JSON line per document
     std::optional<std::uintmax_t> cacheSize;  // --cache-size SIZE: the piece cache's limit
     bool noCache = false;                     // --no-cache: no piece is kept or reused
-    std::string format = "mp3";               // --format mp3|m4b
-    std::string subtitles;                    // --subtitles srt|lrc; empty for none
+    std::optional<std::string> format;        // --format mp3|m4b
+    std::optional<std::string> subtitles;     // --subtitles srt|lrc|none
     std::vector<std::string> paths;
 };
 

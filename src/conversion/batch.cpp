@@ -20,6 +20,7 @@
 #include "conversion/jobs.h"
 #include "conversion/join.h"
 #include "conversion/language_voice.h"
+#include "conversion/m4b.h"
 #include "conversion/mp3_check.h"
 #include "conversion/mp3_tag.h"
 #include "conversion/output_file.h"
@@ -81,13 +82,14 @@ class Batch {
           jobs_(jobs),
           reading_{settings, services, run, stop, trap},
           speech_(services.processes, run),
-          encoders_(jobs, services.processes) {
+          encoders_(jobs, services.processes, settings.format),
+          format_(settings.format) {
         Trap::guard(
             [&] { reading_.automaticVoice = IsAutomaticVoice(settings.voice, services.speech); });
         if (!settings.pieceCache.empty() && settings.pieceCacheBytes > 0) {
             // Pieces are kept only under a key that names the encoder's version.
-            const std::string encoder =
-                EncoderIdentity(services.processes, run.File("encoder-version.txt"));
+            const std::string encoder = EncoderIdentity(
+                services.processes, run.File("encoder-version.txt"), settings.format);
             if (!encoder.empty())
                 cache_.emplace(settings.pieceCache, settings.pieceCacheBytes, encoder,
                                SpeechIdentity());
@@ -221,7 +223,8 @@ class Batch {
                 }
                 if (cache_) {
                     const std::string key = cache_->KeyOf(d.speech, spoken);
-                    const std::string mp3 = ChunkMp3Path(d.folder, d.pieces);
+                    const std::string mp3 =
+                        ChunkMp3Path(d.folder, d.pieces, PieceExtension(format_));
                     std::vector<SpeechMark>* marks =
                         d.subtitles ? &d.pieceMarks[d.pieces] : nullptr;
                     if (const auto seconds = cache_->Fetch(key, mp3, marks)) {
@@ -272,7 +275,7 @@ class Batch {
             d.pieceMarks[piece.number] = std::move(piece.marks);
             ++d.encoding;
             encoders_.Add(piece.document, piece.number, piece.wavFd,
-                          ChunkMp3Path(d.folder, piece.number),
+                          ChunkMp3Path(d.folder, piece.number, PieceExtension(format_)),
                           d.folder + "/lame-errors" + ChunkNumber(piece.number) + ".txt");
         }
         for (const EncodedPiece& piece : encoders_.Collect()) {
@@ -302,15 +305,18 @@ class Batch {
         int last = d.appended;
         while (d.encoded.count(last + 1) != 0) ++last;
         if (last == d.appended) return;
-        Invocation join = JoinProcess(d.appended + 1, last, d.folder);
-        join.stdoutFd = d.pending.fd();  // into the new file, never through a path
+        Invocation join = JoinProcess(d.appended + 1, last, d.folder, PieceExtension(format_));
+        // Into the new file, never through a path: the MP3 itself, or the AAC
+        // that goes into the M4B.
+        join.stdoutFd = format_ == AudioFormat::M4b ? d.joinedFd : d.pending.fd();
         join.stderrPath = run_.File("join-errors.txt");
         ProcessEnd end;
         RunAndWaitWithProgress(join, services_.processes, stop_, nullptr, "", std::nullopt,
                                std::nullopt, &end);
         if (end.stopped) return;
         const std::string joined = DescribeProcessEnd("cat", end);
-        if (!joined.empty()) d.fail(d.pending.WithFullDisk(joined));
+        if (!joined.empty())
+            d.fail(format_ == AudioFormat::M4b ? joined : d.pending.WithFullDisk(joined));
         for (; d.appended < last; ++d.appended) {
             const int number = d.appended + 1;
             const std::string path = d.encoded[number];
@@ -321,7 +327,8 @@ class Batch {
             if (chapter != d.chapterAt.end())
                 d.chapters.push_back({chapter->second, ChapterMilliseconds(d.appendedSeconds), 0});
             if (!d.headings.empty() || d.subtitles) {
-                const double seconds = WalkMp3Frames(path).seconds;
+                const double seconds = format_ == AudioFormat::M4b ? WalkAdtsFrames(path).seconds
+                                                                   : WalkMp3Frames(path).seconds;
                 if (d.subtitles) {
                     d.subtitles->Add(d.pieceLines[number], d.spokenTexts[number],
                                      d.pieceMarks[number], d.appendedSeconds, seconds);
@@ -356,6 +363,7 @@ class Batch {
     DocumentReading reading_;
     SpeechWorkers speech_;
     Encoders encoders_;
+    AudioFormat format_;
     std::optional<PieceCache> cache_;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/encoding.h"
 #include "conversion/subtitles.h"
 #include "settings/settings.h"
 
@@ -19,14 +20,6 @@ namespace quillon {
 class RunFolder;
 class StopSignal;
 struct Services;
-
-// What each document's speech is saved as.
-enum class AudioFormat {
-    Mp3,  // MP3 with an ID3v2 tag
-    M4b,  // AAC in MP4, with chapters, as audiobook players take it
-};
-// "mp3" or "m4b".
-std::string AudioExtension(AudioFormat format);
 
 // The settings a batch converts with, read once when it starts.
 struct BatchSettings {

@@ -1,21 +1,99 @@
 #include "conversion/document_finish.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "conversion/document_work.h"
 #include "conversion/join.h"
+#include "conversion/m4b.h"
 #include "conversion/mp3_check.h"
 #include "conversion/mp3_tag.h"
+#include "conversion/progress.h"
 #include "conversion/services.h"
 #include "conversion/speak.h"
 #include "core/error_report.h"
+#include "core/failure.h"
 #include "core/path_names.h"
 #include "core/stop.h"
 #include "system/file_helpers.h"
 #include "system/temp_folders.h"
 
 namespace quillon {
+
+namespace {
+
+// A new file of the run's own, never one someone put there first.
+bool writeNew(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = WriteWhole(fd, bytes);
+    const int writeErrno = errno;
+    if (::close(fd) != 0 || !written) {
+        if (!written) errno = writeErrno;
+        return false;
+    }
+    return true;
+}
+
+// Only a whole MP3 of the whole speech takes the document's name.
+void finishMp3(DocumentWork& d, const std::function<bool()>& going) {
+    d.fail(CheckMp3(d.pending.tempPath(), d.seconds, d.pieces));
+    if (going()) {
+        const Mp3Book book{d.metadata.title, d.metadata.author, d.language, d.cover};
+        d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName, d.chapters,
+                      book));
+    }
+    // The tag goes in front of the audio, and a write that fails half-way
+    // (a full disk) can pass unseen: the tagged file is checked again.
+    if (going()) {
+        std::string again = CheckMp3(d.pending.tempPath(), d.seconds, d.pieces);
+        if (again.empty() && !StartsWithTag(d.pending.tempPath())) again = "no tag came";
+        if (!again.empty()) d.fail(d.pending.WithFullDisk("cannot tag the MP3: " + again));
+    }
+}
+
+// The joined AAC goes into the M4B with the tags, chapters and cover, and the
+// M4B is read back whole before it takes the document's name.
+void finishM4b(DocumentWork& d, Services& services, const StopSignal& stop) {
+    const AacFrames joined = WalkAdtsFrames(d.joined);
+    if (!joined.problem.empty()) {
+        d.fail("the joined AAC audio is damaged: " + joined.problem);
+        return;
+    }
+    const Mp3Book book{d.metadata.title, d.metadata.author, d.language, d.cover};
+    const std::string metadata = d.folder + "/m4b-metadata.txt";
+    const std::string cover = d.cover.empty() ? "" : d.folder + "/cover";
+    if (!writeNew(metadata, ChapterMetadata(RemoveExtension(FileNameOf(d.path)), book, d.voiceName,
+                                            d.chapters)) ||
+        (!cover.empty() && !writeNew(cover, d.cover))) {
+        d.fail("cannot write the M4B's tags: " + std::string(std::strerror(errno)));
+        return;
+    }
+    ProcessEnd end;
+    Invocation mux =
+        M4bMuxCommand(d.joined, metadata, cover, Iso639Part2(d.language), d.pending.fd());
+    mux.stderrPath = d.folder + "/ffmpeg-errors.txt";
+    RunAndWaitWithProgress(mux, services.processes, stop, nullptr, "", std::nullopt, std::nullopt,
+                           &end);
+    if (end.stopped) return;
+    const std::string muxed = DescribeProcessEnd("ffmpeg", end);
+    if (!muxed.empty()) {
+        d.fail(d.pending.WithFullDisk("cannot make the M4B: " + muxed));
+        return;
+    }
+    M4bProbe probe;
+    std::string problem = ProbeM4b(d.pending.tempPath(), services.processes, stop,
+                                   d.folder + "/ffprobe-errors.txt", probe);
+    if (stop.Requested()) return;
+    if (problem.empty())
+        problem = CheckM4b(probe, d.seconds, d.pieces, static_cast<int>(d.chapters.size()));
+    if (!problem.empty()) d.fail(d.pending.WithFullDisk(problem));
+}
+
+}  // namespace
 
 bool FinishDocument(DocumentWork& d, Services& services, const StopSignal& stop,
                     const RunFolder& run, Trap& trap, const std::function<void()>& tick) {
@@ -34,24 +112,15 @@ bool FinishDocument(DocumentWork& d, Services& services, const StopSignal& stop,
         trap.step(210, [&] { WriteTextFile(command, run.File("JoinMP3.bat")); });
         trap.step(214, [&] { DeleteFileQuietly(run.File("JoinMP3.bat")); });
     }
-    // Only a whole MP3 of the whole speech takes the document's name.
-    if (going()) d.fail(CheckMp3(d.pending.tempPath(), d.seconds, d.pieces));
-    if (going()) {
-        for (size_t c = 0; c < d.chapters.size(); ++c) {
-            d.chapters[c].endMs = c + 1 < d.chapters.size()
-                                      ? d.chapters[c + 1].startMs
-                                      : ChapterMilliseconds(d.appendedSeconds);
-        }
-        const Mp3Book book{d.metadata.title, d.metadata.author, d.language, d.cover};
-        d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName, d.chapters,
-                      book));
+    for (size_t c = 0; c < d.chapters.size(); ++c) {
+        d.chapters[c].endMs = c + 1 < d.chapters.size() ? d.chapters[c + 1].startMs
+                                                        : ChapterMilliseconds(d.appendedSeconds);
     }
-    // The tag goes in front of the audio, and a write that fails half-way
-    // (a full disk) can pass unseen: the tagged file is checked again.
     if (going()) {
-        std::string again = CheckMp3(d.pending.tempPath(), d.seconds, d.pieces);
-        if (again.empty() && !StartsWithTag(d.pending.tempPath())) again = "no tag came";
-        if (!again.empty()) d.fail(d.pending.WithFullDisk("cannot tag the MP3: " + again));
+        if (d.format == AudioFormat::M4b)
+            finishM4b(d, services, stop);
+        else
+            finishMp3(d, going);
     }
     // Subtitles are written whole before the audio takes its name, and take
     // theirs after it, so neither is there without the other.

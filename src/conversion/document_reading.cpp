@@ -1,6 +1,10 @@
 #include "conversion/document_reading.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "conversion/batch.h"
@@ -160,6 +164,13 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         std::error_code ec;
         fs::create_directory(d.folder, ec);
         if (ec) d.fail("Cannot make the folder " + d.folder + ": " + ec.message());
+    }
+    d.format = with.settings.format;
+    if (going() && d.format == AudioFormat::M4b) {
+        d.joined = d.folder + "/joined.aac";
+        d.joinedFd =
+            ::open(d.joined.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (d.joinedFd < 0) d.fail("Cannot make " + d.joined + ": " + std::strerror(errno));
     }
     if (going() && subtitled) {
         std::error_code ec;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "conversion/encoding.h"
 #include "conversion/mp3_tag.h"
 #include "conversion/output_file.h"
 #include "conversion/pieces.h"
@@ -18,10 +21,22 @@ namespace quillon {
 
 // One document of the batch while its work is under way.
 struct DocumentWork {
+    DocumentWork() = default;
+    DocumentWork(const DocumentWork&) = delete;
+    DocumentWork& operator=(const DocumentWork&) = delete;
+    ~DocumentWork() {
+        if (joinedFd >= 0) ::close(joinedFd);
+    }
+
     std::string path;
     std::string output;
     PendingOutput pending;
     std::string folder;  // its chunks and its pieces' MP3s, inside the run's folder
+    AudioFormat format = AudioFormat::Mp3;
+    // For an M4B: its pieces' AAC joined in order, in its folder, before they
+    // go into the M4B.
+    std::string joined;
+    int joinedFd = -1;
     std::string voiceName;
     std::string note;                       // said of it though it converts
     std::vector<std::string> readingNotes;  // what of it could not be read as it stands

@@ -9,8 +9,8 @@
 
 namespace quillon {
 
-Encoders::Encoders(int jobs, ProcessRunner& processes)
-    : jobs_(std::max(1, jobs)), processes_(processes) {}
+Encoders::Encoders(int jobs, ProcessRunner& processes, AudioFormat format)
+    : jobs_(std::max(1, jobs)), processes_(processes), format_(format) {}
 
 Encoders::~Encoders() {
     EndAll();
@@ -18,7 +18,7 @@ Encoders::~Encoders() {
 
 void Encoders::Add(int document, int number, int wavFd, std::string mp3Path,
                    std::string errorsPath) {
-    Invocation command = EncoderCommand("-", mp3Path);
+    Invocation command = PieceEncoderCommand(format_, mp3Path);
     command.stdinFd = wavFd;
     command.stderrPath = std::move(errorsPath);
     queued_.push_back(Piece{document, number, wavFd, std::move(mp3Path), std::move(command), {}});
@@ -41,7 +41,7 @@ std::vector<EncodedPiece> Encoders::Collect() {
             ProcessEnd end;
             RecordEnd(*it->process, it->command, end);
             ended.push_back(EncodedPiece{it->document, it->number, it->mp3Path,
-                                         DescribeProcessEnd("lame", end)});
+                                         DescribeProcessEnd(it->command.program, end)});
             close(*it);
             it = running_.erase(it);
         }
@@ -53,7 +53,7 @@ std::vector<EncodedPiece> Encoders::Collect() {
                 ProcessEnd end;
                 end.startFailure = started.failureText;
                 ended.push_back(EncodedPiece{piece.document, piece.number, piece.mp3Path,
-                                             DescribeProcessEnd("lame", end)});
+                                             DescribeProcessEnd(piece.command.program, end)});
                 close(piece);
                 continue;
             }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/encoding.h"
 #include "system/process.h"
 
 namespace quillon {
@@ -13,15 +14,16 @@ namespace quillon {
 struct EncodedPiece {
     int document = 0;
     int number = 0;
-    std::string mp3Path;
+    std::string mp3Path;  // the piece's audio, MP3 or AAC
     std::string failure;  // why the encoder failed, "" when it did not
 };
 
-// Runs `lame -h - OUT` on pieces of speech held in memory, up to `jobs` at
-// once, each started in the order the pieces came.
+// Runs the format's encoder (`lame -h - OUT`, or ffmpeg's AAC) on pieces of
+// speech held in memory, up to `jobs` at once, each started in the order the
+// pieces came.
 class Encoders {
   public:
-    Encoders(int jobs, ProcessRunner& processes);
+    Encoders(int jobs, ProcessRunner& processes, AudioFormat format = AudioFormat::Mp3);
     ~Encoders();
     Encoders(const Encoders&) = delete;
     Encoders& operator=(const Encoders&) = delete;
@@ -54,6 +56,7 @@ class Encoders {
 
     int jobs_;
     ProcessRunner& processes_;
+    AudioFormat format_;
     std::deque<Piece> queued_;
     std::vector<Piece> running_;
 };

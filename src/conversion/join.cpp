@@ -4,8 +4,8 @@
 
 namespace quillon {
 
-std::string ChunkMp3Path(const std::string& tempFolder, int chunk) {
-    return tempFolder + "/output" + ChunkNumber(chunk) + ".mp3";
+std::string ChunkMp3Path(const std::string& tempFolder, int chunk, const std::string& extension) {
+    return tempFolder + "/output" + ChunkNumber(chunk) + "." + extension;
 }
 
 std::string JoinCommandText(int chunkCount, const std::string& tempFolder,
@@ -20,12 +20,13 @@ std::string JoinCommandText(int chunkCount, const std::string& tempFolder,
     return command;
 }
 
-Invocation JoinProcess(int firstChunk, int lastChunk, const std::string& tempFolder) {
+Invocation JoinProcess(int firstChunk, int lastChunk, const std::string& tempFolder,
+                       const std::string& extension) {
     Invocation invocation;
     invocation.program = "cat";
     invocation.args = {"--"};
     for (int k = firstChunk; k <= lastChunk; ++k) {
-        invocation.args.push_back(ChunkMp3Path(tempFolder, k));
+        invocation.args.push_back(ChunkMp3Path(tempFolder, k, extension));
     }
     return invocation;
 }

@@ -10,10 +10,6 @@
 
 namespace quillon {
 
-std::string AudioExtension(AudioFormat format) {
-    return format == AudioFormat::M4b ? "m4b" : "mp3";
-}
-
 std::string OutputPathFor(const std::string& documentPath, const BatchSettings& settings) {
     const std::string name =
         RemoveExtension(FileNameOf(documentPath)) + "." + AudioExtension(settings.format);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "conversion/encoding.h"
+#include "conversion/m4b.h"
 #include "core/failure.h"
 #include "core/input_file.h"
 #include "speech/espeak_engine.h"
@@ -62,12 +63,18 @@ bool privateFolder(const std::string& path) {
 
 }  // namespace
 
-std::string EncoderIdentity(ProcessRunner& processes, const std::string& scratchFile) {
+std::string EncoderIdentity(ProcessRunner& processes, const std::string& scratchFile,
+                            AudioFormat format) {
     Invocation version = EncoderCommand("-", "-");
     std::string identity = version.program;
     for (const std::string& arg : version.args)
         if (arg != "-") identity += " " + arg;
     version.args = {"--version"};
+    if (format == AudioFormat::M4b) {
+        version.program = "ffmpeg";
+        version.args = {"-nostdin", "-version"};
+        identity = kAacSettings;
+    }
     version.stdoutPath = scratchFile;
     try {
         auto process = processes.Start(version);

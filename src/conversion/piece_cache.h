@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/encoding.h"
 #include "speech/speech_engine.h"
 
 // Encoded pieces kept between runs: a piece's MP3 is a pure function of its
@@ -60,10 +61,12 @@ class PieceCache {
 
 class ProcessRunner;
 
-// The encoder's name, settings and version as the cache keys them ("lame -h |
-// LAME 64bits version 3.100 ..."), asked of it with its output in
-// `scratchFile`; empty when it cannot be told (then nothing is cached).
-std::string EncoderIdentity(ProcessRunner& processes, const std::string& scratchFile);
+// The format's encoder, its settings and version as the cache keys them ("lame
+// -h | LAME 64bits version 3.100 ...", "ffmpeg aac ... | ffmpeg version ..."),
+// asked of it with its output in `scratchFile`; empty when it cannot be told
+// (then nothing is cached).
+std::string EncoderIdentity(ProcessRunner& processes, const std::string& scratchFile,
+                            AudioFormat format = AudioFormat::Mp3);
 
 // The speech engines' versions, as the cache keys them.
 std::string SpeechIdentity();

@@ -100,6 +100,12 @@ std::string SubtitleExtension(SubtitleFormat format) {
     return "";
 }
 
+SubtitleFormat SubtitleFormatNamed(const std::string& name) {
+    if (name == "srt") return SubtitleFormat::Srt;
+    if (name == "lrc") return SubtitleFormat::Lrc;
+    return SubtitleFormat::None;
+}
+
 std::vector<WordSpan> WordsOf(std::string_view text) {
     std::vector<WordSpan> words;
     bool inWord = false;

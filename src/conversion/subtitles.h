@@ -16,6 +16,8 @@ enum class SubtitleFormat { None, Srt, Lrc };
 
 // "srt" or "lrc"; empty for none.
 std::string SubtitleExtension(SubtitleFormat format);
+// The format a stored setting or an option names ("srt", "lrc"); none for any other.
+SubtitleFormat SubtitleFormatNamed(const std::string& name);
 
 struct SubtitleCue {
     double start = 0;  // seconds into the audio

@@ -143,6 +143,22 @@ StoredSettings ReadStoredSettings(SettingsStore& store) {
         if (!bytes) throw Failure(errors::kInvalidPropertyValue, "Invalid property value");
         s.pieceCacheBytes = *bytes;
     });
+    // One of a few words, in any case.
+    auto word = [&](const char* key, std::initializer_list<const char*> allowed,
+                    std::string& into) {
+        read(key, [&] {
+            const std::string text = LowerAscii(store.read(key, into));
+            for (const char* one : allowed) {
+                if (text == one) {
+                    into = text;
+                    return;
+                }
+            }
+            throw Failure(errors::kInvalidPropertyValue, "Invalid property value");
+        });
+    };
+    word(keys::kAudioFormat, {"mp3", "m4b"}, s.audioFormat);
+    word(keys::kSubtitles, {"none", "srt", "lrc"}, s.subtitles);
     read(keys::kOutputFolder, [&] {
         std::string desktop;
         const auto noDefault = Trap::guard([&] { desktop = DefaultOutputFolder(); });

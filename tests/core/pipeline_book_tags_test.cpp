@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
 #include <taglib/mpegfile.h>
 
 #include <QJsonArray>
@@ -120,6 +122,55 @@ TEST(BookTags, AnEpubsTitleAuthorLanguageAndCoverReachItsMp3) {
     EXPECT_EQ(metadata["author"].toString(), "Ann Q. Writer");
     EXPECT_EQ(metadata["language"].toString(), "de-AT");
     EXPECT_TRUE(metadata["cover"].toBool());
+}
+
+TEST(BookTags, AnEpubBecomesAChapteredM4bWithItsTagsAndCover) {
+    test::TempDir dir;
+    fs::create_directories(dir.file("out"));
+    const std::string epub = taggedEpub(dir, test::documents::kSmallPng);
+    const test::ConverterRun run = test::RunConverter(
+        dir, {"--json", "--format", "m4b", "--rate", "4", "--out", q(dir.file("out")), q(epub)});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string m4b = dir.file("out/river.m4b");
+    const QJsonObject line = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_EQ(line["files"].toObject()["audio"].toString().toStdString(), m4b);
+
+    // As audiobook players read it: TagLib's MP4 atoms...
+    TagLib::MP4::File file(m4b.c_str());
+    ASSERT_TRUE(file.isValid());
+    TagLib::MP4::Tag* tag = file.tag();
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->title().to8Bit(true), "river");
+    EXPECT_EQ(tag->album().to8Bit(true), "The Long River: A Journey");
+    EXPECT_EQ(tag->artist().to8Bit(true), "Ann Q. Writer");
+    const TagLib::MP4::CoverArtList covers = tag->item("covr").toCoverArtList();
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_EQ(covers.front().format(), TagLib::MP4::CoverArt::PNG);
+    EXPECT_TRUE(std::string(covers.front().data().data(), covers.front().data().size()) ==
+                test::documents::kSmallPng);
+
+    // ... and ffprobe's: AAC as long as the speech, three chapters from the
+    // start to the end, and the language.
+    const QJsonObject probed = probe(m4b);
+    const QJsonArray chapters = probed["chapters"].toArray();
+    ASSERT_EQ(chapters.size(), 3);
+    EXPECT_EQ(chapters[0].toObject()["tags"].toObject()["title"].toString(), "Erstes Kapitel");
+    EXPECT_EQ(chapters[2].toObject()["tags"].toObject()["title"].toString(), "Drittes Kapitel");
+    const double duration = probed["format"].toObject()["duration"].toString().toDouble();
+    EXPECT_NEAR(duration, line["seconds"].toDouble(), 0.5);
+    EXPECT_NEAR(chapters[2].toObject()["end_time"].toString().toDouble(), duration, 0.1);
+    for (int k = 1; k < 3; ++k)
+        EXPECT_EQ(chapters[k].toObject()["start_time"].toString(),
+                  chapters[k - 1].toObject()["end_time"].toString());
+    bool aac = false;
+    for (const auto& stream : probed["streams"].toArray()) {
+        const QJsonObject s = stream.toObject();
+        if (s["codec_type"].toString() != "audio") continue;
+        aac = s["codec_name"].toString() == "aac";
+        EXPECT_EQ(s["tags"].toObject()["language"].toString(), "ger");
+    }
+    EXPECT_TRUE(aac);
+    EXPECT_NE(test::ReadBytes(m4b).find("chpl"), std::string::npos) << "Nero chapters";
 }
 
 TEST(BookTags, ABrokenCoverIsLeftOutWithANoteAndTheBookStillConverts) {
