@@ -40,6 +40,8 @@ BatchRequest BatchRequestFrom(ConversionHost& host) {
     s.jobs = host.Jobs() > 0 ? std::min(host.Jobs(), JobsAllowed()) : 0;
     s.pieceCacheBytes = host.PieceCacheBytes();
     if (s.pieceCacheBytes > 0) s.pieceCache = PieceCacheFolder();
+    s.format = AudioFormatNamed(host.AudioFormatName());
+    s.subtitles = SubtitleFormatNamed(host.SubtitlesName());
     return request;
 }
 

@@ -206,6 +206,13 @@ void MainWindow::connectHandlers() {
         handle(where::kBesideChosen,
                [this] { OutputPlaceChosen(OutputPlace::BesideEachDocument, *this, services_); });
     });
+    connect(formatBox_, &QComboBox::currentIndexChanged, this, [this] {
+        handle(where::kAudioFormatChosen,
+               [this] { AudioFormatChosen(AudioFormatName(), services_); });
+    });
+    connect(subtitlesBox_, &QComboBox::currentIndexChanged, this, [this] {
+        handle(where::kSubtitlesChosen, [this] { SubtitlesChosen(SubtitlesName(), services_); });
+    });
     connect(folderBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         handle(where::kOutputFolderEdited,
                [this, &text] { OutputFolderEdited(text.toStdString(), services_); });
@@ -310,6 +317,13 @@ bool MainWindow::StartUp() {
     apply(150, keys::kBesideEachDocument,
           [&] { setOptionValue(besideButton_, stored.besideEachDocument); });
     trap.step(152, [this] { SetFolderControlsEnabled(intoFolderButton_->isChecked()); });
+    // Shown as stored, without storing it again.
+    auto choose = [](QComboBox* box, const std::string& word) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(std::max(0, box->findData(q(word))));
+    };
+    apply(153, keys::kAudioFormat, [&] { choose(formatBox_, stored.audioFormat); });
+    apply(153, keys::kSubtitles, [&] { choose(subtitlesBox_, stored.subtitles); });
     bool word = true;
     trap.step(158, [&] { word = CheckWordInstalled(services_); });
     if (!word) return false;
@@ -471,6 +485,12 @@ std::string MainWindow::PronunciationListPath() {
 std::uintmax_t MainWindow::PieceCacheBytes() {
     // The stored limit, as quillon-convert reads it; one that cannot be read keeps the default.
     return ReadStoredSettings(settings_.stored()).pieceCacheBytes;
+}
+std::string MainWindow::AudioFormatName() {
+    return formatBox_->currentData().toString().toStdString();
+}
+std::string MainWindow::SubtitlesName() {
+    return subtitlesBox_->currentData().toString().toStdString();
 }
 int MainWindow::ProgressValue() {
     return progressAnnouncer_->Value();

@@ -67,6 +67,8 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
     std::string FolderText() override;
     std::string PronunciationListPath() override;
     std::uintmax_t PieceCacheBytes() override;
+    std::string AudioFormatName() override;
+    std::string SubtitlesName() override;
     int ProgressValue() override;
     void SetProgressValue(int value) override;
     std::string ProgressText() override { return progressText_; }
@@ -146,6 +148,10 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
     QComboBox* voiceBox_ = nullptr;
     QRadioButton* intoFolderButton_ = nullptr;
     QRadioButton* besideButton_ = nullptr;
+    // What the speech is saved as, and the subtitles beside it; each item's
+    // data is the setting's word.
+    QComboBox* formatBox_ = nullptr;
+    QComboBox* subtitlesBox_ = nullptr;
     QLineEdit* folderBox_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     ProgressAnnouncer* progressAnnouncer_ = nullptr;

@@ -39,6 +39,8 @@ constexpr const char* kMarked[] = {
     "Add La&ng",
     "Save results to this f&older:",
     "Save results &in folder of original file",
+    "Au&dio file:",
+    "Subtitl&es:",
 };
 
 }  // namespace
@@ -78,6 +80,10 @@ void MainWindow::makeAccessible() {
     describe(browseButton_, "Choose the output folder",
              "Browse for the folder the MP3 files are saved in");
     describe(besideButton_, nullptr, "Each MP3 file is saved beside its document");
+    describe(formatBox_, "Audio file format",
+             "MP3, or M4B for audiobook players, with chapters, title, author and cover");
+    describe(subtitlesBox_, "Subtitles",
+             "Subtitles that follow the speech, saved beside each audio file: none, SRT or LRC");
     describe(startButton_, nullptr,
              "Convert every document in the list to an MP3 file; while it runs, stop it");
     describe(progressBar_, nullptr, "How far the conversion has come");
@@ -92,8 +98,8 @@ void MainWindow::makeAccessible() {
         documentList_,     addFilesButton_,      addFolderButton_, clearButton_,
         samplesButton_,    volumeSlider_,        rateSlider_,      testSpeechButton_,
         voiceBox_,         refreshVoicesButton_, addVoicesButton_, addLanguagesButton_,
-        intoFolderButton_, folderBox_,           browseButton_,    besideButton_,
-        startButton_,      adviceButton_,
+        intoFolderButton_, formatBox_,           folderBox_,       browseButton_,
+        besideButton_,     subtitlesBox_,        startButton_,     adviceButton_,
     };
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     documentList_->setFocus();

@@ -174,6 +174,23 @@ void MainWindow::buildControls() {
         new QRadioButton(WithMnemonic("Save results in folder of original file"), saveFrame_);
     besideButton_->setObjectName("Option2");
     place(besideButton_, 240, 1410, 3615, 255);
+    // Two small drop-downs at the right of the two options, where the frame has room.
+    auto dropDown = [&](const char* name, const char* caption, int top,
+                        std::initializer_list<std::pair<const char*, const char*>> items) {
+        auto* box = new QComboBox(saveFrame_);
+        box->setObjectName(name);
+        place(box, 5520, top, 2040, 300);
+        for (const auto& [shown, word] : items) box->addItem(QString::fromUtf8(shown), word);
+        QLabel* lab =
+            label((std::string(name) + "Label").c_str(), saveFrame_, caption, 4200, top, 1260, 300);
+        lab->setText(WithMnemonic(caption));
+        lab->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lab->setBuddy(box);
+        return box;
+    };
+    formatBox_ = dropDown("Combo2", "Audio file:", 210, {{"MP3", "mp3"}, {"M4B audiobook", "m4b"}});
+    subtitlesBox_ =
+        dropDown("Combo3", "Subtitles:", 1380, {{"None", "none"}, {"SRT", "srt"}, {"LRC", "lrc"}});
 
     startButton_ = button(1, client_, "Start Converting To MP3", 120, 8760, 7800, 405);
     progressBar_ = new TextProgressBar(client_);

@@ -24,6 +24,16 @@ void OutputFolderEdited(const std::string& text, Services& services) {
     trap.step(100, [&] { services.settings.write(keys::kOutputFolder, text); });
 }
 
+void AudioFormatChosen(const std::string& name, Services& services) {
+    Trap trap(services.dialogs, ReportLocation(where::kAudioFormatChosen));
+    trap.step(100, [&] { services.settings.write(keys::kAudioFormat, name); });
+}
+
+void SubtitlesChosen(const std::string& name, Services& services) {
+    Trap trap(services.dialogs, ReportLocation(where::kSubtitlesChosen));
+    trap.step(100, [&] { services.settings.write(keys::kSubtitles, name); });
+}
+
 void BrowseOutputFolder(OutputLocationView& view, Services& services) {
     Trap trap(services.dialogs, ReportLocation(where::kBrowseOutputFolder));
     std::string lastFolder;

@@ -27,6 +27,9 @@ inline constexpr const char* kSelectFolder = "Please select folder:";
 void OutputPlaceChosen(OutputPlace place, OutputLocationView& view, Services& services);
 // Every change of the folder box.
 void OutputFolderEdited(const std::string& text, Services& services);
+// A choice in the "Save as" or the "Subtitles" drop-down, by the setting's word.
+void AudioFormatChosen(const std::string& name, Services& services);
+void SubtitlesChosen(const std::string& name, Services& services);
 // The browse button "...".
 void BrowseOutputFolder(OutputLocationView& view, Services& services);
 
