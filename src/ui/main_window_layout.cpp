@@ -188,7 +188,8 @@ void MainWindow::buildControls() {
         lab->setBuddy(box);
         return box;
     };
-    formatBox_ = dropDown("Combo2", "Audio file:", 210, {{"MP3", "mp3"}, {"M4B audiobook", "m4b"}});
+    formatBox_ = dropDown("Combo2", "Audio file:", 210,
+                          {{"MP3 (any player)", "mp3"}, {"M4B (audiobook)", "m4b"}});
     subtitlesBox_ =
         dropDown("Combo3", "Subtitles:", 1380, {{"None", "none"}, {"SRT", "srt"}, {"LRC", "lrc"}});
 

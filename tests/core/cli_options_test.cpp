@@ -35,7 +35,7 @@ TEST(QuillonConvertHelp, PrintsEveryOptionAndTheExitCodesOnStandardOutput) {
         EXPECT_EQ(result.err, "");
         for (const char* option :
              {"--out", "--beside", "--voice", "--volume", "--rate", "--list-voices", "--jobs",
-              "--help", "--version", "Exit status"}) {
+              "--format", "--subtitles", "--help", "--version", "Exit status"}) {
             EXPECT_NE(result.out.find(option), std::string::npos) << option;
         }
     }
@@ -70,6 +70,9 @@ TEST(QuillonConvertOptions, ContradictionsAndAMissingListAreUsageErrors) {
         {{"--jobs", "0", "a.docx"}, "--jobs takes a whole number from 1 to 1024"},
         {{"--jobs", "two", "a.docx"}, "--jobs takes a whole number from 1 to 1024"},
         {{"a.docx", "--jobs"}, "--jobs needs a value"},
+        {{"--format", "ogg", "a.docx"}, "--format takes mp3 or m4b"},
+        {{"--subtitles", "vtt", "a.docx"}, "--subtitles takes srt, lrc or none"},
+        {{"a.docx", "--subtitles"}, "--subtitles needs a value"},
     };
     for (const auto& c : cases) {
         const Outcome result = run(c.args);

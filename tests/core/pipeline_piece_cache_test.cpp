@@ -60,9 +60,14 @@ TEST(PieceCache, GivesBackWhatItKeptUnderItsKeyAndNothingForAnotherKey) {
 
     const std::string mp3 = dir.write("piece.mp3", std::string(5000, 'm') + "end");
     EXPECT_FALSE(cache.Fetch(key, dir.file("out.mp3")));
-    cache.Store(key, mp3, 2.5);
-    EXPECT_EQ(cache.Fetch(key, dir.file("out.mp3")), std::optional<double>(2.5));
+    // With the speech's marks, which subtitles are timed by.
+    cache.Store(key, mp3, 2.5, {{0, 300}, {7, 22050}, {19, 40000}});
+    std::vector<SpeechMark> marks;
+    EXPECT_EQ(cache.Fetch(key, dir.file("out.mp3"), &marks), std::optional<double>(2.5));
     EXPECT_EQ(test::ReadBytes(dir.file("out.mp3")), test::ReadBytes(mp3));
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(marks[1].byte, 7u);
+    EXPECT_EQ(marks[2].sample, 40000);
     EXPECT_FALSE(cache.Fetch(cache.KeyOf(speech, "Other words."), dir.file("other.mp3")));
     EXPECT_FALSE(fs::exists(dir.file("other.mp3")));
     // Private to the user.
@@ -85,13 +90,25 @@ TEST(PieceCache, ADamagedEntryIsNeverGivenBackAndGoes) {
              f.seekp(3000);
              f.put('y');
          }},
+        {"a byte flipped in the marks",
+         [](const fs::path& entry) {
+             std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(64 + 9);
+             f.put('\x7f');
+         }},
+        {"a count of marks past its end",
+         [](const fs::path& entry) {
+             std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(24 + 7);
+             f.put('\x01');
+         }},
         {"cut short", [](const fs::path& entry) { fs::resize_file(entry, 2000); }},
         {"cut to its header", [](const fs::path& entry) { fs::resize_file(entry, 20); }},
         {"emptied", [](const fs::path& entry) { fs::resize_file(entry, 0); }},
     };
     for (const Case& c : cases) {
         const std::string key = cache.KeyOf(speech, c.what);
-        cache.Store(key, mp3, 1.0);
+        cache.Store(key, mp3, 1.0, {{0, 0}, {12, 4410}});
         const auto entries = entriesIn(dir.file("cache"));
         ASSERT_EQ(entries.size(), 1u) << c.what;
         c.damage(entries.front());

@@ -28,6 +28,8 @@ TEST(SpeechWorkerArguments, TakeAVoiceAVolumeARateAndPlayAndRefuseAnythingElse) 
         {{"--rate", "-11"}, "--rate takes a whole number from -10 to 10, not -11"},
         {{"--rate", "1.5"}, "--rate takes a whole number from -10 to 10, not 1.5"},
         {{"--voice"}, "--voice needs a value"},
+        {{"--marks", "/run/x/marks.txt", "--rate", "2"}, ""},
+        {{"--marks"}, "--marks needs a value"},
         {{"--speed", "3"}, "unknown argument: --speed"},
     };
     for (const Case& c : cases) {
@@ -92,6 +94,42 @@ TEST(SpeechWorkerProgram, SpeaksWithTheVoiceItsKeyNamesIntoAWholeWavEvenThroughA
     EXPECT_NE(wavs[0], wavs[2]);
     // The same request speaks the same bytes.
     EXPECT_EQ(speak({"--voice", q(engine->VoiceKey(german))}, text).wav, wavs[0]);
+}
+
+TEST(SpeechWorkerProgram, MarksWhereEachWordOrSentenceBeginsByItsByteInTheText) {
+    std::unique_ptr<SpeechEngine> engine = MakeSpeechEngine();
+    const int german = engine->VoiceForLanguage("de");
+    ASSERT_GE(german, 0);
+    // Letters of two bytes before the words, so a count of characters would miss them.
+    const std::string text = "Über Straßen gehen wir. Möwen fliegen.\nÄhnlich ist es hier.";
+    struct Case {
+        std::string voice;
+        std::vector<size_t> bytes;  // where the marks must be
+    };
+    const std::vector<Case> cases = {
+        {engine->VoiceKey(german),
+         {0, text.find("Straßen"), text.find("gehen"), text.find("wir"), text.find("Möwen"),
+          text.find("fliegen"), text.find("Ähnlich"), text.find("ist"), text.find("es"),
+          text.find("hier")}},
+        // Flite marks sentences: each of its utterances.
+        {"flite:cmu_us_slt", {0, text.find("Möwen"), text.find("Ähnlich")}},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const Spoken spoken =
+            speak({"--voice", q(c.voice), "--marks", q(dir.file("marks.txt"))}, text);
+        ASSERT_EQ(spoken.code, 0) << spoken.err;
+        const std::vector<SpeechMark> marks = ReadSpeechMarks(dir.file("marks.txt"));
+        std::vector<size_t> bytes;
+        for (const SpeechMark& mark : marks) bytes.push_back(mark.byte);
+        EXPECT_EQ(bytes, c.bytes) << c.voice;
+        // In order through the speech, and within it.
+        const int64_t samples = (static_cast<int64_t>(spoken.wav.size()) - 44) / 2;
+        for (size_t k = 0; k < marks.size(); ++k) {
+            EXPECT_LT(marks[k].sample, samples) << c.voice;
+            if (k > 0) EXPECT_GT(marks[k].sample, marks[k - 1].sample) << c.voice;
+        }
+    }
 }
 
 TEST(SpeechWorkerProgram, SpeakingIntoAFileLooksForNoSoundServerAndLeavesNothingBehind) {

@@ -73,6 +73,33 @@ TEST(SettingsDefaults, AStoredOption1OfMaybeIsAConversionFailure) {
     EXPECT_THROW(ReadBoolean(store.read(keys::kIntoFolder, defaults::kIntoFolder)), Failure);
 }
 
+TEST(StoredSettings, TheAudioFormatAndSubtitlesAreWordsAndAnyOtherGivesTheDefault) {
+    struct Case {
+        std::string format, subtitles;
+        std::string readFormat, readSubtitles;
+        size_t problems;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "mp3", "none", 0},       // nothing stored
+        {"M4B", "Srt", "m4b", "srt", 0},  // in any case
+        {"mp3", "lrc", "mp3", "lrc", 0},
+        {"ogg", "vtt", "mp3", "none", 2},  // unknown words give way and are told
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        IniSettingsStore store(dir.file("settings.ini"));
+        if (!c.format.empty()) store.write(keys::kAudioFormat, c.format);
+        if (!c.subtitles.empty()) store.write(keys::kSubtitles, c.subtitles);
+        const StoredSettings stored = ReadStoredSettings(store);
+        EXPECT_EQ(stored.audioFormat, c.readFormat) << c.format;
+        EXPECT_EQ(stored.subtitles, c.readSubtitles) << c.subtitles;
+        size_t problems = 0;
+        for (const auto& problem : stored.problems)
+            problems += problem.key == keys::kAudioFormat || problem.key == keys::kSubtitles;
+        EXPECT_EQ(problems, c.problems) << c.format;
+    }
+}
+
 TEST(IniSettingsStore, AWriteIsOnDiskWhenItReturnsAndSurvivesANewStore) {
     test::TempDir dir;
     const std::string file = dir.file("cfg/Tarnwell/Quillon Converter Software.ini");

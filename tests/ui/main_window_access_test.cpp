@@ -39,7 +39,7 @@ std::string NameOf(QAccessibleInterface* node) {
 TEST_F(WindowTest, EveryControlHasANameAndEveryButtonAndOptionAnAltLetterOfItsOwn) {
     started();
     const std::vector<QAccessibleInterface*> controls = AccessibleControls(window());
-    EXPECT_EQ(controls.size(), 19u);
+    EXPECT_EQ(controls.size(), 21u);
     QSet<QString> letters;
     for (QAccessibleInterface* node : controls) {
         const QString name = node->text(QAccessible::Name);
@@ -162,9 +162,10 @@ TEST_F(WindowTest, TabGoesFromTheListDownTheWindowRowByRowAndBackToTheList) {
     ASSERT_NE(w.focusWidget(), nullptr);
     EXPECT_EQ(w.focusWidget()->objectName(), "ListView1");
     const char* const order[] = {
-        "PushButton3",  "PushButton4", "PushButton2", "PushButton5", "Slider1",      "Slider2",
-        "PushButton14", "Combo1",      "PushButton8", "PushButton6", "PushButton10", "Option1",
-        "Text1",        "PushButton7", "Option2",     "PushButton1", "PushButton9",  "ListView1",
+        "PushButton3",  "PushButton4",  "PushButton2", "PushButton5", "Slider1",
+        "Slider2",      "PushButton14", "Combo1",      "PushButton8", "PushButton6",
+        "PushButton10", "Option1",      "Combo2",      "Text1",       "PushButton7",
+        "Option2",      "Combo3",       "PushButton1", "PushButton9", "ListView1",
     };
     for (const char* name : order) {
         QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
@@ -189,7 +190,8 @@ TEST_F(WindowTest, AltAndALetterPressesItsButtonOrReachesItsControl) {
     const Case cases[] = {
         {Qt::Key_M, "Slider1", nullptr}, {Qt::Key_P, "Slider2", nullptr},
         {Qt::Key_U, "Combo1", nullptr},  {Qt::Key_I, "Option2", nullptr},
-        {Qt::Key_O, "Option1", nullptr}, {Qt::Key_B, nullptr, "folder"},
+        {Qt::Key_O, "Option1", nullptr}, {Qt::Key_D, "Combo2", nullptr},
+        {Qt::Key_E, "Combo3", nullptr},  {Qt::Key_B, nullptr, "folder"},
         {Qt::Key_H, nullptr, "message"}, {Qt::Key_C, nullptr, nullptr},
     };
     w.List().Append("/docs/a.doc");

@@ -111,6 +111,24 @@ TEST_F(WindowTest, AStoredVoiceThatNamesNoEntrySelectsNothingAndStartUpGoesOn) {
     }
 }
 
+TEST_F(WindowTest, TheAudioFormatAndSubtitlesAreStoredAndTheBatchTakesThem) {
+    MainWindow& w = started();
+    EXPECT_EQ(w.AudioFormatName(), "mp3");
+    EXPECT_EQ(w.SubtitlesName(), "none");
+    child<QComboBox>("Combo2")->setCurrentIndex(1);
+    child<QComboBox>("Combo3")->setCurrentIndex(2);
+    EXPECT_EQ(stored("Audio Format"), "m4b");
+    EXPECT_EQ(stored("Subtitles"), "lrc");
+    EXPECT_EQ(w.AudioFormatName(), "m4b");
+    EXPECT_EQ(w.SubtitlesName(), "lrc");
+    // A new window shows them as stored; a word it does not know gives the first item.
+    settings.write("Subtitles", "vtt");
+    MainWindow again(services);
+    ASSERT_TRUE(again.StartUp());
+    EXPECT_EQ(again.AudioFormatName(), "m4b");
+    EXPECT_EQ(again.SubtitlesName(), "none");
+}
+
 TEST_F(WindowTest, TheOutputOptionsAndFolderBoxAreStoredAsTheyChange) {
     started();
     child<QRadioButton>("Option2")->click();

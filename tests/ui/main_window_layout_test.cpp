@@ -38,6 +38,8 @@ const Placement kLayout[] = {
     {"Text1", "Frame3", 240, 300, 5670, 345, nullptr},
     {"PushButton7", "Frame3", 6000, 300, 600, 345, "..."},
     {"Option2", "Frame5", 240, 1410, 3615, 255, "Save results in folder of original file"},
+    {"Combo2", "Frame5", 5520, 210, 2040, 300, nullptr},
+    {"Combo3", "Frame5", 5520, 1380, 2040, 300, nullptr},
     {"PushButton1", "Form1", 120, 8760, 7800, 405, "Start Converting To MP3"},
     {"ProgressBar1", "Form1", 120, 9280, 7320, 405, nullptr},
     {"PushButton9", "Form1", 7560, 9280, 360, 405, "?"},

@@ -85,7 +85,7 @@ TEST_F(WindowTest, TheWindowIsWhollyOnTheScreenAtEveryScaleAndScrollsToEachContr
             return seen.width() == std::min(at.width(), view.width()) &&
                    seen.height() == std::min(at.height(), view.height());
         };
-        for (int i = 0; i < 18; ++i) {
+        for (int i = 0; i < 20; ++i) {
             QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
             EXPECT_TRUE(inSight(w.focusWidget())) << w.focusWidget()->objectName().toStdString();
         }
