@@ -214,10 +214,11 @@ std::string text(const QJsonObject& object, const char* key) {
 Invocation AacEncoderCommand(const std::string& aacPath) {
     Invocation command;
     command.program = "ffmpeg";
-    // 64 kb/s leaves mono speech at 22,050 Hz clear with ffmpeg's own encoder,
-    // which is weaker than others at lower rates.
-    command.args = {"-nostdin", "-hide_banner", "-loglevel", "error",         "-f",   "wav",
-                    "-i",       "pipe:0",       "-c:a",      "aac",           "-b:a", "64k",
+    // The fast coder encodes about five times as fast as the default one, as
+    // fast as lame, and mono speech at 22,050 Hz is clear with it at 32 kb/s,
+    // about the MP3's rate.
+    command.args = {"-nostdin", "-hide_banner", "-loglevel", "error",         "-f",   "wav",  "-i",
+                    "pipe:0",   "-c:a",         "aac",       "-aac_coder",    "fast", "-b:a", "32k",
                     "-f",       "adts",         "-y",        FileUrl(aacPath)};
     return command;
 }

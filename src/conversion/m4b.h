@@ -12,7 +12,7 @@ class StopSignal;
 
 // The AAC encoder and its settings, as part of a cached piece's key: a piece
 // made with other settings is not reused.
-inline constexpr const char* kAacSettings = "ffmpeg aac 64k mono 22050";
+inline constexpr const char* kAacSettings = "ffmpeg aac fast 32k mono 22050";
 
 // ffmpeg's own AAC encoder: the 22,050 Hz 16-bit mono WAV on standard input to
 // ADTS AAC at aacPath, which ffmpeg replaces. ADTS files join by plain

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "conversion/output_paths.h"
+#include "core/path_names.h"
 
 namespace quillon {
 
@@ -13,13 +14,22 @@ namespace fs = std::filesystem;
 namespace {
 
 // True when the MP3 exists and was written after the document last changed.
-bool upToDate(const std::string& documentPath, const std::string& mp3Path) {
+bool written(const std::string& documentPath, const std::string& mp3Path) {
     std::error_code ec;
     if (!fs::is_regular_file(mp3Path, ec) || fs::file_size(mp3Path, ec) == 0 || ec) return false;
     const auto written = fs::last_write_time(mp3Path, ec);
     if (ec) return false;
     const auto changed = fs::last_write_time(documentPath, ec);
     return !ec && written > changed;
+}
+
+// The same of its subtitles too, when they are asked for: a document spoken
+// before without them is spoken again.
+bool upToDate(const std::string& documentPath, const std::string& audioPath,
+              SubtitleFormat subtitles) {
+    if (!written(documentPath, audioPath)) return false;
+    return subtitles == SubtitleFormat::None ||
+           written(documentPath, RemoveExtension(audioPath) + "." + SubtitleExtension(subtitles));
 }
 
 }  // namespace
@@ -42,7 +52,9 @@ std::set<size_t> UpToDateDocuments(const std::vector<std::string>& documents,
     std::set<size_t> skipped;
     for (const auto& [path, members] : groups) {
         if (std::all_of(members.begin(), members.end(),
-                        [&](size_t k) { return upToDate(documents[k], named[k]); }))
+                        [&](size_t k) {
+                            return upToDate(documents[k], named[k], settings.subtitles);
+                        }))
             skipped.insert(members.begin(), members.end());
     }
     // Every converted document must keep the name it has in the whole batch.

@@ -131,6 +131,28 @@ TEST(Subtitles, LrcLinesCarryTheBooksTitleAndFollowTheSpeech) {
     EXPECT_TRUE(std::regex_match(lrc, lines)) << lrc;
 }
 
+TEST(Subtitles, AnMp3UpToDateWithoutItsSubtitlesIsSpokenAgainWhenTheyAreAskedFor) {
+    test::TempDir dir;
+    fs::create_directories(dir.file("out"));
+    const std::string doc = dir.write("tale.md", "Once upon a time. The end.\n");
+    auto convert = [&](QStringList extra) {
+        return test::RunConverter(dir, QStringList{"--json", "--skip-existing", "--out",
+                                                   q(dir.file("out"))} +
+                                           extra + QStringList{q(doc)});
+    };
+    auto status = [](const test::ConverterRun& run) {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(run.out))
+            .object()["status"]
+            .toString()
+            .toStdString();
+    };
+    EXPECT_EQ(status(convert({})), "converted");
+    EXPECT_EQ(status(convert({})), "skipped");
+    EXPECT_EQ(status(convert({"--subtitles", "srt"})), "converted");
+    EXPECT_TRUE(fs::exists(dir.file("out/tale.srt")));
+    EXPECT_EQ(status(convert({"--subtitles", "srt"})), "skipped");
+}
+
 TEST(Subtitles, AFailedDocumentLeavesNoSubtitleFile) {
     test::TempDir dir;
     fs::create_directories(dir.file("out"));
