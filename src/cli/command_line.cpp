@@ -386,7 +386,9 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
             continue;
         }
         ++failed;
-        err << "quillon-convert: no MP3 for " << EscapeControls(d.document) << ": "
+        err << "quillon-convert: no "
+            << (request.settings.format == AudioFormat::M4b ? "M4B" : "MP3") << " for "
+            << EscapeControls(d.document) << ": "
             << (!outcome.refusal.empty()              ? "the batch did not start"
                 : d.status == DocumentStatus::Stopped ? "the batch was stopped"
                                                       : EscapeControls(d.reason))

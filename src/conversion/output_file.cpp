@@ -77,6 +77,18 @@ std::string pendingPattern(const std::string& finalPath, const std::string& fold
     return FolderOf(finalPath) + "." + kept + ".XXXXXX";
 }
 
+// What a file being written is, by its final name's extension (a pending name
+// keeps it before its random end): "MP3", "M4B" or "subtitle file".
+std::string kindOf(const std::string& path) {
+    std::string name = FileNameOf(path);
+    if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.')
+        name = name.substr(1, name.size() - 8);
+    const std::string extension = LowerAscii(name.substr(name.find_last_of('.') + 1));
+    if (extension == "m4b") return "M4B";
+    if (extension == "srt" || extension == "lrc") return "subtitle file";
+    return "MP3";
+}
+
 // Why the output folder refused a new file, in plain words.
 std::string createFailure(const std::string& folder, int error) {
     switch (error) {
@@ -108,7 +120,7 @@ std::string OutputGone(const std::string& path) {
         return "the output folder " + folder + " cannot be used: " + std::strerror(ENOENT);
     }
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT && !FileNameOf(path).empty())
-        return "the MP3 being written (" + path + ") was removed";
+        return "the " + kindOf(path) + " being written (" + path + ") was removed";
     return "";
 }
 

@@ -17,6 +17,7 @@
 
 #include "book_fixtures.h"
 #include "conversion/batch.h"
+#include "conversion/output_file.h"
 #include "documents/book_reader.h"
 #include "pipeline_support.h"
 #include "support/converter_run.h"
@@ -179,6 +180,25 @@ TEST(DocumentChanges, AFullTemporaryFolderIsNamedForEveryKindOfDocument) {
         EXPECT_NE(run.err.find(" is full (", at), std::string::npos) << run.err;
     }
     ::umount(temp.c_str());
+}
+
+TEST(OutputGone, NamesWhatWasBeingWrittenByItsFinalName) {
+    test::TempDir dir;
+    const struct {
+        std::string name;
+        std::string kind;
+    } cases[] = {
+        {"book.mp3", "MP3"},
+        {".book.m4b.Ab12Cd", "M4B"},  // a pending name keeps the final one inside it
+        {".the end.srt.x9Y8z7", "subtitle file"},
+        {"notes.LRC", "subtitle file"},
+        {"no extension", "MP3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OutputGone(dir.file(c.name)),
+                  "the " + c.kind + " being written (" + dir.file(c.name) + ") was removed");
+    }
+    EXPECT_EQ(OutputGone(dir.write("there.m4b", "x")), "");
 }
 
 }  // namespace

@@ -136,9 +136,9 @@ TEST(Subtitles, AnMp3UpToDateWithoutItsSubtitlesIsSpokenAgainWhenTheyAreAskedFor
     fs::create_directories(dir.file("out"));
     const std::string doc = dir.write("tale.md", "Once upon a time. The end.\n");
     auto convert = [&](QStringList extra) {
-        return test::RunConverter(dir, QStringList{"--json", "--skip-existing", "--out",
-                                                   q(dir.file("out"))} +
-                                           extra + QStringList{q(doc)});
+        return test::RunConverter(
+            dir, QStringList{"--json", "--skip-existing", "--out", q(dir.file("out"))} + extra +
+                     QStringList{q(doc)});
     };
     auto status = [](const test::ConverterRun& run) {
         return QJsonDocument::fromJson(QByteArray::fromStdString(run.out))
@@ -154,18 +154,24 @@ TEST(Subtitles, AnMp3UpToDateWithoutItsSubtitlesIsSpokenAgainWhenTheyAreAskedFor
 }
 
 TEST(Subtitles, AFailedDocumentLeavesNoSubtitleFile) {
-    test::TempDir dir;
-    fs::create_directories(dir.file("out"));
-    // Its audio cannot take its name: a folder stands there.
-    fs::create_directories(dir.file("out/blocked.mp3/inside"));
-    const std::string doc = dir.write("blocked.md", "Words that are spoken. And more of them.\n");
-    const test::ConverterRun run =
-        test::RunConverter(dir, {"--subtitles", "srt", "--out", q(dir.file("out")), q(doc)});
-    EXPECT_EQ(run.code, 1) << run.err;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.file("out")))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"blocked.mp3"})) << run.err;
+    for (const std::string format : {"mp3", "m4b"}) {
+        test::TempDir dir;
+        fs::create_directories(dir.file("out"));
+        // Its audio cannot take its name: a folder stands there.
+        fs::create_directories(dir.file("out/blocked." + format + "/inside"));
+        const std::string doc =
+            dir.write("blocked.md", "Words that are spoken. And more of them.\n");
+        const test::ConverterRun run = test::RunConverter(
+            dir,
+            {"--subtitles", "srt", "--format", q(format), "--out", q(dir.file("out")), q(doc)});
+        EXPECT_EQ(run.code, 1) << run.err;
+        const std::string said = format == "mp3" ? "no MP3 for " : "no M4B for ";
+        EXPECT_NE(run.err.find(said + doc), std::string::npos) << run.err;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.file("out")))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, (std::vector<std::string>{"blocked." + format})) << run.err;
+    }
 }
 
 }  // namespace
