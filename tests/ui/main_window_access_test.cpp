@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 
 #include "conversion/progress.h"
 #include "ui/progress_announcer.h"
@@ -154,6 +155,25 @@ TEST_F(WindowTest, AScreenReaderHearsTheBarAtMostAboutOnceASecondAndHearsItsLast
               "on anything");
     EXPECT_EQ(w.ProgressValue(), 90);
     EXPECT_EQ(static_cast<QProgressBar*>(bar)->value(), 90);
+}
+
+// Screen readers on Linux name a drop-down by the label it is the buddy of.
+TEST_F(WindowTest, TheSaveOptionsDropDownsAreLabelledByTheirCaptions) {
+    started();
+    const struct {
+        const char* box;
+        const char* label;
+    } cases[] = {{"Combo2", "Audio file:"}, {"Combo3", "Subtitles:"}};
+    for (const auto& c : cases) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(child<QWidget>(c.box));
+        ASSERT_NE(node, nullptr);
+        // Its caption, beside the frame's title.
+        std::vector<std::string> labels;
+        for (const auto& [label, relation] : node->relations(QAccessible::Label))
+            labels.push_back(PlainCaption(label->text(QAccessible::Name)).toStdString());
+        EXPECT_NE(std::find(labels.begin(), labels.end(), c.label), labels.end()) << c.box;
+        EXPECT_FALSE(node->text(QAccessible::Description).isEmpty()) << c.box;
+    }
 }
 
 TEST_F(WindowTest, TabGoesFromTheListDownTheWindowRowByRowAndBackToTheList) {
