@@ -24,6 +24,8 @@ class ConversionState : public ConversionHost {
     std::string FolderText() override { return folder; }
     std::string PronunciationListPath() override { return pronunciationList; }
     int Jobs() override { return jobs; }
+    std::string AudioFormatName() override { return audioFormat; }
+    std::string SubtitlesName() override { return subtitles; }
     int ProgressValue() override { return value; }
     void SetProgressValue(int v) override { value = std::clamp(v, 0, 100); }
     std::string ProgressText() override { return text; }
@@ -41,6 +43,8 @@ class ConversionState : public ConversionHost {
     std::string folder;
     std::string pronunciationList;
     int jobs = 0;
+    std::string audioFormat = "mp3";
+    std::string subtitles = "none";
     int value = 0;
     std::string text = "Progress Bar";
     int pointerValue = pointer::kDefault;

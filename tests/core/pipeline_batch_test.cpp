@@ -162,6 +162,29 @@ std::string AudioAfterId3v2(const std::string& mp3) {
     return mp3.substr(std::min(mp3.size(), 10 + size + (footer ? 10 : 0)));
 }
 
+TEST(Batch, TheWindowsAudioFormatAndSubtitlesChooseWhatIsWritten) {
+    test::TempDir dir;
+    const std::string docx =
+        MakeDocument(dir, "tale.docx", "Once upon a time there was a river.\nThe end.\n");
+    fs::create_directories(dir.file("out"));
+    test::RealServices real(dir);
+    test::RecordingHost host;
+    host.ConvertInto(docx, dir.file("out"));
+    host.audioFormat = "m4b";
+    host.subtitles = "lrc";
+    StartConversion(host, real.services);
+    EXPECT_EQ(real.dialogs.messages(), (std::vector<std::string>{"Done."}));
+    EXPECT_EQ(host.outputs, (std::vector<std::string>{dir.file("out/tale.m4b")}));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.file("out")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"tale.lrc", "tale.m4b"}));
+    EXPECT_NE(
+        test::ReadBytes(dir.file("out/tale.lrc")).find("]Once upon a time there was a river.\n"),
+        std::string::npos);
+}
+
 TEST(Batch, ADocumentOfSeveralChunksIsItsChunkMp3sEndToEndAndLeavesNothingBehind) {
     test::TempDir dir;
     std::string text;
