@@ -1,8 +1,5 @@
 #include "conversion/document_finish.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -24,19 +21,6 @@
 namespace quillon {
 
 namespace {
-
-// A new file of the run's own, never one someone put there first.
-bool writeNew(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = WriteWhole(fd, bytes);
-    const int writeErrno = errno;
-    if (::close(fd) != 0 || !written) {
-        if (!written) errno = writeErrno;
-        return false;
-    }
-    return true;
-}
 
 // Only a whole MP3 of the whole speech takes the document's name.
 void finishMp3(DocumentWork& d, const std::function<bool()>& going) {
@@ -66,9 +50,9 @@ void finishM4b(DocumentWork& d, Services& services, const StopSignal& stop) {
     const Mp3Book book{d.metadata.title, d.metadata.author, d.language, d.cover};
     const std::string metadata = d.folder + "/m4b-metadata.txt";
     const std::string cover = d.cover.empty() ? "" : d.folder + "/cover";
-    if (!writeNew(metadata, ChapterMetadata(RemoveExtension(FileNameOf(d.path)), book, d.voiceName,
-                                            d.chapters)) ||
-        (!cover.empty() && !writeNew(cover, d.cover))) {
+    if (!WriteOwnFile(metadata, ChapterMetadata(RemoveExtension(FileNameOf(d.path)), book,
+                                                d.voiceName, d.chapters)) ||
+        (!cover.empty() && !WriteOwnFile(cover, d.cover))) {
         d.fail("cannot write the M4B's tags: " + std::string(std::strerror(errno)));
         return;
     }

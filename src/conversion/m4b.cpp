@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+#include "conversion/block_reader.h"
+#include "conversion/mp3_check.h"
 #include "conversion/progress.h"
 
 namespace quillon {
@@ -52,45 +54,6 @@ AdtsHeader parseAdts(const unsigned char* p) {
     h.blocks = (p[6] & 3) + 1;
     return h;
 }
-
-// A file read front to back through a window of one block, so a long book is
-// never held whole.
-class ForwardReader {
-  public:
-    explicit ForwardReader(const std::string& path)
-        : in_(path, std::ios::binary), buffer_(kBlock) {}
-    bool failed() const { return !opened_ || in_.bad(); }
-    // How many of the next `n` bytes there are (n at most one block).
-    size_t ensure(size_t n) {
-        if (filled_ - pos_ < n && !ended_) {
-            std::memmove(buffer_.data(), buffer_.data() + pos_, filled_ - pos_);
-            filled_ -= pos_;
-            pos_ = 0;
-            in_.read(reinterpret_cast<char*>(buffer_.data() + filled_),
-                     static_cast<std::streamsize>(buffer_.size() - filled_));
-            const auto got = static_cast<size_t>(std::max<std::streamsize>(0, in_.gcount()));
-            ended_ = filled_ + got < buffer_.size();
-            filled_ += got;
-        }
-        return std::min(n, filled_ - pos_);
-    }
-    const unsigned char* data() const { return buffer_.data() + pos_; }
-    uint64_t offset() const { return offset_; }
-    void skip(size_t n) {
-        pos_ += n;
-        offset_ += n;
-    }
-
-  private:
-    static constexpr size_t kBlock = 64 * 1024;
-    std::ifstream in_;
-    bool opened_ = static_cast<bool>(in_);
-    std::vector<unsigned char> buffer_;
-    size_t filled_ = 0;
-    size_t pos_ = 0;
-    uint64_t offset_ = 0;
-    bool ended_ = false;
-};
 
 // Control characters left out (a tab as a space); the newline stays, for the
 // escape to keep.
@@ -225,36 +188,39 @@ Invocation AacEncoderCommand(const std::string& aacPath) {
 
 AacFrames WalkAdtsFrames(const std::string& path) {
     AacFrames result;
-    ForwardReader reader(path);
+    BlockReader reader(path);
+    if (!reader.opened()) {
+        result.problem = "it cannot be read";
+        return result;
+    }
+    const size_t size = reader.size();
     int rate = 0;
-    for (;;) {
-        const size_t left = reader.ensure(7);
-        if (reader.failed()) {
+    for (size_t at = 0; at < size;) {
+        const size_t left = size - at;
+        const unsigned char* p = reader.at(at, std::min<size_t>(left, 7));
+        if (p == nullptr) {
             result.problem = "it cannot be read";
             return result;
         }
-        if (left == 0) break;
-        const unsigned char* p = reader.data();
-        const AdtsHeader h = left == 7 ? parseAdts(p) : AdtsHeader{};
+        const AdtsHeader h = left >= 7 ? parseAdts(p) : AdtsHeader{};
         if (h.length == 0) {
             const bool syncStart = p[0] == 0xff && (left < 2 || (p[1] & 0xf6) == 0xf0);
-            result.problem = left < 7 && syncStart
-                                 ? "its last frame is cut short"
-                                 : "no ADTS frame at byte " + std::to_string(reader.offset());
+            result.problem = left < 7 && syncStart ? "its last frame is cut short"
+                                                   : "no ADTS frame at byte " + std::to_string(at);
             return result;
         }
-        if (reader.ensure(h.length) < h.length) {
-            result.problem = reader.failed() ? "it cannot be read" : "its last frame is cut short";
+        if (h.length > left) {
+            result.problem = "its last frame is cut short";
             return result;
         }
         if (rate != 0 && h.rate != rate) {
-            result.problem = "the sampling rate changes at byte " + std::to_string(reader.offset());
+            result.problem = "the sampling rate changes at byte " + std::to_string(at);
             return result;
         }
         rate = h.rate;
         result.frames += 1;
         result.seconds += h.blocks * 1024.0 / h.rate;
-        reader.skip(h.length);
+        at += h.length;
     }
     if (result.frames == 0) result.problem = "it holds no audio";
     return result;
@@ -348,15 +314,10 @@ std::string CheckM4b(const M4bProbe& probe, double speechSeconds, int pieces, in
     if (!probe.damage.empty()) return "the M4B is damaged: " + probe.damage;
     if (probe.audioCodec.empty()) return "the M4B holds no audio";
     if (probe.audioCodec != "aac") return "the M4B holds " + probe.audioCodec + " audio, not AAC";
-    const double low = speechSeconds - 0.001;
-    const double high = speechSeconds + pieces * kAacSlackSecondsPerPiece;
-    if (probe.seconds < low || probe.seconds > high) {
-        char words[160];
-        std::snprintf(words, sizeof words,
-                      "the M4B lasts %.2f seconds but the speech lasts %.2f seconds", probe.seconds,
-                      speechSeconds);
-        return words;
-    }
+    if (const std::string length =
+            LengthProblem("M4B", probe.seconds, speechSeconds, pieces * kAacSlackSecondsPerPiece);
+        !length.empty())
+        return length;
     if (probe.chapters.size() != static_cast<size_t>(std::max(0, chapters)))
         return "the M4B holds " + std::to_string(probe.chapters.size()) + " chapters where " +
                std::to_string(chapters) + " were written";

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "conversion/block_reader.h"
 #include "conversion/output_file.h"
 
 namespace quillon {
@@ -53,40 +54,6 @@ uint16_t le16(const std::string& b, size_t at) {
     return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
                                  static_cast<unsigned char>(b[at + 1]) << 8);
 }
-
-// Reads a file through a window of one block, so a long MP3 is never held whole.
-class BlockReader {
-  public:
-    explicit BlockReader(const std::string& path) : in_(path, std::ios::binary) {
-        if (in_) {
-            in_.seekg(0, std::ios::end);
-            size_ = static_cast<size_t>(in_.tellg());
-        }
-    }
-    bool opened() const { return static_cast<bool>(in_); }
-    size_t size() const { return size_; }
-    // The bytes from `at`, at least `n` of them; null when they cannot be read.
-    const unsigned char* at(size_t at, size_t n) {
-        if (at < start_ || at + n > start_ + block_.size()) {
-            block_.resize(std::max<size_t>(kBlock, n));
-            in_.clear();
-            in_.seekg(static_cast<std::streamoff>(at));
-            in_.read(reinterpret_cast<char*>(block_.data()),
-                     static_cast<std::streamsize>(block_.size()));
-            block_.resize(static_cast<size_t>(std::max<std::streamsize>(0, in_.gcount())));
-            start_ = at;
-            if (block_.size() < n) return nullptr;
-        }
-        return block_.data() + (at - start_);
-    }
-
-  private:
-    static constexpr size_t kBlock = 64 * 1024;
-    std::ifstream in_;
-    size_t size_ = 0;
-    size_t start_ = 0;
-    std::vector<unsigned char> block_;
-};
 
 }  // namespace
 
@@ -159,20 +126,20 @@ double WavSeconds(const std::string& path) {
     return -1;
 }
 
+std::string LengthProblem(const std::string& kind, double seconds, double speechSeconds,
+                          double slackSeconds) {
+    if (seconds >= speechSeconds - 0.001 && seconds <= speechSeconds + slackSeconds) return "";
+    char text[160];
+    std::snprintf(text, sizeof text, "the %s lasts %.2f seconds but the speech lasts %.2f seconds",
+                  kind.c_str(), seconds, speechSeconds);
+    return text;
+}
+
 std::string CheckMp3(const std::string& path, double speechSeconds, int chunks) {
     if (const std::string gone = OutputGone(path); !gone.empty()) return gone;
     const Mp3Frames walk = WalkMp3Frames(path);
     if (!walk.problem.empty()) return "the MP3 is damaged: " + walk.problem;
-    const double low = speechSeconds - 0.001;
-    const double high = speechSeconds + chunks * kEncoderSlackSecondsPerChunk;
-    if (walk.seconds < low || walk.seconds > high) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "the MP3 lasts %.2f seconds but the speech lasts %.2f seconds", walk.seconds,
-                      speechSeconds);
-        return text;
-    }
-    return "";
+    return LengthProblem("MP3", walk.seconds, speechSeconds, chunks * kEncoderSlackSecondsPerChunk);
 }
 
 }  // namespace quillon

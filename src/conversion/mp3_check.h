@@ -22,6 +22,12 @@ double WavSeconds(const std::string& path);
 // The encoder adds its delay and padding, a few frames, to every run.
 inline constexpr double kEncoderSlackSecondsPerChunk = 4608.0 / 22050.0;
 
+// Empty when audio of `seconds` holds the speech: no shorter, and longer by at
+// most the encoder's `slackSeconds`; otherwise "the KIND lasts ... but the speech
+// lasts ...".
+std::string LengthProblem(const std::string& kind, double seconds, double speechSeconds,
+                          double slackSeconds);
+
 // Empty when the MP3 is whole frames from end to end and its length matches
 // the speech it encodes; otherwise what is wrong with it.
 std::string CheckMp3(const std::string& path, double speechSeconds, int chunks);

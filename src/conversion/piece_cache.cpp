@@ -65,15 +65,19 @@ bool privateFolder(const std::string& path) {
 
 std::string EncoderIdentity(ProcessRunner& processes, const std::string& scratchFile,
                             AudioFormat format) {
-    Invocation version = EncoderCommand("-", "-");
-    std::string identity = version.program;
-    for (const std::string& arg : version.args)
-        if (arg != "-") identity += " " + arg;
-    version.args = {"--version"};
+    Invocation version;
+    std::string identity;
     if (format == AudioFormat::M4b) {
         version.program = "ffmpeg";
         version.args = {"-nostdin", "-version"};
         identity = kAacSettings;
+    } else {
+        const Invocation lame = EncoderCommand("-", "-");
+        identity = lame.program;
+        for (const std::string& arg : lame.args)
+            if (arg != "-") identity += " " + arg;
+        version.program = lame.program;
+        version.args = {"--version"};
     }
     version.stdoutPath = scratchFile;
     try {
@@ -165,11 +169,7 @@ std::optional<double> PieceCache::Fetch(const std::string& key, const std::strin
         ::unlink(path.c_str());
         return std::nullopt;
     }
-    const int out =
-        ::open(audioPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) return std::nullopt;
-    const bool written = WriteWhole(out, bytes.substr(kHeader + count * kMarkBytes));
-    if (::close(out) != 0 || !written) {
+    if (!WriteOwnFile(audioPath, std::string_view(bytes).substr(kHeader + count * kMarkBytes))) {
         ::unlink(audioPath.c_str());
         return std::nullopt;
     }

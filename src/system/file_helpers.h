@@ -37,6 +37,11 @@ void WriteBytesIfAbsent(const std::string& bytes, const std::string& path);
 // interruptions; false (errno set) when a write fails.
 bool WriteWhole(int fd, std::string_view bytes);
 
+// Replaces a file of the program's own in a folder of its own with `bytes`,
+// private to the user and never through a link; false (errno set) when it
+// cannot be written whole.
+bool WriteOwnFile(const std::string& path, std::string_view bytes);
+
 // The file's content as it stands (UTF-8): "" when missing, "empty file" when
 // it has no bytes.
 std::string ReadWholeFile(const std::string& path);
