@@ -47,11 +47,18 @@ void finishM4b(DocumentWork& d, Services& services, const StopSignal& stop) {
         d.fail("the joined AAC audio is damaged: " + joined.problem);
         return;
     }
+    // An MP4's chapter track starts with the audio, so the words before the
+    // first heading are a chapter of their own, under the book's title; left
+    // out, players would show them as the first heading's.
+    const std::string name = RemoveExtension(FileNameOf(d.path));
+    if (!d.chapters.empty() && d.chapters.front().startMs > 0) {
+        const std::string front = d.metadata.title.empty() ? name : d.metadata.title;
+        d.chapters.insert(d.chapters.begin(), {front, 0, d.chapters.front().startMs});
+    }
     const Mp3Book book{d.metadata.title, d.metadata.author, d.language, d.cover};
     const std::string metadata = d.folder + "/m4b-metadata.txt";
     const std::string cover = d.cover.empty() ? "" : d.folder + "/cover";
-    if (!WriteOwnFile(metadata, ChapterMetadata(RemoveExtension(FileNameOf(d.path)), book,
-                                                d.voiceName, d.chapters)) ||
+    if (!WriteOwnFile(metadata, ChapterMetadata(name, book, d.voiceName, d.chapters)) ||
         (!cover.empty() && !WriteOwnFile(cover, d.cover))) {
         d.fail("cannot write the M4B's tags: " + std::string(std::strerror(errno)));
         return;

@@ -149,17 +149,22 @@ TEST(BookTags, AnEpubBecomesAChapteredM4bWithItsTagsAndCover) {
     EXPECT_TRUE(std::string(covers.front().data().data(), covers.front().data().size()) ==
                 test::documents::kSmallPng);
 
-    // ... and ffprobe's: AAC as long as the speech, three chapters from the
-    // start to the end, and the language.
+    // ... and ffprobe's: AAC as long as the speech, the words before the first
+    // heading under the book's title, then its three chapters, from the start
+    // to the end, and the language.
     const QJsonObject probed = probe(m4b);
     const QJsonArray chapters = probed["chapters"].toArray();
-    ASSERT_EQ(chapters.size(), 3);
-    EXPECT_EQ(chapters[0].toObject()["tags"].toObject()["title"].toString(), "Erstes Kapitel");
-    EXPECT_EQ(chapters[2].toObject()["tags"].toObject()["title"].toString(), "Drittes Kapitel");
+    ASSERT_EQ(chapters.size(), 4);
+    EXPECT_EQ(chapters[0].toObject()["tags"].toObject()["title"].toString(),
+              "The Long River: A Journey");
+    EXPECT_EQ(chapters[1].toObject()["tags"].toObject()["title"].toString(), "Erstes Kapitel");
+    EXPECT_EQ(chapters[3].toObject()["tags"].toObject()["title"].toString(), "Drittes Kapitel");
+    // The first heading's chapter starts after the foreword is spoken.
+    EXPECT_GT(chapters[1].toObject()["start_time"].toString().toDouble(), 1.0);
     const double duration = probed["format"].toObject()["duration"].toString().toDouble();
     EXPECT_NEAR(duration, line["seconds"].toDouble(), 0.5);
-    EXPECT_NEAR(chapters[2].toObject()["end_time"].toString().toDouble(), duration, 0.1);
-    for (int k = 1; k < 3; ++k)
+    EXPECT_NEAR(chapters[3].toObject()["end_time"].toString().toDouble(), duration, 0.1);
+    for (int k = 1; k < 4; ++k)
         EXPECT_EQ(chapters[k].toObject()["start_time"].toString(),
                   chapters[k - 1].toObject()["end_time"].toString());
     bool aac = false;
