@@ -374,8 +374,9 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
     progress.Finish();
 
     // Said even with --quiet: the documents were opened with less protection.
-    if (const std::string note = SandboxNote(outcome); !note.empty())
-        err << "quillon-convert: " << EscapeControls(note) << "\n";
+    for (const std::string& note : {SandboxNote(outcome), CacheNote(outcome)}) {
+        if (!note.empty()) err << "quillon-convert: " << EscapeControls(note) << "\n";
+    }
     if (!outcome.refusal.empty()) err << EscapeControls(oneLine(outcome.refusal)) << "\n";
     int failed = 0;
     for (const DocumentOutcome& d : outcome.documents) {

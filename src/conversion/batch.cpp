@@ -93,6 +93,8 @@ class Batch {
             if (!encoder.empty())
                 cache_.emplace(settings.pieceCache, settings.pieceCacheBytes, encoder,
                                SpeechIdentity());
+            else
+                cacheProblem_ = "the encoder's version cannot be told, so no piece is kept";
         }
     }
 
@@ -166,6 +168,14 @@ class Batch {
     }
 
     DocumentWork& document(int i) { return documents_.at(i); }
+
+    // The pieces of a document whose audio proved wrong go from the cache.
+    void distrustPieces(const DocumentWork& d) {
+        if (!cache_) return;
+        for (const std::string& key : d.cachedKeys) cache_->Forget(key);
+    }
+    // Why the piece cache could not be used; empty when it could.
+    std::string cacheProblem() const { return cache_ ? cache_->Problem() : cacheProblem_; }
     void forget(int i) {
         auto it = documents_.find(i);
         if (it == documents_.end()) return;
@@ -228,6 +238,7 @@ class Batch {
                     std::vector<SpeechMark>* marks =
                         d.subtitles ? &d.pieceMarks[d.pieces] : nullptr;
                     if (const auto seconds = cache_->Fetch(key, mp3, marks)) {
+                        d.cachedKeys.push_back(key);
                         d.seconds += *seconds;
                         d.encoded[d.pieces] = mp3;
                         kept = true;
@@ -288,9 +299,11 @@ class Batch {
                 DeleteFileQuietly(piece.mp3Path);
                 continue;
             }
-            if (cache_ && d.pieceKeys.count(piece.number) != 0)
+            if (cache_ && d.pieceKeys.count(piece.number) != 0) {
                 cache_->Store(d.pieceKeys[piece.number], piece.mp3Path,
                               d.pieceSeconds[piece.number], d.pieceMarks[piece.number]);
+                d.cachedKeys.push_back(d.pieceKeys[piece.number]);
+            }
             d.pieceKeys.erase(piece.number);
             d.pieceSeconds.erase(piece.number);
             if (!d.subtitles) d.pieceMarks.erase(piece.number);
@@ -365,6 +378,7 @@ class Batch {
     Encoders encoders_;
     AudioFormat format_;
     std::optional<PieceCache> cache_;
+    std::string cacheProblem_;
 };
 
 }  // namespace
@@ -487,6 +501,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
             }
             DocumentWork& d = batch.document(i);
             stopped = !FinishDocument(d, services, stop, *run, trap, [&] { batch.tick(i); });
+            if (d.audioCheckFailed) batch.distrustPieces(d);
             if (!stopped) {
                 if (d.reason.empty()) {
                     outcomeOf.status = DocumentStatus::Converted;
@@ -508,6 +523,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
             }
             batch.forget(i);
         }
+        outcome.cacheProblem = batch.cacheProblem();
     }
     own.reset();
 

@@ -92,6 +92,9 @@ struct BatchOutcome {
     // Why the word processor ran without its sandbox in this batch; empty when
     // it ran in one, or did not run.
     std::string sandboxProblem;
+    // Why the piece cache was not used in this batch, though it was asked for;
+    // empty when it was.
+    std::string cacheProblem;
 };
 
 // What a batch tells as it goes, on the thread that runs it. Documents are

@@ -88,6 +88,11 @@ std::string StoppedMessage(const std::vector<std::string>& rows, const std::vect
            documentLines(rows, notReached, true);
 }
 
+std::string CacheNote(const BatchOutcome& outcome) {
+    if (outcome.cacheProblem.empty()) return "";
+    return "the piece cache was not used: " + outcome.cacheProblem;
+}
+
 std::string SandboxNote(const BatchOutcome& outcome) {
     if (outcome.sandboxProblem.empty()) return "";
     return "the word processor runs without its sandbox: " + outcome.sandboxProblem;
@@ -130,6 +135,8 @@ std::string BatchReport(const BatchOutcome& outcome) {
         text +=
             "\r\n\r\nThe word processor ran without its sandbox: " + outcome.sandboxProblem + ".";
     }
+    if (!outcome.cacheProblem.empty())
+        text += "\r\n\r\nNo piece was kept for later runs: " + outcome.cacheProblem + ".";
     return text;
 }
 

@@ -31,6 +31,9 @@ std::string BatchReport(const BatchOutcome& outcome);
 // "the word processor runs without its sandbox: <why>"; empty when it did not.
 std::string SandboxNote(const BatchOutcome& outcome);
 
+// "the piece cache was not used: <why>"; empty when it was, or was not asked for.
+std::string CacheNote(const BatchOutcome& outcome);
+
 // The parts of the report, as the front ends and tests build them.
 std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
                         int documents);

@@ -24,7 +24,11 @@ namespace {
 
 // Only a whole MP3 of the whole speech takes the document's name.
 void finishMp3(DocumentWork& d, const std::function<bool()>& going) {
-    d.fail(CheckMp3(d.pending.tempPath(), d.seconds, d.pieces));
+    if (const std::string problem = CheckMp3(d.pending.tempPath(), d.seconds, d.pieces);
+        !problem.empty()) {
+        d.audioCheckFailed = true;
+        d.fail(problem);
+    }
     if (going()) {
         const Mp3Book book{d.metadata.title, d.metadata.author, d.language, d.cover};
         d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName, d.chapters,
@@ -44,7 +48,16 @@ void finishMp3(DocumentWork& d, const std::function<bool()>& going) {
 void finishM4b(DocumentWork& d, Services& services, const StopSignal& stop) {
     const AacFrames joined = WalkAdtsFrames(d.joined);
     if (!joined.problem.empty()) {
+        d.audioCheckFailed = true;
         d.fail("the joined AAC audio is damaged: " + joined.problem);
+        return;
+    }
+    // Its pieces' own length, before anything else goes in with it.
+    if (const std::string problem = LengthProblem("AAC audio", joined.seconds, d.seconds,
+                                                  d.pieces * kAacSlackSecondsPerPiece);
+        !problem.empty()) {
+        d.audioCheckFailed = true;
+        d.fail(problem);
         return;
     }
     // An MP4's chapter track starts with the audio, so the words before the

@@ -72,6 +72,10 @@ struct DocumentWork {
     // the seconds of speech they hold, to keep them once encoded.
     std::map<int, std::string> pieceKeys;
     std::map<int, double> pieceSeconds;
+    // Every piece it took from the piece cache or kept there: if its joined
+    // audio fails its check, none of them is trusted again.
+    std::vector<std::string> cachedKeys;
+    bool audioCheckFailed = false;
     // For its subtitles, of the pieces not yet appended: the line each begins
     // on, the text spoken and the speech's marks.
     std::unique_ptr<SubtitleTrack> subtitles;

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -28,12 +29,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An entry: this mark, the seconds of speech (8 bytes), the audio's length
-// (8 bytes), the count of the speech's marks (8 bytes), the SHA-256 of what
-// follows (32 bytes), then the marks (16 bytes each) and the audio.
-constexpr char kMark[8] = {'Q', 'P', 'I', 'E', 'C', 'E', '0', '2'};
-constexpr size_t kHeader = sizeof kMark + 8 + 8 + 8 + 32;
+// An entry: this mark, the SHA-256 of everything after it, then the key it
+// was kept under (64 hex digits), the seconds of speech (8 bytes), the audio's
+// length (8 bytes), the count of the speech's marks (8 bytes), the marks (16
+// bytes each) and the audio. The checksum covers the header too, and the key
+// tells an entry from another one moved to its name.
+constexpr char kMark[8] = {'Q', 'P', 'I', 'E', 'C', 'E', '0', '3'};
+constexpr size_t kSumAt = sizeof kMark;
+constexpr size_t kKeyAt = kSumAt + 32;
+constexpr size_t kKeyBytes = 64;
+constexpr size_t kSecondsAt = kKeyAt + kKeyBytes;
+constexpr size_t kHeader = kSecondsAt + 8 + 8 + 8;
 constexpr size_t kMarkBytes = 16;
+// No piece is this long; a larger figure is damage the checksum missed.
+constexpr double kMostPieceSeconds = 24 * 3600;
 // What a piece's bytes depend on besides the settings the key names: the way
 // pieces are spoken and encoded here. Changed whenever that changes.
 constexpr char kPieceFormat[] = "quillon piece 2";
@@ -59,6 +68,18 @@ bool privateFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+// Why the cache's folder is not one of ours, in plain words.
+std::string folderProblem(const std::string& path) {
+    const std::string named = "the piece cache's folder " + path;
+    struct stat st {};
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return named + " cannot be made: " + std::strerror(errno);
+    if (::lstat(path.c_str(), &st) != 0) return named + " cannot be used: " + std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return named + " is a symbolic link";
+    if (!S_ISDIR(st.st_mode)) return named + " is not a folder";
+    return named + " belongs to another user";
 }
 
 }  // namespace
@@ -139,34 +160,44 @@ bool PieceCache::ready() const {
         std::error_code ec;
         fs::create_directories(fs::path(folder_).parent_path(), ec);
         ready_ = privateFolder(folder_);
+        if (!*ready_) problem_ = folderProblem(folder_);
     }
     return *ready_;
 }
 
+void PieceCache::Forget(const std::string& key) const {
+    if (key.size() < 2 || !ready()) return;
+    struct stat st {};
+    const std::string path = entryPath(key);
+    if (::lstat(path.c_str(), &st) == 0 && ::unlink(path.c_str()) == 0 && total_)
+        *total_ -= std::min<std::uintmax_t>(*total_, static_cast<std::uintmax_t>(st.st_size));
+}
+
 std::optional<double> PieceCache::Fetch(const std::string& key, const std::string& audioPath,
                                         std::vector<SpeechMark>* marks) const {
-    if (key.size() < 2 || !ready()) return std::nullopt;
+    if (key.size() != kKeyBytes || !ready()) return std::nullopt;
     const std::string path = entryPath(key);
     if (::access(path.c_str(), F_OK) != 0) return std::nullopt;
     const std::optional<std::string> entry = readOurs(path);
-    const bool read = entry.has_value();
     const std::string bytes = entry.value_or("");
     double seconds = 0;
     uint64_t length = 0;
     uint64_t count = 0;
-    bool whole = read && bytes.size() >= kHeader && std::memcmp(bytes.data(), kMark, 8) == 0;
+    bool whole = bytes.size() >= kHeader && std::memcmp(bytes.data(), kMark, 8) == 0 &&
+                 sha256(bytes.data() + kKeyAt, bytes.size() - kKeyAt) ==
+                     std::string_view(bytes).substr(kSumAt, 32) &&
+                 std::string_view(bytes).substr(kKeyAt, kKeyBytes) == key;
     if (whole) {
-        std::memcpy(&seconds, bytes.data() + 8, 8);
-        std::memcpy(&length, bytes.data() + 16, 8);
-        std::memcpy(&count, bytes.data() + 24, 8);
+        std::memcpy(&seconds, bytes.data() + kSecondsAt, 8);
+        std::memcpy(&length, bytes.data() + kSecondsAt + 8, 8);
+        std::memcpy(&count, bytes.data() + kSecondsAt + 16, 8);
         whole = count <= (bytes.size() - kHeader) / kMarkBytes &&
                 length == bytes.size() - kHeader - count * kMarkBytes && length > 0 &&
-                seconds > 0 &&
-                sha256(bytes.data() + kHeader, bytes.size() - kHeader) == bytes.substr(32, 32);
+                std::isfinite(seconds) && seconds > 0 && seconds < kMostPieceSeconds;
     }
     if (!whole) {
-        // Damaged (cut short, changed): never joined, and out of the way of the next store.
-        ::unlink(path.c_str());
+        // Damaged (cut short, changed, moved): never joined, and out of the way of the next store.
+        Forget(key);
         return std::nullopt;
     }
     if (!WriteOwnFile(audioPath, std::string_view(bytes).substr(kHeader + count * kMarkBytes))) {
@@ -191,43 +222,50 @@ std::optional<double> PieceCache::Fetch(const std::string& key, const std::strin
 
 void PieceCache::Store(const std::string& key, const std::string& audioPath, double seconds,
                        const std::vector<SpeechMark>& marks) const {
-    if (key.size() < 2 || seconds <= 0 || !ready()) return;
+    if (key.size() != kKeyBytes || !(seconds > 0 && seconds < kMostPieceSeconds) || !ready())
+        return;
     const std::string folder = folder_ + "/" + key.substr(0, 2);
     if (!privateFolder(folder)) return;
     const std::string audio = readOurs(audioPath).value_or("");
     if (audio.empty()) return;
-    std::string body;
-    for (const SpeechMark& mark : marks) {
-        const uint64_t byte = mark.byte;
-        body.append(reinterpret_cast<const char*>(&byte), 8);
-        body.append(reinterpret_cast<const char*>(&mark.sample), 8);
-    }
-    body += audio;
     std::string entry(kMark, sizeof kMark);
+    entry.append(32, '\0');  // the checksum, once the rest is there
+    entry += key;
     const uint64_t length = audio.size();
     const uint64_t count = marks.size();
     entry.append(reinterpret_cast<const char*>(&seconds), 8);
     entry.append(reinterpret_cast<const char*>(&length), 8);
     entry.append(reinterpret_cast<const char*>(&count), 8);
-    entry += sha256(body.data(), body.size());
-    entry += body;
+    for (const SpeechMark& mark : marks) {
+        const uint64_t byte = mark.byte;
+        entry.append(reinterpret_cast<const char*>(&byte), 8);
+        entry.append(reinterpret_cast<const char*>(&mark.sample), 8);
+    }
+    entry += audio;
+    // One that could never fit would only push out everything else.
+    if (entry.size() > limit_) return;
+    entry.replace(kSumAt, 32, sha256(entry.data() + kKeyAt, entry.size() - kKeyAt));
+    if (!total_) total_ = scan().total;
     std::string temporary = folder + "/.new-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return;
     const bool written = WriteWhole(fd, entry);
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), entryPath(key).c_str()) != 0)
+    const std::string path = entryPath(key);
+    struct stat replaced {};
+    const bool had = ::lstat(path.c_str(), &replaced) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
+        return;
+    }
+    *total_ += entry.size();
+    if (had)
+        *total_ -= std::min<std::uintmax_t>(*total_, static_cast<std::uintmax_t>(replaced.st_size));
+    // The limit holds while a batch runs, not only at its end.
+    if (*total_ > limit_) trimTo(limit_ - limit_ / 10);
 }
 
-void PieceCache::Trim() const {
-    if (!ready()) return;
-    struct Entry {
-        fs::path path;
-        std::uintmax_t size;
-        fs::file_time_type used;
-    };
-    std::vector<Entry> entries;
-    std::uintmax_t total = 0;
+PieceCache::Scan PieceCache::scan() const {
+    Scan found;
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
     for (const auto& sub : fs::directory_iterator(folder_, ec)) {
@@ -242,16 +280,30 @@ void PieceCache::Trim() const {
                 if (now - used > std::chrono::hours(1)) fs::remove(file.path(), ec);
                 continue;
             }
-            entries.push_back({file.path(), size, used});
-            total += size;
+            found.entries.push_back({file.path().string(), size, used});
+            found.total += size;
         }
     }
-    if (total <= limit_) return;
-    std::sort(entries.begin(), entries.end(),
+    return found;
+}
+
+void PieceCache::Trim() const {
+    trimTo(limit_);
+}
+
+// Below the limit by a margin when trimmed as pieces are kept, so a full cache
+// is not listed again for every piece.
+void PieceCache::trimTo(std::uintmax_t target) const {
+    if (!ready()) return;
+    Scan found = scan();
+    total_ = found.total;
+    if (found.total <= target) return;
+    std::sort(found.entries.begin(), found.entries.end(),
               [](const Entry& a, const Entry& b) { return a.used < b.used; });
-    for (const Entry& entry : entries) {
-        if (total <= limit_) break;
-        if (fs::remove(entry.path, ec)) total -= entry.size;
+    std::error_code ec;
+    for (const Entry& entry : found.entries) {
+        if (*total_ <= target) break;
+        if (fs::remove(entry.path, ec)) *total_ -= entry.size;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,17 +44,37 @@ class PieceCache {
     void Store(const std::string& key, const std::string& audioPath, double seconds,
                const std::vector<SpeechMark>& marks = {}) const;
 
-    // Drops the least recently used entries until the cache is within its limit.
+    // Removes the entry kept under `key`: its piece proved wrong.
+    void Forget(const std::string& key) const;
+
+    // Drops the least recently used entries until the cache is within its
+    // limit. Keeping pieces trims too, so the limit holds during a batch.
     void Trim() const;
 
     const std::string& Folder() const { return folder_; }
+    // Why the cache could not be used (its folder is a link, someone else's,
+    // cannot be made); empty when it could, or was not tried.
+    const std::string& Problem() const { return problem_; }
 
   private:
+    struct Entry {
+        std::string path;
+        std::uintmax_t size;
+        std::filesystem::file_time_type used;
+    };
+    struct Scan {
+        std::vector<Entry> entries;
+        std::uintmax_t total = 0;
+    };
     std::string entryPath(const std::string& key) const;
     bool ready() const;
+    Scan scan() const;
+    void trimTo(std::uintmax_t target) const;
 
     std::string folder_;
     mutable std::optional<bool> ready_;  // the folder is a private one of ours
+    mutable std::string problem_;
+    mutable std::optional<std::uintmax_t> total_;  // the entries' bytes, once counted
     std::uintmax_t limit_;
     std::string encoder_;
     std::string speech_;

@@ -79,29 +79,29 @@ TEST(PieceCache, ADamagedEntryIsNeverGivenBackAndGoes) {
     const PieceCache cache(dir.file("cache"), 1 << 20, "lame", "espeak-ng");
     const SpeechRequest speech{"gmw/en", 100, 0};
     const std::string mp3 = dir.write("piece.mp3", std::string(4000, 'x'));
+    auto flip = [](std::streamoff at) {
+        return [at](const fs::path& entry) {
+            std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekg(at);
+            const char was = static_cast<char>(f.get());
+            f.seekp(at);
+            f.put(static_cast<char>(was ^ 0x40));
+        };
+    };
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> damage;
     };
+    // The entry: mark (8), checksum (32), key (64), seconds, length and count
+    // of marks (8 each), the marks (16 each), the audio.
     const std::vector<Case> cases = {
-        {"a byte flipped in the audio",
-         [](const fs::path& entry) {
-             std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(3000);
-             f.put('y');
-         }},
-        {"a byte flipped in the marks",
-         [](const fs::path& entry) {
-             std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(64 + 9);
-             f.put('\x7f');
-         }},
-        {"a count of marks past its end",
-         [](const fs::path& entry) {
-             std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(24 + 7);
-             f.put('\x01');
-         }},
+        {"a byte flipped in the audio", flip(3000)},
+        {"a byte flipped in the marks", flip(128 + 9)},
+        {"a byte flipped in the seconds", flip(104 + 6)},
+        {"a byte flipped in the audio's length", flip(112)},
+        {"a count of marks past its end", flip(120 + 7)},
+        {"a byte flipped in the key", flip(40 + 3)},
+        {"a byte flipped in the checksum", flip(8 + 31)},
         {"cut short", [](const fs::path& entry) { fs::resize_file(entry, 2000); }},
         {"cut to its header", [](const fs::path& entry) { fs::resize_file(entry, 20); }},
         {"emptied", [](const fs::path& entry) { fs::resize_file(entry, 0); }},
@@ -117,6 +117,51 @@ TEST(PieceCache, ADamagedEntryIsNeverGivenBackAndGoes) {
     }
 }
 
+TEST(PieceCache, TwoEntriesThatTradeNamesAreNeitherUsedAndBothGo) {
+    test::TempDir dir;
+    const PieceCache cache(dir.file("cache"), 1 << 20, "lame", "espeak-ng");
+    const SpeechRequest speech{"gmw/en", 100, 0};
+    const std::string first = cache.KeyOf(speech, "First piece."),
+                      second = cache.KeyOf(speech, "Second piece.");
+    cache.Store(first, dir.write("1.mp3", std::string(3000, '1')), 1.0);
+    cache.Store(second, dir.write("2.mp3", std::string(3000, '2')), 1.0);
+    auto entry = [&](const std::string& key) {
+        return dir.file("cache/" + key.substr(0, 2) + "/" + key);
+    };
+    // Whole, checked entries, each at the other's name.
+    const std::string swap = dir.file("swap");
+    fs::copy_file(entry(first), swap);
+    fs::copy_file(entry(second), entry(first), fs::copy_options::overwrite_existing);
+    fs::copy_file(swap, entry(second), fs::copy_options::overwrite_existing);
+    EXPECT_FALSE(cache.Fetch(first, dir.file("out.mp3")));
+    EXPECT_FALSE(cache.Fetch(second, dir.file("out.mp3")));
+    EXPECT_TRUE(entriesIn(dir.file("cache")).empty());
+}
+
+TEST(PieceCache, KeepingPiecesNeverLetsTheCacheGrowPastItsLimitByMoreThanOneEntry) {
+    test::TempDir dir;
+    const std::string folder = dir.file("cache");
+    const std::uintmax_t limit = 10 * 1000;
+    const PieceCache cache(folder, limit, "lame", "espeak-ng");
+    const SpeechRequest speech{"gmw/en", 100, 0};
+    const std::string mp3 = dir.write("piece.mp3", std::string(900, 'p'));
+    auto total = [&] {
+        std::uintmax_t bytes = 0;
+        for (const fs::path& entry : entriesIn(folder)) bytes += fs::file_size(entry);
+        return bytes;
+    };
+    for (int k = 0; k < 60; ++k) {
+        cache.Store(cache.KeyOf(speech, "piece " + std::to_string(k)), mp3, 1.0);
+        ASSERT_LE(total(), limit) << "after piece " << k;
+    }
+    EXPECT_GE(entriesIn(folder).size(), 5u) << "the newest are kept";
+    EXPECT_TRUE(cache.Fetch(cache.KeyOf(speech, "piece 59"), dir.file("out.mp3")));
+    // A piece larger than the whole cache would only push everything else out.
+    cache.Store(cache.KeyOf(speech, "huge"), dir.write("huge.mp3", std::string(20000, 'h')), 1.0);
+    EXPECT_FALSE(cache.Fetch(cache.KeyOf(speech, "huge"), dir.file("out.mp3")));
+    EXPECT_TRUE(cache.Fetch(cache.KeyOf(speech, "piece 59"), dir.file("out.mp3")));
+}
+
 TEST(PieceCache, AFolderPlantedAsALinkIsNeitherReadNorWritten) {
     test::TempDir dir;
     const SpeechRequest speech{"gmw/en", 100, 0};
@@ -130,19 +175,24 @@ TEST(PieceCache, AFolderPlantedAsALinkIsNeitherReadNorWritten) {
     EXPECT_FALSE(cache.Fetch(key, dir.file("out.mp3")));
     cache.Store(cache.KeyOf(speech, "mine"), mp3, 1.0);
     EXPECT_EQ(entriesIn(dir.file("elsewhere")).size(), 1u);
+    // And it says why, once asked.
+    EXPECT_EQ(cache.Problem(),
+              "the piece cache's folder " + dir.file("cache") + " is a symbolic link");
 }
 
 TEST(PieceCache, TrimmingDropsTheLeastRecentlyUsedEntriesFirst) {
     test::TempDir dir;
     const std::string folder = dir.file("cache");
-    const PieceCache cache(folder, 3 * 1100, "lame", "espeak-ng");
+    // Kept by a run with room for all, trimmed by one with room for three.
+    const PieceCache roomy(folder, 1 << 20, "lame", "espeak-ng");
+    const PieceCache cache(folder, 3 * 1200, "lame", "espeak-ng");
     const SpeechRequest speech{"gmw/en", 100, 0};
     const std::string mp3 = dir.write("piece.mp3", std::string(1000, 'p'));
     const std::vector<std::string> texts = {"first", "second", "third", "fourth", "fifth"};
     std::vector<std::string> keys;
     for (size_t k = 0; k < texts.size(); ++k) {
         keys.push_back(cache.KeyOf(speech, texts[k]));
-        cache.Store(keys.back(), mp3, 1.0);
+        roomy.Store(keys.back(), mp3, 1.0);
         // Kept a minute apart, the first the oldest.
         const std::string entry = folder + "/" + keys.back().substr(0, 2) + "/" + keys.back();
         const time_t when = ::time(nullptr) - 3600 + static_cast<time_t>(k) * 60;
@@ -288,6 +338,54 @@ TEST(PieceCacheBatch, SpeaksOnlyWhatNoEarlierRunSpokeAndGivesTheSameMp3) {
     EXPECT_GE(after.workers, 1);
     EXPECT_LE(after.workers, 3);
     EXPECT_FALSE(after.mp3.empty());
+}
+
+TEST(PieceCacheBatch, PiecesWhoseAudioFailsTheLengthCheckGoAndTheNextRunIsRight) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    fs::create_directories(dir.file("out"));
+    const std::string doc = dir.write("book.txt", longText());
+    const std::string cache = dir.file("cache");
+    const Converted first = convert(real, doc, dir.file("out"), cache, 2);
+    ASSERT_EQ(first.outcome.documents.at(0).status, DocumentStatus::Converted);
+    // Entries whole and checked, but saying more speech than their audio holds,
+    // as a writer with a fault would keep them.
+    const PieceCache entries(cache, 1ULL << 30, "", "");
+    for (const fs::path& entry : entriesIn(cache)) {
+        const std::string key = entry.filename().string();
+        std::vector<SpeechMark> marks;
+        const auto seconds = entries.Fetch(key, dir.file("piece.mp3"), &marks);
+        ASSERT_TRUE(seconds) << entry;
+        entries.Store(key, dir.file("piece.mp3"), *seconds * 2, marks);
+    }
+    const Converted wrong = convert(real, doc, dir.file("out"), cache, 2);
+    ASSERT_EQ(wrong.outcome.documents.at(0).status, DocumentStatus::Failed);
+    EXPECT_NE(wrong.outcome.documents.at(0).reason.find("lasts"), std::string::npos)
+        << wrong.outcome.documents.at(0).reason;
+    EXPECT_TRUE(entriesIn(cache).empty()) << "a wrong piece is never used twice";
+    const Converted mended = convert(real, doc, dir.file("out"), cache, 2);
+    EXPECT_EQ(mended.outcome.documents.at(0).status, DocumentStatus::Converted);
+    EXPECT_TRUE(mended.mp3 == first.mp3);
+}
+
+TEST(PieceCacheConverter, ACacheFolderThatIsALinkIsSaidOnceAndTheBatchGoesOnWithoutIt) {
+    test::TempDir dir;
+    fs::create_directories(dir.file("out"));
+    fs::create_directories(dir.file("elsewhere"));
+    fs::create_directories(dir.file("cache"));
+    fs::create_directory_symlink(dir.file("elsewhere"), dir.file("cache/quillon-converter"));
+    const std::string one = dir.write("one.txt", "The first document.\n");
+    const std::string two = dir.write("two.txt", "The second document.\n");
+    const test::ConverterRun run = test::RunConverter(
+        dir, {"--quiet", "--cache-size", "1G", "--out", q(dir.file("out")), q(one), q(two)});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir.file("out/one.mp3")));
+    EXPECT_TRUE(fs::exists(dir.file("out/two.mp3")));
+    const std::string said = "quillon-convert: the piece cache was not used: the piece cache's "
+                             "folder " + dir.file("cache/quillon-converter") +
+                             " is a symbolic link\n";
+    EXPECT_EQ(run.err, said);
+    EXPECT_TRUE(entriesIn(dir.file("elsewhere")).empty());
 }
 
 TEST(PieceCacheConverter, TwoConvertersShareOneCacheAndTheNoCacheOptionLeavesItAlone) {
