@@ -126,8 +126,7 @@ bool FinishDocument(DocumentWork& d, Services& services, const StopSignal& stop,
         else
             finishMp3(d, going);
     }
-    // Subtitles are written whole before the audio takes its name, and take
-    // theirs after it, so neither is there without the other.
+    // Subtitles are written whole before anything takes its name.
     PendingOutput subtitles;
     std::string subtitlesPath;
     if (going() && d.subtitles) {
@@ -143,10 +142,10 @@ bool FinishDocument(DocumentWork& d, Services& services, const StopSignal& stop,
                                               std::string(std::strerror(errno))));
         }
     }
-    if (going()) d.fail(d.pending.Commit());
-    if (going() && d.subtitles) {
-        d.fail(subtitles.Commit());
-        if (going()) d.subtitlesPath = subtitlesPath;
+    // The audio and its subtitles take their names together, or neither does.
+    if (going()) {
+        d.fail(d.subtitles ? CommitTogether({&d.pending, &subtitles}) : d.pending.Commit());
+        if (going() && d.subtitles) d.subtitlesPath = subtitlesPath;
     }
     subtitles.Discard();
     d.pending.Discard();

@@ -54,8 +54,30 @@ bool writeProtected(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
+// What a file being written is, by its final name's extension (a pending name
+// keeps it before its random end): "MP3", "M4B" or "subtitle file".
+std::string kindOf(const std::string& path) {
+    std::string name = FileNameOf(path);
+    if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.')
+        name = name.substr(1, name.size() - 8);
+    const std::string extension = LowerAscii(name.substr(name.find_last_of('.') + 1));
+    if (extension == "m4b") return "M4B";
+    if (extension == "srt" || extension == "lrc") return "subtitle file";
+    return "MP3";
+}
+
+// A folder standing at the final name, which no file can replace.
+std::string folderAt(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return "cannot write " + path + ": a folder has that name";
+    return "";
+}
+
 std::string protectedReason(const std::string& path) {
-    return "the MP3 file " + path + " is write-protected, so it was kept";
+    const std::string kind = kindOf(path);
+    return "the " + kind + (kind.ends_with(" file") ? " " : " file ") + path +
+           " is write-protected, so it was kept";
 }
 
 // The pending file's name: the final one behind a dot with six random
@@ -75,18 +97,6 @@ std::string pendingPattern(const std::string& finalPath, const std::string& fold
         if (static_cast<unsigned char>(c) < 0x20) c = '_';
     }
     return FolderOf(finalPath) + "." + kept + ".XXXXXX";
-}
-
-// What a file being written is, by its final name's extension (a pending name
-// keeps it before its random end): "MP3", "M4B" or "subtitle file".
-std::string kindOf(const std::string& path) {
-    std::string name = FileNameOf(path);
-    if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.')
-        name = name.substr(1, name.size() - 8);
-    const std::string extension = LowerAscii(name.substr(name.find_last_of('.') + 1));
-    if (extension == "m4b") return "M4B";
-    if (extension == "srt" || extension == "lrc") return "subtitle file";
-    return "MP3";
 }
 
 // Why the output folder refused a new file, in plain words.
@@ -170,6 +180,7 @@ std::string PendingOutput::Create(const std::string& finalPath, const RunFolder&
     if (!S_ISDIR(st.st_mode)) return "the output folder " + folder + " is not a folder";
     seenFolder(folder, true);
     if (writeProtected(finalPath)) return protectedReason(finalPath);
+    if (std::string taken = folderAt(finalPath); !taken.empty()) return taken;
     std::string path = pendingPattern(finalPath, folder);
     const int fd = createRecorded(path, run);
     if (fd < 0) return createFailure(folder, errno);
@@ -179,30 +190,87 @@ std::string PendingOutput::Create(const std::string& finalPath, const RunFolder&
     return "";
 }
 
-std::string PendingOutput::Commit() {
-    if (fd_ < 0) return "the MP3 was not made";
+std::string PendingOutput::ready() {
+    if (fd_ < 0) return "the " + kindOf(finalPath_) + " was not made";
     std::string failed;
     if (::fsync(fd_) != 0) failed = std::strerror(errno);
     if (::close(fd_) != 0 && failed.empty()) failed = std::strerror(errno);
     fd_ = -1;
+    if (!failed.empty()) return "cannot write " + finalPath_ + ": " + failed;
     // Protected while this one was made: kept all the same.
-    if (failed.empty() && writeProtected(finalPath_)) {
-        Discard();
-        return protectedReason(finalPath_);
-    }
-    if (failed.empty() && ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+    if (writeProtected(finalPath_)) return protectedReason(finalPath_);
+    return folderAt(finalPath_);
+}
+
+std::string PendingOutput::rename() {
+    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
         const int error = errno;
         const std::string gone = error == ENOENT ? OutputGone(tempPath_) : "";
-        failed = gone.empty() ? std::strerror(error) : gone;
-        Discard();
-        return gone.empty() ? "cannot write " + finalPath_ + ": " + failed : gone;
-    }
-    if (!failed.empty()) {
-        Discard();
-        return "cannot write " + finalPath_ + ": " + failed;
+        return gone.empty() ? "cannot write " + finalPath_ + ": " + std::strerror(error) : gone;
     }
     run_->NoteUnfinished(tempPath_, false);
     tempPath_.clear();
+    return "";
+}
+
+std::string PendingOutput::Commit() {
+    return CommitTogether({this});
+}
+
+std::string CommitTogether(const std::vector<PendingOutput*>& outputs) {
+    auto discardAll = [&] {
+        for (PendingOutput* output : outputs) output->Discard();
+    };
+    for (PendingOutput* output : outputs) {
+        if (std::string failed = output->ready(); !failed.empty()) {
+            discardAll();
+            return failed;
+        }
+    }
+    // What each final name held, kept by a second name of the same file while
+    // the others take theirs; the run removes it should it die meanwhile.
+    struct Earlier {
+        std::string finalPath;
+        std::string kept;  // empty: there was nothing, or it could not be kept
+    };
+    std::vector<Earlier> done;
+    auto putBack = [&] {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            if (it->kept.empty())
+                ::unlink(it->finalPath.c_str());
+            else
+                ::rename(it->kept.c_str(), it->finalPath.c_str());
+        }
+    };
+    std::vector<std::string> keptNames;
+    for (PendingOutput* output : outputs) {
+        Earlier earlier{output->finalPath_, ""};
+        struct stat st {};
+        if (outputs.size() > 1 && ::lstat(earlier.finalPath.c_str(), &st) == 0) {
+            std::string kept = output->tempPath_ + ".old";
+            output->run_->NoteUnfinished(kept, true);
+            if (::link(earlier.finalPath.c_str(), kept.c_str()) == 0) {
+                earlier.kept = kept;
+                keptNames.push_back(kept);
+            } else {
+                output->run_->NoteUnfinished(kept, false);
+            }
+        }
+        if (std::string failed = output->rename(); !failed.empty()) {
+            putBack();
+            discardAll();
+            for (size_t k = 0; k < keptNames.size(); ++k) {
+                ::unlink(keptNames[k].c_str());
+                outputs.front()->run_->NoteUnfinished(keptNames[k], false);
+            }
+            return failed;
+        }
+        done.push_back(std::move(earlier));
+    }
+    for (const std::string& kept : keptNames) {
+        ::unlink(kept.c_str());
+        outputs.front()->run_->NoteUnfinished(kept, false);
+    }
     return "";
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -27,7 +28,7 @@ class PendingOutput {
     const std::string& tempPath() const { return tempPath_; }
 
     // Flushes, closes and renames. Empty on success, otherwise the system's reason.
-    std::string Commit();
+    [[nodiscard]] std::string Commit();
     void Discard();
 
     // A writer into the file failed for `reason`: the reason, with the system's
@@ -35,11 +36,23 @@ class PendingOutput {
     std::string WithFullDisk(const std::string& reason) const;
 
   private:
+    friend std::string CommitTogether(const std::vector<PendingOutput*>& outputs);
+    // Flushed, closed and found free to take its name; empty when it is.
+    std::string ready();
+    // Renamed over its final name; empty when it was.
+    std::string rename();
+
     const RunFolder* run_ = nullptr;
     std::string finalPath_;
     std::string tempPath_;
     int fd_ = -1;
 };
+
+// Commits the files of one document as one: each is flushed and checked
+// first, and should one of them not take its name, those that had taken theirs
+// are put back, so every final name holds what it held before. Empty on
+// success, otherwise why not; either way none of them is pending any more.
+[[nodiscard]] std::string CommitTogether(const std::vector<PendingOutput*>& outputs);
 
 // Why the MP3 being written at `path` is not there any more, in plain words:
 // its folder was removed, or the file itself; "" when it is there.

@@ -174,5 +174,22 @@ TEST(Subtitles, AFailedDocumentLeavesNoSubtitleFile) {
     }
 }
 
+TEST(Subtitles, SubtitlesThatCannotTakeTheirNameLeaveTheEarlierAudioAsItWas) {
+    test::TempDir dir;
+    fs::create_directories(dir.file("out/talk.srt/inside"));
+    dir.write("out/talk.mp3", "THE EARLIER MP3");
+    const std::string doc = dir.write("talk.md", "Words that are spoken. And more of them.\n");
+    const test::ConverterRun run =
+        test::RunConverter(dir, {"--subtitles", "srt", "--out", q(dir.file("out")), q(doc)});
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find("a folder has that name"), std::string::npos) << run.err;
+    EXPECT_EQ(test::ReadBytes(dir.file("out/talk.mp3")), "THE EARLIER MP3");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.file("out")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"talk.mp3", "talk.srt"}));
+}
+
 }  // namespace
 }  // namespace quillon
