@@ -288,12 +288,19 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
                           : QJsonValue(QJsonValue::Null);
     line["chapters"] = outcome.status == DocumentStatus::Converted ? QJsonValue(outcome.chapters)
                                                                    : QJsonValue(QJsonValue::Null);
+    // JSON strings are Unicode: a name that is not UTF-8 is given byte for byte
+    // beside them, so a script can find the file.
+    auto withBytes = [](QJsonObject& object, const char* field, const std::string& path) {
+        object[field] = QString::fromStdString(path);
+        if (IsValidUtf8(path)) return;
+        object[QString(field) + "_base64"] = QString::fromLatin1(
+            QByteArray(path.data(), static_cast<qsizetype>(path.size())).toBase64());
+    };
     // The files written for it, and what its tag took from the document.
     if (outcome.status == DocumentStatus::Converted) {
         QJsonObject files;
-        files["audio"] = QString::fromStdString(outcome.mp3);
-        if (!outcome.subtitles.empty())
-            files["subtitles"] = QString::fromStdString(outcome.subtitles);
+        withBytes(files, "audio", outcome.mp3);
+        if (!outcome.subtitles.empty()) withBytes(files, "subtitles", outcome.subtitles);
         line["files"] = files;
         QJsonObject metadata;
         metadata["title"] = textOrNull(outcome.title);
@@ -305,15 +312,8 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
         line["files"] = QJsonValue(QJsonValue::Null);
         line["metadata"] = QJsonValue(QJsonValue::Null);
     }
-    // JSON strings are Unicode: a name that is not UTF-8 is given byte for byte
-    // beside them, so a script can find the file.
-    auto bytesOf = [&](const char* field, const std::string& path) {
-        if (IsValidUtf8(path)) return;
-        line[QString(field) + "_base64"] = QString::fromLatin1(
-            QByteArray(path.data(), static_cast<qsizetype>(path.size())).toBase64());
-    };
-    bytesOf("document", outcome.document);
-    bytesOf("mp3", outcome.mp3);
+    if (!IsValidUtf8(outcome.document)) withBytes(line, "document", outcome.document);
+    if (!outcome.mp3.empty() && !IsValidUtf8(outcome.mp3)) withBytes(line, "mp3", outcome.mp3);
     return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
 }
 

@@ -142,7 +142,8 @@ class Batch {
                 if (document.sameFile) {
                     document.sameFile = false;
                     trap_.step(
-                        154, [&] { ShowInfo(services_.dialogs, SameFileMessage(document.path)); });
+                        154, [&] { ShowInfo(services_.dialogs, SameFileMessage(document.path, AudioName(format_)));
+                    });
                 }
                 if (document.finished()) return true;
             }
@@ -402,6 +403,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
     Trap trap(services.dialogs, ReportLocation(where::kStartConversion));
     const BatchSettings& settings = request.settings;
     BatchOutcome outcome;
+    outcome.format = settings.format;
     for (const std::string& path : request.documents) {
         DocumentOutcome d;
         d.document = path;
@@ -438,7 +440,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
             DocumentOutcome& d = outcome.documents[k];
             d.status = DocumentStatus::Skipped;
             d.mp3 = named[k];
-            d.reason = "its MP3 is up to date";
+            d.reason = "its " + AudioName(settings.format) + " is up to date";
             progress.DocumentFinished(k, d);
         }
     }

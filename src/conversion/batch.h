@@ -85,6 +85,7 @@ struct DocumentOutcome {
 
 struct BatchOutcome {
     std::vector<DocumentOutcome> documents;  // one per requested document, in order
+    AudioFormat format = AudioFormat::Mp3;   // what each converted document's audio is
     // Why the batch did not start ("No files added.", "Folder does not exist. ...");
     // empty when it ran.
     std::string refusal;

@@ -26,9 +26,9 @@ std::string AllNotes(const DocumentOutcome& outcome) {
 }
 
 std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
-                        int documents) {
+                        int documents, const std::string& audio) {
     if (failures.empty()) return kDone;
-    std::string text = std::string(kDone) + "\r\n\r\n" + "No MP3 file was made for " +
+    std::string text = std::string(kDone) + "\r\n\r\n" + "No " + audio + " file was made for " +
                        std::to_string(failures.size()) + " of " + std::to_string(documents) +
                        (documents == 1 ? " document:" : " documents:") + "\r\n";
     // Documents that failed for the same reason are listed together under it,
@@ -116,7 +116,8 @@ std::string reportText(const BatchOutcome& outcome) {
     for (const DocumentOutcome& d : outcome.documents) {
         if (d.status == DocumentStatus::Failed) failures.emplace_back(d.document, d.reason);
     }
-    return DoneMessage(failures, static_cast<int>(outcome.documents.size()));
+    return DoneMessage(failures, static_cast<int>(outcome.documents.size()),
+                       AudioName(outcome.format));
 }
 
 }  // namespace
@@ -140,8 +141,9 @@ std::string BatchReport(const BatchOutcome& outcome) {
     return text;
 }
 
-std::string SameFileMessage(const std::string& documentPath) {
-    return "Skipped: the MP3 file would replace the document itself." + std::string("\r\n\r\n") +
+std::string SameFileMessage(const std::string& documentPath, const std::string& audio) {
+    return "Skipped: the " + audio + " file would replace the document itself." +
+           std::string("\r\n\r\n") +
            documentPath;
 }
 

@@ -35,14 +35,15 @@ std::string SandboxNote(const BatchOutcome& outcome);
 std::string CacheNote(const BatchOutcome& outcome);
 
 // The parts of the report, as the front ends and tests build them.
+// `audio` names the audio files ("MP3", "M4B").
 std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
-                        int documents);
+                        int documents, const std::string& audio = "MP3");
 // `reasons`: why each row that failed before the stop gave no MP3 ("" for the
 // others); those are listed apart, with their reasons, from those not reached.
 std::string StoppedMessage(const std::vector<std::string>& rows, const std::vector<bool>& converted,
                            const std::vector<std::string>& reasons = {});
 
 // Shown when a document's MP3 would replace the document itself.
-std::string SameFileMessage(const std::string& documentPath);
+std::string SameFileMessage(const std::string& documentPath, const std::string& audio = "MP3");
 
 }  // namespace quillon

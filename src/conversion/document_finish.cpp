@@ -65,8 +65,8 @@ void finishM4b(DocumentWork& d, Services& services, const StopSignal& stop) {
     // out, players would show them as the first heading's.
     const std::string name = RemoveExtension(FileNameOf(d.path));
     if (!d.chapters.empty() && d.chapters.front().startMs > 0) {
-        const std::string front = d.metadata.title.empty() ? name : d.metadata.title;
-        d.chapters.insert(d.chapters.begin(), {front, 0, d.chapters.front().startMs});
+        d.chapters.insert(d.chapters.begin(), {FrontChapterTitle(d.metadata.title, name, d.chapters),
+                                               0, d.chapters.front().startMs});
     }
     const Mp3Book book{d.metadata.title, d.metadata.author, d.language, d.cover};
     const std::string metadata = d.folder + "/m4b-metadata.txt";
@@ -76,13 +76,28 @@ void finishM4b(DocumentWork& d, Services& services, const StopSignal& stop) {
         d.fail("cannot write the M4B's tags: " + std::string(std::strerror(errno)));
         return;
     }
-    ProcessEnd end;
-    Invocation mux =
-        M4bMuxCommand(d.joined, metadata, cover, Iso639Part2(d.language), d.pending.fd());
-    mux.stderrPath = d.folder + "/ffmpeg-errors.txt";
-    RunAndWaitWithProgress(mux, services.processes, stop, nullptr, "", std::nullopt, std::nullopt,
-                           &end);
+    auto mux = [&](const std::string& coverPath) {
+        ProcessEnd end;
+        Invocation command =
+            M4bMuxCommand(d.joined, metadata, coverPath, Iso639Part2(d.language), d.pending.fd());
+        command.stderrPath = d.folder + "/ffmpeg-errors.txt";
+        RunAndWaitWithProgress(command, services.processes, stop, nullptr, "", std::nullopt,
+                               std::nullopt, &end);
+        return end;
+    };
+    ProcessEnd end = mux(cover);
     if (end.stopped) return;
+    // A picture that looks like a JPEG or PNG but is damaged inside stops
+    // ffmpeg: the book is made without it, as an MP3 would be.
+    if (!cover.empty() && !DescribeProcessEnd("ffmpeg", end).empty()) {
+        ProcessEnd plain = mux("");
+        if (plain.stopped) return;
+        if (DescribeProcessEnd("ffmpeg", plain).empty()) {
+            d.readingNotes.push_back("its cover picture is damaged and was left out");
+            d.cover.clear();
+        }
+        end = plain;
+    }
     const std::string muxed = DescribeProcessEnd("ffmpeg", end);
     if (!muxed.empty()) {
         d.fail(d.pending.WithFullDisk("cannot make the M4B: " + muxed));

@@ -73,7 +73,8 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         154, [&] { d.output = ClaimOutputPath(OutputPathFor(d.path, with.settings), claimed); });
     if (sameFile(d.path, d.output)) {
         d.sameFile = true;
-        d.fail("the MP3 file would replace the document itself");
+        d.fail("the " + AudioName(with.settings.format) +
+               " file would replace the document itself");
     }
     if (going()) d.fail(d.pending.Create(d.output, with.run));
     if (going()) d.fail(refusal);

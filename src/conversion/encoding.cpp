@@ -4,6 +4,10 @@
 
 namespace quillon {
 
+std::string AudioName(AudioFormat format) {
+    return format == AudioFormat::M4b ? "M4B" : "MP3";
+}
+
 std::string AudioExtension(AudioFormat format) {
     return format == AudioFormat::M4b ? "m4b" : "mp3";
 }

@@ -11,6 +11,8 @@ enum class AudioFormat {
     Mp3,  // MP3 with an ID3v2 tag
     M4b,  // AAC in MP4, with chapters, as audiobook players take it
 };
+// "MP3" or "M4B": the audio file as messages name it.
+std::string AudioName(AudioFormat format);
 // "mp3" or "m4b": the audio file's extension, and the setting's word.
 std::string AudioExtension(AudioFormat format);
 // The format a stored setting or an option names ("m4b"); MP3 for any other.

@@ -246,6 +246,23 @@ std::string ChapterMetadata(const std::string& title, const Mp3Book& book, const
     return file;
 }
 
+std::string FrontChapterTitle(const std::string& bookTitle, const std::string& name,
+                              const std::vector<Mp3Chapter>& chapters) {
+    auto taken = [&](const std::string& title) {
+        const QString shown = QString::fromStdString(ChapterTitle(title, 0));
+        for (size_t k = 0; k < chapters.size(); ++k) {
+            const QString other =
+                QString::fromStdString(ChapterTitle(chapters[k].title, static_cast<int>(k) + 1));
+            if (shown.compare(other, Qt::CaseInsensitive) == 0) return true;
+        }
+        return false;
+    };
+    for (const std::string& title : {bookTitle, name}) {
+        if (!QString::fromStdString(title).trimmed().isEmpty() && !taken(title)) return title;
+    }
+    return "Opening";
+}
+
 Invocation M4bMuxCommand(const std::string& aacPath, const std::string& metadataPath,
                          const std::string& coverPath, const std::string& languageIso6392,
                          int outputFd) {

@@ -44,6 +44,12 @@ inline constexpr double kAacSlackSecondsPerPiece = 2048.0 / 22050.0;
 std::string ChapterMetadata(const std::string& title, const Mp3Book& book, const std::string& voice,
                             const std::vector<Mp3Chapter>& chapters);
 
+// The title of the chapter an M4B opens with when its first heading comes
+// after some words: the book's title, else the document's `name`, else
+// "Opening": never the title of one of its `chapters`, so no title repeats.
+std::string FrontChapterTitle(const std::string& bookTitle, const std::string& name,
+                              const std::vector<Mp3Chapter>& chapters);
+
 // ffmpeg putting the ADTS stream (copied, not encoded again), the metadata
 // file's tags and chapters, the cover (a JPEG or PNG file; none when empty) and
 // the audio's ISO 639-2 language (none when empty) into an M4B. ffmpeg writes

@@ -111,7 +111,7 @@ std::string createFailure(const std::string& folder, int error) {
         case EDQUOT:
             return "the output folder " + folder + " is full (" + std::strerror(error) + ")";
         case ENAMETOOLONG:
-            return "the MP3's name is too long for the output folder " + folder;
+            return "the name is too long for the output folder " + folder;
         case ENOENT:  // the folder went between its check and the file
             if (struct stat st{}; ::stat(folder.c_str(), &st) != 0) return OutputGone(folder + "/");
             [[fallthrough]];

@@ -20,6 +20,8 @@
 #include "system/event_pump.h"
 #include "system/temp_folders.h"
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -92,8 +94,8 @@ namespace {
 int g_timeLimitOverride = 0;
 }  // namespace
 
-void SetSpeechTimeLimitForTesting(int seconds) {
-    g_timeLimitOverride = seconds;
+int SetSpeechTimeLimitForTesting(int seconds) {
+    return std::exchange(g_timeLimitOverride, seconds);
 }
 
 int SpeechTimeLimitSeconds(size_t bytes, bool play) {

@@ -27,7 +27,7 @@ struct SpokenPiece {
 // How long a worker may take on a text of `bytes` bytes: far more than the
 // slowest voice needs at the slowest rate, so only a hung engine meets it.
 int SpeechTimeLimitSeconds(size_t bytes, bool play);
-void SetSpeechTimeLimitForTesting(int seconds);  // 0: the rule above
+int SetSpeechTimeLimitForTesting(int seconds);  // 0: the rule above
 
 // Why a worker's speech of part `part` (its text `text`) failed, in words for
 // the document's reason; "" when the worker ended well.

@@ -71,6 +71,24 @@ std::string oneLine(std::string_view text) {
     return out;
 }
 
+// A zero-width space: not seen, yet no player reads the words after it as
+// timing or a tag.
+constexpr char kUnseen[] = "\xE2\x80\x8B";
+
+// A cue's words as an SRT line that stays text: with "-->" in it, players
+// take it for a timing line and the cue's words vanish.
+std::string srtWords(std::string words) {
+    for (size_t at = 0; (at = words.find("-->", at)) != std::string::npos; at += 3)
+        words.insert(at + 2, kUnseen);
+    return words;
+}
+
+// The same for LRC: words that begin with "[" would read as one more time
+// ("[00:01.00]") or a tag ("[ti:").
+std::string lrcWords(const std::string& words) {
+    return !words.empty() && words[0] == '[' ? kUnseen + words : words;
+}
+
 std::string clock(double seconds, char fraction, int digits) {
     const long long total = std::llround(std::max(0.0, seconds) * (digits == 3 ? 1000.0 : 100.0));
     const long long unit = digits == 3 ? 1000 : 100;
@@ -218,7 +236,7 @@ std::string SrtText(const std::vector<SubtitleCue>& cues) {
     int number = 0;
     for (const SubtitleCue& cue : cues) {
         text += std::to_string(++number) + "\n" + clock(cue.start, ',', 3) + " --> " +
-                clock(cue.end, ',', 3) + "\n" + oneLine(cue.text) + "\n\n";
+                clock(cue.end, ',', 3) + "\n" + srtWords(oneLine(cue.text)) + "\n\n";
     }
     return text;
 }
@@ -229,7 +247,7 @@ std::string LrcText(const std::vector<SubtitleCue>& cues, const std::string& tit
     if (!title.empty()) text += "[ti:" + oneLine(title) + "]\n";
     if (!author.empty()) text += "[ar:" + oneLine(author) + "]\n";
     for (const SubtitleCue& cue : cues)
-        text += "[" + clock(cue.start, '.', 2) + "]" + oneLine(cue.text) + "\n";
+        text += "[" + clock(cue.start, '.', 2) + "]" + lrcWords(oneLine(cue.text)) + "\n";
     // The last line goes when the speech does.
     if (!cues.empty()) text += "[" + clock(cues.back().end, '.', 2) + "]\n";
     return text;

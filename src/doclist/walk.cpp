@@ -240,8 +240,8 @@ WalkFileSystem RealWalkFileSystem() {
     return fs;
 }
 
-void SetWalkFileSystemForTesting(const WalkFileSystem* fileSystem) {
-    g_testFileSystem = fileSystem;
+const WalkFileSystem* SetWalkFileSystemForTesting(const WalkFileSystem* fileSystem) {
+    return std::exchange(g_testFileSystem, fileSystem);
 }
 
 }  // namespace quillon

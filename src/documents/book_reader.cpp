@@ -2,6 +2,8 @@
 
 #include "system/programs.h"
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -15,8 +17,8 @@ std::string BookReaderProgram() {
     return PackageProgram(kBookReaderName);
 }
 
-void SetBookReaderForTesting(const std::string& path) {
-    g_readerOverride = path;
+std::string SetBookReaderForTesting(const std::string& path) {
+    return std::exchange(g_readerOverride, path);
 }
 
 }  // namespace quillon

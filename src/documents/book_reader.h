@@ -9,6 +9,7 @@ namespace quillon {
 // Where the book reader (core/book_reader_protocol.h) is, found as the speech worker is (see
 // PackageProgram).
 std::string BookReaderProgram();
-void SetBookReaderForTesting(const std::string& path);
+// For a test: another reader in its place; gives back the one it replaces.
+std::string SetBookReaderForTesting(const std::string& path);
 
 }  // namespace quillon

@@ -47,7 +47,7 @@ std::vector<std::vector<std::string>> ConversionGroups(const std::vector<std::st
 // Seconds the word processor may take on a document of this size before its
 // process group is ended.
 int WordTimeLimitSeconds(std::uintmax_t documentBytes);
-void SetWordTimeLimitForTesting(int seconds);  // 0: the rule above
+int SetWordTimeLimitForTesting(int seconds);  // 0: the rule above
 
 // The word processor on LibreOffice run headless: one start for each group of
 // documents read ahead (see ConversionGroups; the first group before the batch

@@ -13,6 +13,8 @@
 #include "system/sandbox.h"
 #include "system/temp_folders.h"
 
+#include <utility>
+
 namespace quillon {
 
 namespace fs = std::filesystem;
@@ -182,8 +184,8 @@ int WordTimeLimitSeconds(std::uintmax_t documentBytes) {
     return 90 + static_cast<int>(documentBytes / (64 * 1024));
 }
 
-void SetWordTimeLimitForTesting(int seconds) {
-    g_timeLimitOverride = seconds;
+int SetWordTimeLimitForTesting(int seconds) {
+    return std::exchange(g_timeLimitOverride, seconds);
 }
 
 void WordStarts::settle(const std::string& folder) {

@@ -16,6 +16,8 @@
 #include "speech/speech_engine.h"
 #include "system/programs.h"
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -89,8 +91,8 @@ std::string SpeechWorkerProgram() {
     return PackageProgram(kSpeechWorkerName);
 }
 
-void SetSpeechWorkerForTesting(const std::string& path) {
-    g_workerOverride = path;
+std::string SetSpeechWorkerForTesting(const std::string& path) {
+    return std::exchange(g_workerOverride, path);
 }
 
 Invocation SpeechWorkerCommand(const SpeechRequest& request) {

@@ -34,7 +34,8 @@ inline constexpr int kWorkerNoAudio = 3;  // nothing to play the speech on
 // asks sits in <prefix>/bin, else beside that program (a build tree). Empty
 // when it is in neither place; never looked for on PATH.
 std::string SpeechWorkerProgram();
-void SetSpeechWorkerForTesting(const std::string& path);
+// For a test: another worker in its place; gives back the one it replaces.
+std::string SetSpeechWorkerForTesting(const std::string& path);
 
 // The worker's command for a request: it reads the text on standard input and
 // writes a 22,050 Hz 16-bit mono WAV on standard output, or plays the speech.

@@ -9,6 +9,8 @@
 
 #include "core/path_names.h"
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -58,8 +60,8 @@ std::string DataFolderFor(const std::string& programFolder) {
     return programFolder;
 }
 
-void SetAppFolderForTesting(const std::string& folder) {
-    g_appFolderOverride = folder;
+std::string SetAppFolderForTesting(const std::string& folder) {
+    return std::exchange(g_appFolderOverride, folder);
 }
 
 std::string SpecialFolderPath(int csidl) {

@@ -9,7 +9,8 @@ namespace quillon {
 // x/o.cjs, HAND-M.CUR, drag.ico), without a trailing "/": the program's own
 // folder in a build tree, its data folder when installed.
 std::string AppFolder();
-void SetAppFolderForTesting(const std::string& folder);
+// For a test: another folder in its place ("" for none); gives back the one it replaces.
+std::string SetAppFolderForTesting(const std::string& folder);
 
 // The data folder for a program in `programFolder`: <prefix>/share/quillon-converter
 // when the program sits in <prefix>/bin and that folder exists, else programFolder.

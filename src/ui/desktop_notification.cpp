@@ -18,7 +18,8 @@ bool ShouldNotifyOfEnd(qint64 elapsedMilliseconds, bool windowActive) {
 }
 
 std::string ConvertedSentence(int converted, const BatchOutcome& outcome) {
-    return ConvertedLine(converted, static_cast<int>(outcome.documents.size()), "");
+    return ConvertedLine(converted, static_cast<int>(outcome.documents.size()), "",
+                         AudioName(outcome.format));
 }
 
 bool NotifyDesktop(const std::string& title, const std::string& body) {

@@ -57,27 +57,29 @@ std::vector<Paragraph> paragraphs(const std::string& report) {
 
 }  // namespace
 
-std::string ConvertedLine(int converted, int documents, const std::string& place) {
+std::string ConvertedLine(int converted, int documents, const std::string& place,
+                          const std::string& audio) {
     std::string line = std::to_string(converted) + " of " + std::to_string(documents) +
                        (documents == 1 ? " document " : " documents ") +
                        (converted == 1 ? "was" : "were") + " converted";
     if (converted == 1 && place == kBesideTheirDocuments) {
-        line += "; the MP3 file is beside its document";
+        line += "; the " + audio + " file is beside its document";
     } else if (converted > 0 && !place.empty()) {
-        line += (converted == 1 ? "; the MP3 file is " : "; the MP3 files are ") + place;
+        line += (converted == 1 ? "; the " + audio + " file is " : "; the " + audio + " files are ") +
+                place;
     }
     return line + ".";
 }
 
 ReportBox ReportForDisplay(const std::string& report, int converted, int documents,
-                           const std::string& place) {
+                           const std::string& place, const std::string& audio) {
     const std::vector<Paragraph> parts = paragraphs(report);
     size_t listed = 0;  // documents, not the headings of a reason's group
     for (const Paragraph& p : parts) {
         for (const std::string& line : p.listed) listed += line.empty() || line.back() != ':';
     }
     if (listed <= static_cast<size_t>(kDocumentsListedInText))
-        return {report, "", ConvertedLine(converted, documents, place)};
+        return {report, "", ConvertedLine(converted, documents, place, audio)};
 
     std::vector<std::string> text;
     std::vector<std::string> details;
@@ -91,7 +93,8 @@ ReportBox ReportForDisplay(const std::string& report, int converted, int documen
         details.push_back(join(lines, "\r\n"));
     }
     text.insert(text.begin() + static_cast<std::ptrdiff_t>(countAt),
-                ConvertedLine(converted, documents, place) + " The list is in the details below.");
+                ConvertedLine(converted, documents, place, audio) +
+                    " The list is in the details below.");
     return {join(text, "\r\n\r\n"), join(details, "\r\n\r\n"), ""};
 }
 
@@ -109,7 +112,8 @@ EndReport EndReportFor(const BatchOutcome& outcome, const BatchSettings& setting
     const bool intoFolder = settings.place == OutputPlace::IntoFolder;
     const ReportBox box =
         ReportForDisplay(BatchReport(outcome), converted, documents,
-                         intoFolder ? "in " + settings.folder : kBesideTheirDocuments);
+                         intoFolder ? "in " + settings.folder : kBesideTheirDocuments,
+                         AudioName(outcome.format));
     EndReport report;
     report.text = box.text;
     report.details = box.details;

@@ -21,13 +21,14 @@ struct ReportBox {
 inline constexpr const char* kBesideTheirDocuments = "beside their documents";
 
 // "2 of 5 documents were converted; the MP3 files are in /out/." (without a
-// place, the count alone).
-std::string ConvertedLine(int converted, int documents, const std::string& place);
+// place, the count alone); `audio` names the files ("MP3", "M4B").
+std::string ConvertedLine(int converted, int documents, const std::string& place,
+                          const std::string& audio = "MP3");
 
 // `converted` of `documents` have an MP3, `place` says where ("in /out/" or
 // "beside their documents").
 ReportBox ReportForDisplay(const std::string& report, int converted, int documents,
-                           const std::string& place);
+                           const std::string& place, const std::string& audio = "MP3");
 
 // The closing report of a batch whose MP3s went as `settings` say: its title
 // says how many failed when any did, with a warning; "Open Folder" opens the one

@@ -134,7 +134,8 @@ TEST(ConverterJsonLines, NamesThatAreNotUtf8AreGivenByteForByteAndNumberedByThei
     const std::string listFile = dir.write("list", list);
     fs::create_directories(dir.path() / "out");
     const test::ConverterRun again = test::RunConverter(
-        dir, {"--json", "-q", "--out", q(dir.file("out")), "--files-from", q(listFile), "-0"});
+        dir, {"--json", "-q", "--subtitles", "srt", "--out", q(dir.file("out")), "--files-from",
+              q(listFile), "-0"});
     EXPECT_EQ(again.code, 0) << again.err;
 
     const std::vector<QJsonObject> lines = jsonLines(again.out);
@@ -151,6 +152,11 @@ TEST(ConverterJsonLines, NamesThatAreNotUtf8AreGivenByteForByteAndNumberedByThei
             << lines[k]["reason"].toString().toStdString();
         EXPECT_EQ(bytes(lines[k]["document_base64"]), docs[k]);
         EXPECT_EQ(bytes(lines[k]["mp3_base64"]), mp3s[k]);
+        const QJsonObject files = lines[k]["files"].toObject();
+        EXPECT_EQ(bytes(files["audio_base64"]), mp3s[k]);
+        const std::string srt = mp3s[k].substr(0, mp3s[k].size() - 4) + ".srt";
+        EXPECT_EQ(bytes(files["subtitles_base64"]), srt);
+        EXPECT_TRUE(fs::is_regular_file(srt)) << k;
         EXPECT_TRUE(fs::is_regular_file(mp3s[k])) << k;
         sizes.push_back(fs::file_size(mp3s[k]));
     }
@@ -164,6 +170,7 @@ TEST(ConverterJsonLines, NamesThatAreNotUtf8AreGivenByteForByteAndNumberedByThei
     ASSERT_EQ(jsonLines(named.out).size(), 1u);
     EXPECT_FALSE(jsonLines(named.out)[0].contains("document_base64"));
     EXPECT_FALSE(jsonLines(named.out)[0].contains("mp3_base64"));
+    EXPECT_FALSE(jsonLines(named.out)[0]["files"].toObject().contains("audio_base64"));
 }
 
 }  // namespace

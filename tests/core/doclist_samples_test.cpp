@@ -13,6 +13,7 @@
 #include "settings/settings_store.h"
 #include "support/temp_dir.h"
 #include "system/places.h"
+#include "support/seams.h"
 
 namespace quillon {
 namespace {
@@ -29,8 +30,9 @@ std::vector<std::string> splitRecord(const std::string& record) {
 
 // Puts the program's folder in the test's own folder for the test's length.
 struct AppFolderAt {
-    explicit AppFolderAt(const std::string& folder) { SetAppFolderForTesting(folder); }
-    ~AppFolderAt() { SetAppFolderForTesting(""); }
+    explicit AppFolderAt(const std::string& folder)
+        : seam(test::Override(SetAppFolderForTesting, folder)) {}
+    test::Restore seam;
 };
 
 TEST(Scrambler, RestoresEveryCharacterCodeFrom1To255ThroughTheSettingsFile) {

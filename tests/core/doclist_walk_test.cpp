@@ -12,6 +12,7 @@
 #include "doclist/walk.h"
 #include "doclist_fakes.h"
 #include "support/temp_dir.h"
+#include "support/seams.h"
 
 namespace quillon {
 namespace {
@@ -55,9 +56,10 @@ struct Unreadable {
             }
             return real(folder);
         };
-        SetWalkFileSystemForTesting(&fs);
+        old = SetWalkFileSystemForTesting(&fs);
     }
-    ~Unreadable() { SetWalkFileSystemForTesting(nullptr); }
+    ~Unreadable() { SetWalkFileSystemForTesting(old); }
+    const WalkFileSystem* old = nullptr;
 };
 
 TEST(FolderWalk, ListsFoldersBreadthFirstAndLeavesOutWhatCannotBeSearched) {
@@ -93,10 +95,9 @@ TEST(FolderWalk, NeverEntersLinksEvenWithoutTheRepeatCheck) {
     Tree tree;
     WalkFileSystem noIdentity = RealWalkFileSystem();
     noIdentity.identity = [](const std::string&) { return std::optional<FolderIdentity>(); };
-    SetWalkFileSystemForTesting(&noIdentity);
+    const auto seam = test::Override(SetWalkFileSystemForTesting, &noIdentity);
     std::vector<std::string> folders{tree.root + "/"};
     AddSubfolders(folders, true);
-    SetWalkFileSystemForTesting(nullptr);
     EXPECT_EQ(folders.size(), 8u);  // the seven searchable folders and "locked"
     for (const auto& f : folders) {
         EXPECT_EQ(f.find("loop"), std::string::npos) << f;
@@ -131,10 +132,9 @@ TEST(FolderWalk, SearchesAFolderReachedTwiceOnlyOnce) {
     same.identity = [real, twin, a](const std::string& folder) {
         return real(folder == twin ? a : folder);
     };
-    SetWalkFileSystemForTesting(&same);
+    const auto seam = test::Override(SetWalkFileSystemForTesting, &same);
     VectorDocumentList list;
     AddDocumentsUnder(list, dir.str(), "*.*");
-    SetWalkFileSystemForTesting(nullptr);
     const std::vector<std::string> expected{dir.str() + "/a/one.txt", dir.str() + "/a/sub/two.txt"};
     EXPECT_EQ(list.rows, expected);
 }
@@ -158,11 +158,10 @@ TEST(FolderWalk, ReportsUnexpectedFailuresWithItsOwnLocationAndGoesOn) {
         if (folder == a) throw Failure(errors::kInvalidArgument, "Invalid procedure call");
         return realIdentity(folder);
     };
-    SetWalkFileSystemForTesting(&failing);
+    const auto seam = test::Override(SetWalkFileSystemForTesting, &failing);
     ScriptedDialogs dialogs;
     std::vector<std::string> folders{dir.str() + "/"};
     AddSubfolders(folders, true, &dialogs);
-    SetWalkFileSystemForTesting(nullptr);
     EXPECT_EQ(folders, (std::vector<std::string>{dir.str() + "/", a, b}));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_NE(dialogs.messages()[0].find("in Marrowby2021/08/31.AddFolder.GetSubDirectories2016 "),

@@ -193,6 +193,40 @@ TEST(BookTags, ABrokenCoverIsLeftOutWithANoteAndTheBookStillConverts) {
     EXPECT_FALSE(line["metadata"].toObject()["cover"].toBool());
 }
 
+std::vector<std::string> chapterTitles(const QJsonObject& probed) {
+    std::vector<std::string> titles;
+    for (const auto& chapter : probed["chapters"].toArray())
+        titles.push_back(chapter.toObject()["tags"].toObject()["title"].toString().toStdString());
+    return titles;
+}
+
+TEST(BookTags, AnM4bRepeatsNoChapterTitleAndLeavesOutACoverFfmpegCannotTake) {
+    test::TempDir dir;
+    fs::create_directories(dir.file("out"));
+    // A PNG's first bytes, then nothing a decoder can use.
+    const std::string damaged = test::documents::kSmallPng.substr(0, 33) + std::string(200, '\x5a');
+    const std::string epub = taggedEpub(dir, damaged);
+    // The first heading names the book, and words come before it.
+    const std::string markdown = dir.write(
+        "ferry.md", "Words before any heading.\n\n# One\n\nThe first part.\n\n# Two\n\nThe end.\n");
+    const test::ConverterRun run =
+        test::RunConverter(dir, {"--json", "--format", "m4b", "--rate", "4", "--out",
+                                 q(dir.file("out")), q(epub), q(markdown)});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(chapterTitles(probe(dir.file("out/ferry.m4b"))),
+              (std::vector<std::string>{"ferry", "One", "Two"}));
+
+    const QJsonObject book = probe(dir.file("out/river.m4b"));
+    EXPECT_EQ(chapterTitles(book).size(), 4u);
+    for (const auto& stream : book["streams"].toArray())
+        EXPECT_NE(stream.toObject()["codec_type"].toString(), "video") << "no cover";
+    const QJsonObject line =
+        QJsonDocument::fromJson(QByteArray::fromStdString(run.out.substr(0, run.out.find('\n'))))
+            .object();
+    EXPECT_NE(line["note"].toString().indexOf("cover picture is damaged"), -1) << run.out;
+    EXPECT_FALSE(line["metadata"].toObject()["cover"].toBool());
+}
+
 TEST(BookTags, AWordDocumentsPropertiesGiveTheAlbumAndTheArtist) {
     test::TempDir dir;
     fs::create_directories(dir.file("out"));

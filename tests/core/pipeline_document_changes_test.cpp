@@ -21,6 +21,7 @@
 #include "documents/book_reader.h"
 #include "pipeline_support.h"
 #include "support/converter_run.h"
+#include "support/seams.h"
 
 namespace quillon {
 namespace {
@@ -74,7 +75,8 @@ BatchOutcome convert(test::RealServices& real, ProcessRunner& runner,
 TEST(DocumentChanges, AMarkdownFileSwappedAfterItsCheckFailsAloneAndTheOthersConvert) {
     test::TempDir dir;
     test::RealServices real(dir);
-    SetWordTimeLimitForTesting(30);  // a reader held up would fail the test, not hang it
+    // A reader held up would fail the test, not hang it.
+    const auto seam = test::Override(SetWordTimeLimitForTesting, 30);
     fs::create_directories(dir.file("out"));
     struct Case {
         const char* what;
@@ -118,7 +120,6 @@ TEST(DocumentChanges, AMarkdownFileSwappedAfterItsCheckFailsAloneAndTheOthersCon
         fs::create_directories(dir.file("out"));
         fs::remove(swapped);
     }
-    SetWordTimeLimitForTesting(0);
 }
 
 TEST(DocumentChanges, ADocumentRemovedBeforeTheWordProcessorReadsItSaysSo) {
@@ -147,10 +148,9 @@ TEST(DocumentChanges, AKilledBookReaderIsSaidToHaveBeenEnded) {
     // The reader is killed as soon as it starts, in its sandbox or not.
     const std::string killer = dir.write("killed-reader", "#!/bin/sh\nkill -KILL $$\n");
     fs::permissions(killer, fs::perms::owner_all);
-    SetBookReaderForTesting(killer);
+    const auto seam = test::Override(SetBookReaderForTesting, killer);
     PosixProcessRunner runner;
     const BatchOutcome outcome = convert(real, runner, {doc}, dir.file("out"));
-    SetBookReaderForTesting("");
     ASSERT_EQ(outcome.documents.size(), 1u);
     EXPECT_EQ(outcome.documents[0].reason, "the book reader was ended (signal 9, Killed)");
 }

@@ -25,6 +25,7 @@
 #include "system/posix_process.h"
 #include "system/process.h"
 #include "system/temp_folders.h"
+#include "support/seams.h"
 
 namespace quillon {
 namespace {
@@ -197,11 +198,10 @@ TEST(SpeechWorkers, AHungEngineIsEndedAtItsTimeLimitAndNothingOfItStaysRunning) 
     test::TempDir dir;
     test::RealServices real(dir);
     test::ScriptedWorker worker(dir, "echo $$ > '" + dir.file("pid") + "'; exec sleep 600");
-    SetSpeechTimeLimitForTesting(1);
+    const auto seam = test::Override(SetSpeechTimeLimitForTesting, 1);
     SpeechWorkers workers(real.processes, real.run());
     workers.Start(1, 4, "words that never come", firstVoice(real), dir.file("errors"));
     const HeardPieces heard = hearAll(workers, 1);
-    SetSpeechTimeLimitForTesting(0);
     EXPECT_EQ(heard.pieces[0].failure,
               "the speech engine took longer than 1 seconds on part 4 and was ended: \"words "
               "that never come\"");
@@ -242,12 +242,10 @@ TEST(SpeechWorkers, APieceSoundsTheSameWhateverWasSpokenBeforeItOrBesideIt) {
 TEST(SpeechWorkers, AWorkerThatCannotStartFailsItsPieceWithTheReason) {
     test::TempDir dir;
     test::RealServices real(dir);
-    const std::string real_worker = SpeechWorkerProgram();
-    SetSpeechWorkerForTesting(dir.file("no-such-worker"));
+    const auto seam = test::Override(SetSpeechWorkerForTesting, dir.file("no-such-worker"));
     SpeechWorkers workers(real.processes, real.run());
     workers.Start(2, 1, "text", firstVoice(real), dir.file("e"));
     const HeardPieces heard = hearAll(workers, 1);
-    SetSpeechWorkerForTesting(real_worker);
     EXPECT_EQ(heard.pieces[0].failure,
               "the speech engine could not be started: quillon-speak: File not found");
 }

@@ -22,6 +22,7 @@
 #include "conversion/speak.h"
 #include "documents/input_check.h"
 #include "pipeline_support.h"
+#include "support/seams.h"
 
 namespace quillon {
 namespace {
@@ -405,11 +406,10 @@ TEST(Batch, AWordProcessorPastItsTimeLimitIsEndedAndTheReasonSaysSo) {
     LibreOfficeWordProcessor word(runner);
     Services services{real.dialogs, real.settings, real.speech, word, runner};
     const std::string zip = dir.write("in/a.doc", "plain text that the word processor would read");
-    SetWordTimeLimitForTesting(1);
+    const auto seam = test::Override(SetWordTimeLimitForTesting, 1);
     test::RecordingHost host;
     host.rows = {zip};
     StartConversion(host, services);
-    SetWordTimeLimitForTesting(0);
     EXPECT_EQ(real.dialogs.messages().back(),
               DoneMessage({{zip,
                             "The word processor took longer than 1 seconds on the document "

@@ -15,6 +15,7 @@
 #include "conversion/speech_workers.h"
 #include "pipeline_support.h"
 #include "support/converter_run.h"
+#include "support/seams.h"
 
 namespace quillon {
 namespace {
@@ -101,7 +102,7 @@ TEST(SpeechWorkerBatch, AHungSpeechEngineFailsItsDocumentAtTheTimeLimitAndTheBat
     test::ScriptedWorker worker(dir,
                                 "if grep -qi zzhangzz; then exec sleep 600; fi\n"
                                 "exec \"$REAL\" \"$@\"");
-    SetSpeechTimeLimitForTesting(1);
+    const auto seam = test::Override(SetSpeechTimeLimitForTesting, 1);
     test::RecordingHost host;
     const std::string a = dir.write("docs/a.txt", "The first document.\n");
     const std::string hung = dir.write("docs/hung.txt", "zzhangzz never ends\n");
@@ -110,7 +111,6 @@ TEST(SpeechWorkerBatch, AHungSpeechEngineFailsItsDocumentAtTheTimeLimitAndTheBat
     host.ConvertInto(a, dir.file("out") + "/");
     host.rows = {a, hung, c};
     StartConversion(host, services);
-    SetSpeechTimeLimitForTesting(0);
     ASSERT_FALSE(real.dialogs.messages().empty());
     EXPECT_EQ(real.dialogs.messages().back(),
               DoneMessage({{hung,

@@ -94,15 +94,16 @@ class ScriptedWorker {
         : real_(SpeechWorkerProgram()), path_(dir.file("scripted-speak")) {
         std::ofstream(path_) << "#!/bin/bash\nREAL='" << real_ << "'\n" << body << "\n";
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
-        SetSpeechWorkerForTesting(path_);
+        old_ = SetSpeechWorkerForTesting(path_);
     }
-    ~ScriptedWorker() { SetSpeechWorkerForTesting(real_); }
+    ~ScriptedWorker() { SetSpeechWorkerForTesting(old_); }
     ScriptedWorker(const ScriptedWorker&) = delete;
     ScriptedWorker& operator=(const ScriptedWorker&) = delete;
 
   private:
     std::string real_;
     std::string path_;
+    std::string old_;
 };
 
 // The real engines behind scripted dialogs, with TEMP inside the test's folder.

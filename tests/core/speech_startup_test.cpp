@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 #include "system/places.h"
 #include "system/temp_folders.h"
+#include "support/seams.h"
 
 namespace quillon {
 namespace {
@@ -59,14 +60,13 @@ TEST(TempFolderTest, AnUnusableTemporaryFolderIsReportedWithTheFolder) {
 
 TEST(LookFiles, TheSkinAndCursorFilesAreFoundOnlyBesideTheProgram) {
     test::TempDir dir;
-    SetAppFolderForTesting(dir.str());
+    const auto seam = test::Override(SetAppFolderForTesting, dir.str());
     EXPECT_EQ(SkinFilePath(), "");
     EXPECT_EQ(HandCursorFilePath(), "");
     dir.write("x/o.cjs", "QWidget {}");
     dir.write("HAND-M.CUR", "cursor");
     EXPECT_EQ(SkinFilePath(), dir.file("x/o.cjs"));
     EXPECT_EQ(HandCursorFilePath(), dir.file("HAND-M.CUR"));
-    SetAppFolderForTesting("");
 }
 
 TEST(LookFiles, ACursorFileGivesItsHotSpotAndAnIconFileNone) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QRegularExpression>
+
 #include <string>
 #include <vector>
 
@@ -169,6 +172,56 @@ TEST(SubtitleFiles, WriteSubRipAndLrcTimesAsPlayersReadThem) {
               "[ti:The Long River]\n[ar:Ann Q. Writer]\n[00:00.00]First line.\n"
               "[00:02.50]Second line.\n[62:03.46]\n");
     EXPECT_EQ(SrtText({}), "");
+}
+
+// What ffmpeg, as players do, reads from a subtitle file: written out again as
+// `format` ("srt", or "ffmetadata" for its tags).
+std::string readBack(const std::string& path, const char* format) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-i", QString::fromStdString(path), "-f",
+                            format, "-"});
+    ffmpeg.waitForFinished(-1);
+    return ffmpeg.readAllStandardOutput().toStdString();
+}
+
+// The cues of the SRT text ffmpeg writes: a number, a timing line, the text.
+std::vector<std::string> cueTexts(const std::string& srt) {
+    static const QRegularExpression number(R"(^\d+$)");
+    static const QRegularExpression timing(R"(^\d+:\d+:\d+,\d+ --> \d+:\d+:\d+,\d+$)");
+    std::vector<std::string> texts;
+    const QStringList lines = QString::fromStdString(srt).split(u'\n');
+    for (qsizetype k = 0; k + 2 < lines.size(); ++k) {
+        if (!number.match(lines[k]).hasMatch() || !timing.match(lines[k + 1]).hasMatch()) continue;
+        texts.push_back(QString(lines[k + 2]).remove(QChar(0x200B)).trimmed().toStdString());
+        k += 2;
+    }
+    return texts;
+}
+
+TEST(SubtitleFiles, TheDocumentsWordsAreNeverReadAsTimingOrTags) {
+    test::TempDir dir;
+    const std::vector<std::string> words = {
+        "00:00:00,000 --> 00:00:05,000",  // a timing line of its own
+        "[00:01.00] Back to the start.",   // an LRC time
+        "[ti:Another Title]",              // an LRC tag
+        "Arrows --> and more -->",
+        "An ordinary sentence.",
+    };
+    std::vector<SubtitleCue> cues;
+    for (size_t k = 0; k < words.size(); ++k)
+        cues.push_back({static_cast<double>(k) * 2, static_cast<double>(k) * 2 + 2, words[k]});
+
+    const std::string srt = dir.write("book.srt", SrtText(cues));
+    EXPECT_EQ(cueTexts(readBack(srt, "srt")), words);
+
+    const std::string lrc = dir.write("book.lrc", LrcText(cues, "The Long River", ""));
+    const std::string fromLrc = readBack(lrc, "srt");
+    std::vector<std::string> lrcWords = words;
+    lrcWords.push_back("");  // the line that ends the last one
+    EXPECT_EQ(cueTexts(fromLrc), lrcWords) << fromLrc;
+    // Still the book's title, and every cue at its own time.
+    EXPECT_NE(readBack(lrc, "ffmetadata").find("title=The Long River\n"), std::string::npos);
+    EXPECT_NE(fromLrc.find("00:00:08,000 --> "), std::string::npos) << fromLrc;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/list_view.h"
 #include "ui/slider.h"
 #include "ui/window_fixture.h"
+#include "support/seams.h"
 
 namespace quillon::test {
 namespace {
@@ -197,7 +198,7 @@ TEST_F(WindowTest, ADroppedFoldersSearchReportsItsFailuresAsTheFolderButtonsSear
         if (folder == a) throw Failure(errors::kInvalidArgument, "Invalid procedure call");
         return realIdentity(folder);
     };
-    SetWalkFileSystemForTesting(&failing);
+    const auto seam = test::Override(SetWalkFileSystemForTesting, &failing);
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.str() + "/drop"))});
     QWidget* viewport = child<QTreeWidget>("ListView1")->viewport();
@@ -211,7 +212,6 @@ TEST_F(WindowTest, ADroppedFoldersSearchReportsItsFailuresAsTheFolderButtonsSear
     dialogs.answerInput("*");
     dialogs.answerFolder(dir.str() + "/drop");
     child<QPushButton>("PushButton4")->click();
-    SetWalkFileSystemForTesting(nullptr);
 
     ASSERT_EQ(dropReports.size(), 1u);
     EXPECT_NE(dropReports[0].find("in Marrowby2021/08/31.AddFolder.GetSubDirectories2016 "),

@@ -76,10 +76,10 @@ class WindowTest : public ::testing::Test {
           settings(dir.path() / "settings" / "Quillon Converter Software.ini") {
         std::filesystem::create_directories(dir.path() / "tmp");
         std::filesystem::create_directories(dir.path() / "app");
-        SetAppFolderForTesting(dir.str() + "/app");
+        oldAppFolder_ = SetAppFolderForTesting(dir.str() + "/app");
         speech.voices = {"English (Great Britain)", "German", "French"};
     }
-    ~WindowTest() override { SetAppFolderForTesting(""); }
+    ~WindowTest() override { SetAppFolderForTesting(oldAppFolder_); }
 
     MainWindow& window() {
         if (!window_) window_ = std::make_unique<MainWindow>(services);
@@ -108,6 +108,7 @@ class WindowTest : public ::testing::Test {
 
   private:
     std::unique_ptr<MainWindow> window_;
+    std::string oldAppFolder_;
 };
 
 // The real speech engine, word processor and encoder behind the window.
