@@ -1,13 +1,16 @@
 #include "books/markdown.h"
 
 #include <cmark.h>
+#include <unistd.h>
 
 #include <QString>
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
+#include "core/book_reader_protocol.h"
 #include "core/codepage.h"
 #include "core/input_file.h"
 #include "core/text_encoding.h"
@@ -21,6 +24,29 @@ void endLine(std::string& out) {
     while (!out.empty() && out.back() == ' ') out.pop_back();
     if (!out.empty() && out.back() != '\n') out += '\n';
 }
+
+// cmark aborts the process when an allocation fails; the reader says why
+// instead, on the last line of its error output, and ends as it does for any
+// document it cannot read.
+[[noreturn]] void outOfMemory() {
+    static const char said[] = "not enough memory to read the document\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, sizeof said - 1);
+    ::_exit(kReaderFailed);
+}
+
+void* allocate(size_t count, size_t size) {
+    void* block = std::calloc(count, size);
+    if (block == nullptr && count != 0 && size != 0) outOfMemory();
+    return block;
+}
+
+void* reallocate(void* block, size_t size) {
+    void* moved = std::realloc(block, size);
+    if (moved == nullptr && size != 0) outOfMemory();
+    return moved;
+}
+
+cmark_mem gMemory{allocate, reallocate, std::free};
 
 bool endsBlock(cmark_node_type type) {
     switch (type) {
@@ -44,8 +70,11 @@ std::string MarkdownToText(std::string_view markdown) {
 MarkdownBook MarkdownToBook(std::string_view markdown) {
     MarkdownBook book;
     std::string& out = book.text;
-    std::unique_ptr<cmark_node, void (*)(cmark_node*)> document(
-        cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT), cmark_node_free);
+    std::unique_ptr<cmark_parser, void (*)(cmark_parser*)> parser(
+        cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, &gMemory), cmark_parser_free);
+    cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
+    std::unique_ptr<cmark_node, void (*)(cmark_node*)> document(cmark_parser_finish(parser.get()),
+                                                                cmark_node_free);
     if (!document) return book;
     std::unique_ptr<cmark_iter, void (*)(cmark_iter*)> walk(cmark_iter_new(document.get()),
                                                             cmark_iter_free);

@@ -2,6 +2,7 @@
 // changes as accepted, hidden text left out, notes after the paragraph that
 // calls them, pictures by their descriptions, text boxes and shapes after the
 // paragraph they stand in, formulas in words.
+#include <QRegularExpression>
 #include <QString>
 #include <map>
 #include <optional>
@@ -20,6 +21,8 @@ namespace {
 
 struct StyleFacts {
     QString parent;
+    QString displayName;         // "Heading 1" of "Heading_20_1"
+    bool outlineLevel = false;   // it says its outline level (none, for an empty one)
     std::optional<bool> hidden;  // text:display="none", when the style says
 };
 
@@ -76,6 +79,8 @@ void readStyles(const std::string& bytes, Styles& styles, QString& language) {
         } else if (name == u"style" && xml.namespaceUri().endsWith(u":style:1.0")) {
             style = &styles.text[xml.Attribute(u"name")];
             style->parent = xml.Attribute(u"parent-style-name");
+            style->displayName = xml.Attribute(u"display-name");
+            style->outlineLevel = xml.HasAttribute(u"default-outline-level");
             const QString own = xml.Attribute(u"list-style-name");
             if (!own.isEmpty()) styles.paragraphLists[xml.Attribute(u"name")] = own;
         } else if (name == u"default-style") {
@@ -146,6 +151,28 @@ bool hiddenStyle(const Styles& all, QString name) {
         name = found->second.parent;
     }
     return false;
+}
+
+// The level of a paragraph whose style, or a style it is based on, is named as
+// a heading ("Heading 1" to "Heading 9", in any case) though no style says an
+// outline level, as some converters write them; 0 for any other. A style that
+// says its level was read as the word processor reads it: a paragraph of it
+// that is no heading was made body text on purpose.
+int headingLevelByName(const Styles& all, QString name) {
+    static const QRegularExpression heading(QStringLiteral("^heading(?: |_20_)?([1-9])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    int level = 0;
+    for (int step = 0; step < 16 && !name.isEmpty(); ++step) {
+        const auto found = all.text.find(name);
+        if (found == all.text.end()) break;
+        if (found->second.outlineLevel) return 0;
+        for (const QString& shown : {found->first, found->second.displayName}) {
+            const auto match = heading.match(shown);
+            if (level == 0 && match.hasMatch()) level = match.captured(1).toInt();
+        }
+        name = found->second.parent;
+    }
+    return level;
 }
 
 // A formula (MathML) in words the speech engines say: the signs they name
@@ -267,8 +294,9 @@ class OdtReader {
     void block(std::vector<Line>& out) {
         const QString name = xml_.Name();
         if (name == u"p" || name == u"h") {
-            paragraph(out,
-                      name == u"h" ? std::max(1, xml_.Attribute(u"outline-level").toInt()) : 0);
+            paragraph(out, name == u"h"
+                               ? std::max(1, xml_.Attribute(u"outline-level").toInt())
+                               : headingLevelByName(styles_, xml_.Attribute(u"style-name")));
         } else if (skipsWhole(name) ||
                    (name == u"section" && (xml_.Attribute(u"display") == u"none" ||
                                            hiddenStyle(styles_, xml_.Attribute(u"style-name"))))) {

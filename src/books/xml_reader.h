@@ -32,6 +32,12 @@ class XmlReader : public QXmlStreamReader {
         }
         return {};
     }
+    bool HasAttribute(QStringView localName) const {
+        for (const QXmlStreamAttribute& a : attributes()) {
+            if (a.name() == localName) return true;
+        }
+        return false;
+    }
     std::string Error() const {
         return errorString().toStdString() + " (line " + std::to_string(lineNumber()) + ")";
     }

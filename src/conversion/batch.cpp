@@ -189,6 +189,8 @@ class Batch {
 
   private:
     static constexpr auto kTick = std::chrono::milliseconds(100);
+    // Less room than this where pieces are written means the file system is full.
+    static constexpr std::uintmax_t kPieceRoom = 1 << 20;
 
     // Work ahead of the bar is only what can show nothing: a document whose text
     // the word processor has readied without a word. One it must still open may
@@ -295,7 +297,7 @@ class Batch {
             --d.encoding;
             DeleteFileQuietly(d.folder + "/lame-errors" + ChunkNumber(piece.number) + ".txt");
             if (stop_.Requested()) return;  // what the stop ended is not a failure
-            if (!piece.failure.empty()) d.fail(piece.failure);
+            if (!piece.failure.empty()) d.fail(inFullTemporaryFolder(d.folder, piece.failure));
             if (!d.reason.empty()) {
                 DeleteFileQuietly(piece.mp3Path);
                 continue;
@@ -314,6 +316,13 @@ class Batch {
         feed();
     }
 
+    // A writer into the run's folder failed: when that folder's file system is
+    // full, that is why, whatever the program said.
+    static std::string inFullTemporaryFolder(const std::string& folder, const std::string& failure) {
+        const std::string full = TemporaryFolderFull(folder, kPieceRoom);
+        return full.empty() ? failure : full;
+    }
+
     // The pieces that follow the last one appended go onto the pending MP3.
     void append(DocumentWork& d) {
         int last = d.appended;
@@ -330,7 +339,8 @@ class Batch {
         if (end.stopped) return;
         const std::string joined = DescribeProcessEnd("cat", end);
         if (!joined.empty())
-            d.fail(format_ == AudioFormat::M4b ? joined : d.pending.WithFullDisk(joined));
+            d.fail(format_ == AudioFormat::M4b ? inFullTemporaryFolder(d.folder, joined)
+                                               : d.pending.WithFullDisk(joined));
         for (; d.appended < last; ++d.appended) {
             const int number = d.appended + 1;
             const std::string path = d.encoded[number];

@@ -9,6 +9,7 @@
 #include "conversion/mp3_check.h"
 #include "conversion/mp3_tag.h"
 #include "conversion/progress.h"
+#include "conversion/source_state.h"
 #include "conversion/services.h"
 #include "conversion/speak.h"
 #include "core/error_report.h"
@@ -32,7 +33,7 @@ void finishMp3(DocumentWork& d, const std::function<bool()>& going) {
     if (going()) {
         const Mp3Book book{d.metadata.title, d.metadata.author, d.language, d.cover};
         d.fail(TagMp3(d.pending.fd(), RemoveExtension(FileNameOf(d.path)), d.voiceName, d.chapters,
-                      book));
+                      book, d.identity ? SourceStateOf(*d.identity) : ""));
     }
     // The tag goes in front of the audio, and a write that fails half-way
     // (a full disk) can pass unseen: the tagged file is checked again.
@@ -103,12 +104,23 @@ void finishM4b(DocumentWork& d, Services& services, const StopSignal& stop) {
         d.fail(d.pending.WithFullDisk("cannot make the M4B: " + muxed));
         return;
     }
+    if (d.identity) {
+        if (const std::string tagged = TagM4bSourceState(d.pending.fd(), SourceStateOf(*d.identity));
+            !tagged.empty()) {
+            d.fail(d.pending.WithFullDisk(tagged));
+            return;
+        }
+    }
     M4bProbe probe;
     std::string problem = ProbeM4b(d.pending.tempPath(), services.processes, stop,
                                    d.folder + "/ffprobe-errors.txt", probe);
     if (stop.Requested()) return;
-    if (problem.empty())
-        problem = CheckM4b(probe, d.seconds, d.pieces, static_cast<int>(d.chapters.size()));
+    if (problem.empty()) {
+        std::vector<std::string> titles;
+        for (size_t k = 0; k < d.chapters.size(); ++k)
+            titles.push_back(ChapterTitle(d.chapters[k].title, static_cast<int>(k) + 1));
+        problem = CheckM4b(probe, d.seconds, d.pieces, static_cast<int>(d.chapters.size()), titles);
+    }
     if (!problem.empty()) d.fail(d.pending.WithFullDisk(problem));
 }
 
@@ -156,6 +168,15 @@ bool FinishDocument(DocumentWork& d, Services& services, const StopSignal& stop,
                 d.fail(subtitles.WithFullDisk("cannot write the subtitles: " +
                                               std::string(std::strerror(errno))));
         }
+    }
+    // Only audio of the document as it still is takes its name: one edited
+    // since its words were read would be spoken as it was.
+    if (going() && d.identity) {
+        const std::optional<FileIdentity> now = IdentityOf(d.path);
+        if (!now)
+            d.fail("the document was removed or changed during the conversion");
+        else if (*now != *d.identity)
+            d.fail("the document was changed during the conversion");
     }
     // The audio and its subtitles take their names together, or neither does.
     if (going()) {

@@ -67,6 +67,7 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
                   const std::optional<FileIdentity>& identity, std::set<std::string>& claimed,
                   const DocumentReading& with) {
     d.path = path;
+    d.identity = identity;
     const std::string text = with.run.File("output.txt");
     auto going = [&] { return d.reason.empty() && !with.stop.Requested(); };
     with.trap.step(

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "conversion/progress.h"
 #include "conversion/subtitles.h"
 #include "core/headings_list.h"
+#include "core/input_file.h"
 #include "speech/speech_worker.h"
 
 namespace quillon {
@@ -29,6 +31,9 @@ struct DocumentWork {
     }
 
     std::string path;
+    // What the document was just before its words were read: its audio is
+    // made only if it is still so, and keeps it in its tag.
+    std::optional<FileIdentity> identity;
     std::string output;
     PendingOutput pending;
     std::string folder;  // its chunks and its pieces' MP3s, inside the run's folder

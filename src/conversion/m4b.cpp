@@ -326,7 +326,8 @@ M4bProbe ParseProbe(const std::string& json) {
     return probe;
 }
 
-std::string CheckM4b(const M4bProbe& probe, double speechSeconds, int pieces, int chapters) {
+std::string CheckM4b(const M4bProbe& probe, double speechSeconds, int pieces, int chapters,
+                     const std::vector<std::string>& titles) {
     if (!probe.read) return "ffprobe cannot read the M4B";
     if (!probe.damage.empty()) return "the M4B is damaged: " + probe.damage;
     if (probe.audioCodec.empty()) return "the M4B holds no audio";
@@ -340,6 +341,11 @@ std::string CheckM4b(const M4bProbe& probe, double speechSeconds, int pieces, in
                std::to_string(chapters) + " were written";
     if (chapters > 0 && !probe.chapterTrack) return "the M4B has no chapter track";
     if (chapters > 0 && !probe.neroChapters) return "the M4B has no Nero chapter list";
+    for (size_t k = 0; k < titles.size() && k < probe.chapters.size(); ++k) {
+        if (probe.chapters[k].title != titles[k])
+            return "the M4B's chapter " + std::to_string(k + 1) + " reads back as \"" +
+                   probe.chapters[k].title + "\" where \"" + titles[k] + "\" was written";
+    }
     return "";
 }
 

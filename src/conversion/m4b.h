@@ -93,7 +93,9 @@ M4bProbe ParseProbe(const std::string& json);
 // Empty when the M4B is whole, holds AAC audio as long as the speech (up to
 // the encoder's slack for each of `pieces` more) and both kinds of chapter
 // list with `chapters` chapters; otherwise what is wrong, in plain words.
-std::string CheckM4b(const M4bProbe& probe, double speechSeconds, int pieces, int chapters);
+// With `titles`, each chapter must read back with the title written.
+std::string CheckM4b(const M4bProbe& probe, double speechSeconds, int pieces, int chapters,
+                     const std::vector<std::string>& titles = {});
 
 // Runs ffprobe on the M4B (its error output to errorsPath) and walks its
 // boxes into `out`. Empty on success, otherwise why it could not be read.

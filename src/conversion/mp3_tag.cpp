@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "conversion/source_state.h"
 #include "core/codepage.h"
 
 namespace quillon {
@@ -53,7 +54,8 @@ std::string Iso639Part2(const std::string& languageTag) {
 }
 
 std::string TagMp3(int fd, const std::string& title, const std::string& voice,
-                   const std::vector<Mp3Chapter>& chapters, const Mp3Book& book) {
+                   const std::vector<Mp3Chapter>& chapters, const Mp3Book& book,
+                   const std::string& sourceState) {
     // TagLib closes the descriptor it is given, so it gets a copy. Working on the
     // descriptor, never the path, means nothing planted under the name is touched.
     const int copy = ::dup(fd);
@@ -75,6 +77,12 @@ std::string TagMp3(int fd, const std::string& title, const std::string& voice,
         auto* frame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::UTF8);
         frame->setDescription("Voice");
         frame->setText(spoken);
+        tag->addFrame(frame);
+    }
+    if (!sourceState.empty()) {
+        auto* frame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::UTF8);
+        frame->setDescription(kSourceStateFrame);
+        frame->setText(TagLib::String(sourceState, TagLib::String::UTF8));
         tag->addFrame(frame);
     }
     if (!book.album.empty()) tag->setAlbum(TagLib::String(book.album, TagLib::String::UTF8));

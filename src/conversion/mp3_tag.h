@@ -29,8 +29,10 @@ struct Mp3Book {
     std::string language;
     std::string cover;
 };
-std::string TagMp3(int fd, const std::string& title, const std::string& voice,
-                   const std::vector<Mp3Chapter>& chapters = {}, const Mp3Book& book = {});
+// `sourceState` (source_state.h), when given, goes in a user text frame of its own.
+[[nodiscard]] std::string TagMp3(int fd, const std::string& title, const std::string& voice,
+                                 const std::vector<Mp3Chapter>& chapters = {},
+                                 const Mp3Book& book = {}, const std::string& sourceState = "");
 
 // A language tag's ISO 639-2 code ("de-AT" -> "ger"); empty when it has none.
 std::string Iso639Part2(const std::string& languageTag);

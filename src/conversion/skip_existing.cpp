@@ -5,6 +5,8 @@
 #include <map>
 
 #include "conversion/output_paths.h"
+#include "conversion/source_state.h"
+#include "core/input_file.h"
 #include "core/path_names.h"
 
 namespace quillon {
@@ -13,23 +15,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// True when the MP3 exists and was written after the document last changed.
-bool written(const std::string& documentPath, const std::string& mp3Path) {
+bool whole(const std::string& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(mp3Path, ec) || fs::file_size(mp3Path, ec) == 0 || ec) return false;
-    const auto written = fs::last_write_time(mp3Path, ec);
+    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
+}
+
+// True when the file exists and was written after the document last changed.
+bool written(const std::string& documentPath, const std::string& path) {
+    std::error_code ec;
+    if (!whole(path)) return false;
+    const auto written = fs::last_write_time(path, ec);
     if (ec) return false;
     const auto changed = fs::last_write_time(documentPath, ec);
     return !ec && written > changed;
 }
 
-// The same of its subtitles too, when they are asked for: a document spoken
-// before without them is spoken again.
+// True when the audio speaks the document as it is now. Its tag keeps what the
+// document was when its words were read; an audio without that (made by an
+// earlier version) is judged by its time, written after the document last
+// changed. Asked-for subtitles must be there, written with it.
 bool upToDate(const std::string& documentPath, const std::string& audioPath,
               SubtitleFormat subtitles) {
-    if (!written(documentPath, audioPath)) return false;
-    return subtitles == SubtitleFormat::None ||
-           written(documentPath, RemoveExtension(audioPath) + "." + SubtitleExtension(subtitles));
+    if (!whole(audioPath)) return false;
+    const std::string subtitlePath =
+        RemoveExtension(audioPath) + "." + SubtitleExtension(subtitles);
+    const std::optional<std::string> kept = ReadSourceState(audioPath);
+    if (!kept) {
+        return written(documentPath, audioPath) &&
+               (subtitles == SubtitleFormat::None || written(documentPath, subtitlePath));
+    }
+    const std::optional<FileIdentity> now = IdentityOf(documentPath);
+    if (!now || *kept != SourceStateOf(*now)) return false;
+    if (subtitles == SubtitleFormat::None) return true;
+    std::error_code ec;
+    return whole(subtitlePath) &&
+           fs::last_write_time(subtitlePath, ec) >= fs::last_write_time(audioPath, ec) && !ec;
 }
 
 }  // namespace

@@ -14,10 +14,12 @@ namespace quillon {
 inline constexpr std::uintmax_t kAnySize = UINTMAX_MAX;
 
 // What tells a file from another one put in its place, or from itself after a
-// change: its device, number, size and time of change.
+// change: its device, number, size, time of modification (`changed`) and the
+// time its inode last changed (which no one can set back).
 struct FileIdentity {
     std::uintmax_t device = 0, number = 0, size = 0;
     long long changedSeconds = 0, changedNanoseconds = 0;
+    long long statusSeconds = 0, statusNanoseconds = 0;
     bool operator==(const FileIdentity&) const = default;
 };
 // The identity of the file at `path` (a link followed); none when there is none.

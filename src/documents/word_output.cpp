@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -37,22 +36,8 @@ std::string pathNamed(const std::string& line) {
     return path;
 }
 
-// Bytes the user may still write in the folder's file system.
-std::uintmax_t roomIn(const fs::path& folder) {
-    struct statvfs vfs {};
-    if (::statvfs(folder.c_str(), &vfs) != 0) return UINTMAX_MAX;
-    const auto blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
-    return static_cast<std::uintmax_t>(blocks) * vfs.f_frsize;
-}
-
-std::string sizeText(std::uintmax_t bytes) {
-    if (bytes < 10 * 1024) return std::to_string(bytes) + " bytes";
-    if (bytes < 10 * 1024 * 1024) return std::to_string(bytes / 1024) + " KB";
-    return std::to_string(bytes / (1024 * 1024)) + " MB";
-}
-
 std::string fullFolder(std::uintmax_t room) {
-    return "the temporary folder " + TempFolder() + " is full (" + sizeText(room) + " free)";
+    return "the temporary folder " + TempFolder() + " is full (" + SizeText(room) + " free)";
 }
 
 // A start needs room for its profile's copy and what it writes; below this
@@ -72,12 +57,13 @@ std::vector<std::string> FailuresSaid(const ErrorOutput& errors) {
 
 std::string OutsideCause(const fs::path& run, std::uintmax_t documentBytes,
                          const ErrorOutput& errors) {
-    const std::uintmax_t room = roomIn(run);
+    const std::uintmax_t room = RoomIn(run.string());
     if (room < std::max(kWordRoom, documentBytes)) return fullFolder(room);
     bool memory = false;
     for (const std::string& line : errors.lines()) {
+        // The C++ runtime's, LibreOffice's, the system's, ours, Poppler's and libzip's words.
         for (const char* words : {"bad_alloc", "failed to map segment", "Cannot allocate memory",
-                                  "not enough memory"}) {
+                                  "not enough memory", "Out of memory", "Malloc failure"}) {
             memory = memory || line.find(words) != std::string::npos;
         }
     }
@@ -85,7 +71,7 @@ std::string OutsideCause(const fs::path& run, std::uintmax_t documentBytes,
     const bool limited = ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
     if (!memory && !(limited && space.rlim_cur < kWordLeastMemory)) return "";
     std::string cause = "not enough memory to read the document";
-    if (limited) cause += " (the memory limit is " + sizeText(space.rlim_cur) + ")";
+    if (limited) cause += " (the memory limit is " + SizeText(space.rlim_cur) + ")";
     return cause;
 }
 
@@ -109,7 +95,7 @@ std::string SaveProblem(const fs::path& text, std::uintmax_t documentBytes,
         }
     }
     const bool whole = present && head == start;
-    const std::uintmax_t room = roomIn(text.parent_path());
+    const std::uintmax_t room = RoomIn(text.parent_path().string());
     if (whole && failure.empty() && room > 0) return "";
     if (!present && failure.empty() && room >= documentBytes) return "";
     if (room < std::max<std::uintmax_t>(documentBytes, 64 * 1024)) return fullFolder(room);

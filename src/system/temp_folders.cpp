@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,6 +100,30 @@ std::string TempBase() {
         if (!value.empty()) return value;
     }
     return "/tmp";
+}
+
+std::uintmax_t RoomIn(const std::string& folder) {
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) != 0) return UINTMAX_MAX;
+    const auto blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+    return static_cast<std::uintmax_t>(blocks) * vfs.f_frsize;
+}
+
+std::string SizeText(std::uintmax_t bytes) {
+    if (bytes < 10 * 1024) return std::to_string(bytes) + " bytes";
+    if (bytes < 10 * 1024 * 1024) return std::to_string(bytes / 1024) + " KB";
+    return std::to_string(bytes / (1024 * 1024)) + " MB";
+}
+
+std::string TemporaryFolderFull(const std::string& folder, std::uintmax_t needed) {
+    const std::uintmax_t room = RoomIn(folder);
+    if (room >= needed) return "";
+    std::string base = folder;
+    try {
+        base = TempFolder();
+    } catch (const Failure&) {
+    }
+    return "the temporary folder " + base + " is full (" + SizeText(room) + " free)";
 }
 
 std::string TempFolder() {

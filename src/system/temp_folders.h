@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -18,6 +19,16 @@ std::string TempBase();
 // read or replace the fixed file names kept there. Returned without a trailing
 // "/". Throws Failure 70 when the folder is unsafe or cannot be made.
 std::string TempFolder();
+
+// Bytes the user may still write in the file system of `folder`; UINTMAX_MAX
+// when that cannot be told.
+std::uintmax_t RoomIn(const std::string& folder);
+// A size in words: "812 bytes", "64 KB", "30 MB".
+std::string SizeText(std::uintmax_t bytes);
+// "the temporary folder T is full (N free)" when the file system of `folder`
+// (inside the temporary folder) has less than `needed` bytes left, so a writer
+// there that failed failed for that; empty when there is room.
+std::string TemporaryFolderFull(const std::string& folder, std::uintmax_t needed);
 
 // The folder of one run (a batch, a Test Speed, a command-line invocation)
 // inside TempFolder(): made with mkdtemp, locked with flock while the run lives

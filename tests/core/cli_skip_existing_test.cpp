@@ -61,6 +61,40 @@ TEST(ConverterSkippingExisting, ASecondRunConvertsNothingAndATouchedDocumentAlon
     EXPECT_EQ(test::ReadBytes(dir.file("out/second.mp3")), secondMp3);
 }
 
+// A document replaced by other words that keep an older time (a copy that
+// keeps its times, an archive unpacked) is converted again: the audio's tag
+// knows the document it spoke. Unchanged, it is left out, as MP3 or as M4B.
+TEST(ConverterSkippingExisting, JudgesTheAudioByTheDocumentItSpokeNotByItsTime) {
+    for (const std::string format : {"mp3", "m4b"}) {
+        SCOPED_TRACE(format);
+        test::TempDir dir;
+        const std::string doc = dir.write("docs/notes.txt", "The first words of the notes.\n");
+        const std::string audio = dir.file("out/notes." + format);
+        fs::create_directories(dir.file("out"));
+        const QStringList args = {"--skip-existing", "--format", q(format), "--out",
+                                  q(dir.file("out")), q(doc)};
+        const test::ConverterRun made = test::RunConverter(dir, args);
+        ASSERT_EQ(made.code, 0) << made.err;
+        const std::string first = test::ReadBytes(audio);
+        ASSERT_FALSE(first.empty());
+
+        const test::ConverterRun same = test::RunConverter(dir, args);
+        EXPECT_EQ(same.out, "");
+        EXPECT_NE(same.err.find("its " + std::string(format == "mp3" ? "MP3" : "M4B") +
+                                " is up to date"),
+                  std::string::npos)
+            << same.err;
+
+        const auto when = fs::last_write_time(audio) - std::chrono::hours(1);
+        dir.write("docs/notes.txt", "Quite other words, replaced by a copy that kept its time.\n");
+        fs::last_write_time(doc, when);
+        const test::ConverterRun replaced = test::RunConverter(dir, args);
+        EXPECT_EQ(replaced.code, 0) << replaced.err;
+        EXPECT_EQ(replaced.out, audio + "\n") << replaced.err;
+        EXPECT_NE(test::ReadBytes(audio), first);
+    }
+}
+
 // Two documents of one name share "same.mp3" and "same (2).mp3" in batch order:
 // converting only the changed one would give it the other's name.
 TEST(ConverterSkippingExisting, ConvertsDocumentsSharingAnMp3NameTogetherSoNoneTakesAnothersName) {

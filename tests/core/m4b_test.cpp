@@ -347,6 +347,8 @@ TEST(M4bCheck, PassesAWholeM4bAsLongAsTheSpeechAndSaysWhatIsWrongOtherwise) {
          "the M4B has no chapter track"},
         {"no Nero chapter list", [](M4bProbe& p) { p.neroChapters = false; }, 3,
          "the M4B has no Nero chapter list"},
+        {"a title read back otherwise", [](M4bProbe& p) { p.chapters[1].title = "x"; }, 3,
+         "the M4B's chapter 2 reads back as \"x\" where \"b\" was written"},
         {"no chapters asked for and none there",
          [](M4bProbe& p) {
              p.chapters.clear();
@@ -359,7 +361,9 @@ TEST(M4bCheck, PassesAWholeM4bAsLongAsTheSpeechAndSaysWhatIsWrongOtherwise) {
         SCOPED_TRACE(c.name);
         M4bProbe probed = whole;
         c.change(probed);
-        EXPECT_EQ(CheckM4b(probed, speech, 3, c.chapters), c.reason);
+        const std::vector<std::string> titles =
+            c.chapters > 0 ? std::vector<std::string>{"a", "b", "c"} : std::vector<std::string>{};
+        EXPECT_EQ(CheckM4b(probed, speech, 3, c.chapters, titles), c.reason);
     }
 }
 

@@ -140,6 +140,30 @@ TEST(DocumentChanges, ADocumentRemovedBeforeTheWordProcessorReadsItSaysSo) {
               "the document was removed or changed during the conversion");
 }
 
+// Edited after its words were read, while they are spoken: its audio would
+// speak words it no longer has, so none is made and the earlier one stays.
+TEST(DocumentChanges, ADocumentEditedWhileItIsSpokenGivesNoAudioAndKeepsTheEarlierOne) {
+    test::TempDir dir;
+    test::RealServices real(dir);
+    fs::create_directories(dir.file("out"));
+    fs::create_directories(dir.file("docs"));
+    const std::string doc = dir.file("docs/letter.docx");
+    test::WriteDocx(doc, {"A letter as it was first written.", "It has two paragraphs."});
+    const std::string earlier = dir.write("out/letter.mp3", "THE EARLIER MP3");
+    RunnerThatAlso runner(
+        [](const Invocation& invocation) {
+            return fs::path(invocation.program).filename() == kSpeechWorkerName;
+        },
+        [&](const Invocation&) {
+            test::WriteDocx(doc, {"A letter its writer changed.", "Now it says more."});
+        });
+    const BatchOutcome outcome = convert(real, runner, {doc}, dir.file("out"));
+    ASSERT_EQ(outcome.documents.size(), 1u);
+    EXPECT_EQ(outcome.documents[0].status, DocumentStatus::Failed);
+    EXPECT_EQ(outcome.documents[0].reason, "the document was changed during the conversion");
+    EXPECT_EQ(test::ReadBytes(earlier), "THE EARLIER MP3");
+}
+
 TEST(DocumentChanges, AKilledBookReaderIsSaidToHaveBeenEnded) {
     test::TempDir dir;
     test::RealServices real(dir);

@@ -150,8 +150,9 @@ TEST_F(ReadingAloud, AWordHeadingIsKnownByItsOutlineLevelItsStylesOrItsBaseStyle
     const std::string styles =
         style("Normal", "Normal", "") +
         style("Heading1", "heading 1", "<w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
-        // Word gives its heading styles their levels; a bare name is no level.
-        style("Heading2", "heading 2", "") +
+        // Named as a heading without a level, as several converters write them.
+        style("Heading2", "heading 2", "") + style("Shouting", "HEADING 3", "") +
+        style("Heading10", "heading 10", "") +
         style("ChapterTitle", "Chapter Title", "<w:pPr><w:outlineLvl w:val=\"1\"/></w:pPr>") +
         style("MyChapter", "My Chapter", "<w:basedOn w:val=\"Heading1\"/>");
     auto p = [](const std::string& properties, const std::string& text) {
@@ -162,6 +163,8 @@ TEST_F(ReadingAloud, AWordHeadingIsKnownByItsOutlineLevelItsStylesOrItsBaseStyle
     ASSERT_TRUE(WriteWordDocument(
         docx, {p(styled("Normal"), "Text before the first heading.") +
                    p(styled("Heading2"), "Named heading") + p(styled("Normal"), "Body text") +
+                   p(styled("Shouting"), "Named in capitals") +
+                   p(styled("Heading10"), "No such level") +
                    p(styled("ChapterTitle"), "Leveled heading") +
                    p(styled("MyChapter"), "Based heading") +
                    p("<w:outlineLvl w:val=\"2\"/>", "Own level") +
@@ -170,8 +173,37 @@ TEST_F(ReadingAloud, AWordHeadingIsKnownByItsOutlineLevelItsStylesOrItsBaseStyle
                "", "", "", styles}));
     std::vector<std::string> titles;
     for (const TextHeading& h : read(docx).headings) titles.push_back(h.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Leveled heading", "Based heading", "Own level",
-                                                "SECTION 1 Introduction"}));
+    // A paragraph of a leveled style made body text stays body text.
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Named heading", "Named in capitals", "Leveled heading",
+                                        "Based heading", "Own level", "SECTION 1 Introduction"}));
+}
+
+// No style says a level at all: the names alone make the chapters, as Word and
+// pandoc read them.
+TEST_F(ReadingAloud, HeadingStylesWithoutAnyOutlineLevelStillGiveChapters) {
+    auto style = [](const std::string& id, const std::string& name, const std::string& inside) {
+        return "<w:style w:type=\"paragraph\" w:styleId=\"" + id + "\"><w:name w:val=\"" + name +
+               "\"/>" + inside + "</w:style>";
+    };
+    const std::string styles = style("Normal", "Normal", "") +
+                               style("Heading1", "heading 1", "") +
+                               style("Heading2", "Heading 2", "") +
+                               style("Part", "Part Title", "<w:basedOn w:val=\"Heading1\"/>");
+    auto p = [](const std::string& id, const std::string& text) {
+        return "<w:p><w:pPr><w:pStyle w:val=\"" + id + "\"/></w:pPr>" + run(text) + "</w:p>";
+    };
+    const std::string docx = dir_.file("book.docx");
+    ASSERT_TRUE(WriteWordDocument(
+        docx, {p("Normal", "A few words before the first chapter.") + p("Heading1", "The Start") +
+                   p("Normal", "It began.") + p("Heading2", "A Detail") + p("Normal", "Small.") +
+                   p("Part", "The Middle") + p("Normal", "It went on.") +
+                   p("Heading1", "The End") + p("Normal", "It ended."),
+               "", "", "", styles}));
+    std::vector<std::string> titles;
+    for (const TextHeading& h : read(docx).headings) titles.push_back(h.title);
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"The Start", "A Detail", "The Middle", "The End"}));
 }
 
 TEST_F(ReadingAloud, TheSpeechIsGivenTheSignsAndTheNotesWordsNotTheirMarkers) {

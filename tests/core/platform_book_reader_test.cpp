@@ -25,12 +25,17 @@ struct Read {
 
 // The built reader with an empty environment (no HOME, no PATH), as the sandbox
 // may start it.
-Read runReader(const QStringList& args) {
+Read runReader(const QStringList& args, const QString& addressSpace = "") {
     QProcess reader;
     QProcessEnvironment nothing;
     nothing.insert("QUILLON_TEST", "1");
     reader.setProcessEnvironment(nothing);
-    reader.start(q(BookReaderProgram()), args);
+    // Under a limit of its memory, as a user's ulimit sets one.
+    if (addressSpace.isEmpty())
+        reader.start(q(BookReaderProgram()), args);
+    else
+        reader.start("/usr/bin/prlimit",
+                     QStringList{"--as=" + addressSpace, q(BookReaderProgram())} + args);
     reader.waitForFinished(-1);
     EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
     return {reader.exitCode(), reader.readAllStandardOutput().toStdString(),
@@ -111,6 +116,21 @@ TEST(BookReaderProgram, FailsWithItsReasonOnTheLastLineOfStandardErrorAndWritesN
         EXPECT_EQ(lastLine(read.err), c.reason);
         EXPECT_TRUE(test::NamesIn(dir.file("out")).empty()) << c.reason;
     }
+}
+
+// Markdown's parser ends the process when an allocation fails; the reader
+// says why, as it does for any document it cannot read.
+TEST(BookReaderProgram, SaysItRanOutOfMemoryWhenTheMarkdownParserDoes) {
+    test::TempDir dir;
+    // Each short item is several of the parser's nodes: far more memory than text.
+    std::string items;
+    for (int k = 0; k < 3000000; ++k) items += "- a\n";
+    const std::string book = dir.write("list.md", items);
+    const Read read = runReader(
+        {"--text", q(dir.file("text.txt")), "--headings", q(dir.file("h.txt")), q(book)}, QString::number(300 << 20));
+    EXPECT_EQ(read.code, 1) << read.err;
+    EXPECT_EQ(lastLine(read.err), "not enough memory to read the document") << read.err;
+    EXPECT_FALSE(fs::exists(dir.file("text.txt")));
 }
 
 TEST(BookReaderProgram, RefusesWrongArgumentsWithStatusTwoAndExplainsItself) {
