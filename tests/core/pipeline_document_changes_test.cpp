@@ -206,6 +206,34 @@ TEST(DocumentChanges, AFullTemporaryFolderIsNamedForEveryKindOfDocument) {
     ::umount(temp.c_str());
 }
 
+// Room to read the text but not to encode its speech: the pieces' encoder,
+// and for an M4B the join, fail for the full folder, and say so.
+TEST(DocumentChanges, AFullTemporaryFolderWhileEncodingIsNamedNotTheEncoder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    for (const std::string format : {"mp3", "m4b"}) {
+        SCOPED_TRACE(format);
+        test::TempDir dir;
+        const std::string temp = dir.file("temp");
+        fs::create_directories(temp);
+        if (::mount("tmpfs", temp.c_str(), "tmpfs", 0, "size=4m") != 0)
+            GTEST_SKIP() << "tmpfs cannot be mounted here: " << std::strerror(errno);
+        fs::create_directories(dir.file("out"));
+        std::string words = "# A Long Talk\n\n";
+        for (int k = 0; k < 60; ++k)
+            words += "Sentence number " + std::to_string(k) + " goes on about the weather. ";
+        const std::string markdown = dir.write("docs/talk.md", words + "\n");
+        dir.write("temp/filler", std::string(fs::space(temp).available - 300 * 1024, 'x'));
+        const test::ConverterRun run =
+            test::RunConverter(dir, {"--format", q(format), "--out", q(dir.file("out")), q(markdown)});
+        ::umount(temp.c_str());
+        EXPECT_EQ(run.code, 1);
+        const std::string said = "no " + std::string(format == "mp3" ? "MP3" : "M4B") + " for " +
+                                 markdown + ": the temporary folder " + temp + "/quillon-";
+        EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("exited with status"), std::string::npos) << run.err;
+    }
+}
+
 TEST(OutputGone, NamesWhatWasBeingWrittenByItsFinalName) {
     test::TempDir dir;
     const struct {
