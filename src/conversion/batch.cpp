@@ -141,8 +141,9 @@ class Batch {
                 DocumentWork& document = it->second;
                 if (document.sameFile) {
                     document.sameFile = false;
-                    trap_.step(
-                        154, [&] { ShowInfo(services_.dialogs, SameFileMessage(document.path, AudioName(format_)));
+                    trap_.step(154, [&] {
+                        ShowInfo(services_.dialogs,
+                                 SameFileMessage(document.path, AudioName(format_)));
                     });
                 }
                 if (document.finished()) return true;
@@ -318,7 +319,8 @@ class Batch {
 
     // A writer into the run's folder failed: when that folder's file system is
     // full, that is why, whatever the program said.
-    static std::string inFullTemporaryFolder(const std::string& folder, const std::string& failure) {
+    static std::string inFullTemporaryFolder(const std::string& folder,
+                                             const std::string& failure) {
         const std::string full = TemporaryFolderFull(folder, kPieceRoom);
         return full.empty() ? failure : full;
     }

@@ -143,8 +143,7 @@ std::string BatchReport(const BatchOutcome& outcome) {
 
 std::string SameFileMessage(const std::string& documentPath, const std::string& audio) {
     return "Skipped: the " + audio + " file would replace the document itself." +
-           std::string("\r\n\r\n") +
-           documentPath;
+           std::string("\r\n\r\n") + documentPath;
 }
 
 }  // namespace quillon

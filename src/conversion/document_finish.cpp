@@ -9,8 +9,8 @@
 #include "conversion/mp3_check.h"
 #include "conversion/mp3_tag.h"
 #include "conversion/progress.h"
-#include "conversion/source_state.h"
 #include "conversion/services.h"
+#include "conversion/source_state.h"
 #include "conversion/speak.h"
 #include "core/error_report.h"
 #include "core/failure.h"
@@ -66,8 +66,9 @@ void finishM4b(DocumentWork& d, Services& services, const StopSignal& stop) {
     // out, players would show them as the first heading's.
     const std::string name = RemoveExtension(FileNameOf(d.path));
     if (!d.chapters.empty() && d.chapters.front().startMs > 0) {
-        d.chapters.insert(d.chapters.begin(), {FrontChapterTitle(d.metadata.title, name, d.chapters),
-                                               0, d.chapters.front().startMs});
+        d.chapters.insert(
+            d.chapters.begin(),
+            {FrontChapterTitle(d.metadata.title, name, d.chapters), 0, d.chapters.front().startMs});
     }
     const Mp3Book book{d.metadata.title, d.metadata.author, d.language, d.cover};
     const std::string metadata = d.folder + "/m4b-metadata.txt";
@@ -105,7 +106,8 @@ void finishM4b(DocumentWork& d, Services& services, const StopSignal& stop) {
         return;
     }
     if (d.identity) {
-        if (const std::string tagged = TagM4bSourceState(d.pending.fd(), SourceStateOf(*d.identity));
+        if (const std::string tagged =
+                TagM4bSourceState(d.pending.fd(), SourceStateOf(*d.identity));
             !tagged.empty()) {
             d.fail(d.pending.WithFullDisk(tagged));
             return;

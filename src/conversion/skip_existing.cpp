@@ -71,10 +71,9 @@ std::set<size_t> UpToDateDocuments(const std::vector<std::string>& documents,
         groups[OutputPathFor(documents[k], settings)].push_back(k);
     std::set<size_t> skipped;
     for (const auto& [path, members] : groups) {
-        if (std::all_of(members.begin(), members.end(),
-                        [&](size_t k) {
-                            return upToDate(documents[k], named[k], settings.subtitles);
-                        }))
+        if (std::all_of(members.begin(), members.end(), [&](size_t k) {
+                return upToDate(documents[k], named[k], settings.subtitles);
+            }))
             skipped.insert(members.begin(), members.end());
     }
     // Every converted document must keep the name it has in the whole batch.

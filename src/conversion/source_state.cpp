@@ -59,7 +59,8 @@ std::string TagM4bSourceState(int fd, const std::string& state) {
         return "cannot tag the M4B: TagLib does not read it as MP4";
     file.tag()->setItem(kSourceStateItem,
                         TagLib::StringList(TagLib::String(state, TagLib::String::UTF8)));
-    if (!file.save()) return std::string("cannot tag the M4B: ") + std::strerror(errno ? errno : EIO);
+    if (!file.save())
+        return std::string("cannot tag the M4B: ") + std::strerror(errno ? errno : EIO);
     return "";
 }
 

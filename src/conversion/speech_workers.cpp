@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "conversion/mp3_check.h"
 #include "conversion/paths.h"
@@ -19,8 +20,6 @@
 #include "core/stop.h"
 #include "system/event_pump.h"
 #include "system/temp_folders.h"
-
-#include <utility>
 
 namespace quillon {
 

@@ -46,10 +46,13 @@ InputFile::InputFile(const std::string& path, const std::string& what, std::uint
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return FileIdentity{
-        static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino),
-        static_cast<std::uintmax_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
-        st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    return FileIdentity{static_cast<std::uintmax_t>(st.st_dev),
+                        static_cast<std::uintmax_t>(st.st_ino),
+                        static_cast<std::uintmax_t>(st.st_size),
+                        st.st_mtim.tv_sec,
+                        st.st_mtim.tv_nsec,
+                        st.st_ctim.tv_sec,
+                        st.st_ctim.tv_nsec};
 }
 
 InputFile::~InputFile() {

@@ -69,6 +69,7 @@ struct WalkFileSystem {
     std::function<std::optional<FolderIdentity>(const std::string&)> identity;
 };
 WalkFileSystem RealWalkFileSystem();
-const WalkFileSystem* SetWalkFileSystemForTesting(const WalkFileSystem* fileSystem);  // nullptr: the real one
+const WalkFileSystem* SetWalkFileSystemForTesting(
+    const WalkFileSystem* fileSystem);  // nullptr: the real one
 
 }  // namespace quillon

@@ -1,8 +1,8 @@
 #include "documents/book_reader.h"
 
-#include "system/programs.h"
-
 #include <utility>
+
+#include "system/programs.h"
 
 namespace quillon {
 

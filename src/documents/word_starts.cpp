@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cctype>
 #include <thread>
+#include <utility>
 
 #include "core/failure.h"
 #include "core/text_encoding.h"
@@ -12,8 +13,6 @@
 #include "system/programs.h"
 #include "system/sandbox.h"
 #include "system/temp_folders.h"
-
-#include <utility>
 
 namespace quillon {
 

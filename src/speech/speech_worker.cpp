@@ -11,12 +11,11 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "core/failure.h"
 #include "speech/speech_engine.h"
 #include "system/programs.h"
-
-#include <utility>
 
 namespace quillon {
 

@@ -6,10 +6,9 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include "core/path_names.h"
-
-#include <utility>
 
 namespace quillon {
 

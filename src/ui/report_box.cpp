@@ -65,8 +65,9 @@ std::string ConvertedLine(int converted, int documents, const std::string& place
     if (converted == 1 && place == kBesideTheirDocuments) {
         line += "; the " + audio + " file is beside its document";
     } else if (converted > 0 && !place.empty()) {
-        line += (converted == 1 ? "; the " + audio + " file is " : "; the " + audio + " files are ") +
-                place;
+        line +=
+            (converted == 1 ? "; the " + audio + " file is " : "; the " + audio + " files are ") +
+            place;
     }
     return line + ".";
 }
@@ -92,9 +93,9 @@ ReportBox ReportForDisplay(const std::string& report, int converted, int documen
         if (!p.heading.empty()) lines.insert(lines.begin(), p.heading);
         details.push_back(join(lines, "\r\n"));
     }
-    text.insert(text.begin() + static_cast<std::ptrdiff_t>(countAt),
-                ConvertedLine(converted, documents, place, audio) +
-                    " The list is in the details below.");
+    text.insert(
+        text.begin() + static_cast<std::ptrdiff_t>(countAt),
+        ConvertedLine(converted, documents, place, audio) + " The list is in the details below.");
     return {join(text, "\r\n\r\n"), join(details, "\r\n\r\n"), ""};
 }
 
@@ -110,10 +111,9 @@ EndReport EndReportFor(const BatchOutcome& outcome, const BatchSettings& setting
     }
     const int documents = static_cast<int>(outcome.documents.size());
     const bool intoFolder = settings.place == OutputPlace::IntoFolder;
-    const ReportBox box =
-        ReportForDisplay(BatchReport(outcome), converted, documents,
-                         intoFolder ? "in " + settings.folder : kBesideTheirDocuments,
-                         AudioName(outcome.format));
+    const ReportBox box = ReportForDisplay(
+        BatchReport(outcome), converted, documents,
+        intoFolder ? "in " + settings.folder : kBesideTheirDocuments, AudioName(outcome.format));
     EndReport report;
     report.text = box.text;
     report.details = box.details;

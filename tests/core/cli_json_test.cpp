@@ -133,9 +133,9 @@ TEST(ConverterJsonLines, NamesThatAreNotUtf8AreGivenByteForByteAndNumberedByThei
     for (const std::string& doc : docs) list += doc + '\0';
     const std::string listFile = dir.write("list", list);
     fs::create_directories(dir.path() / "out");
-    const test::ConverterRun again = test::RunConverter(
-        dir, {"--json", "-q", "--subtitles", "srt", "--out", q(dir.file("out")), "--files-from",
-              q(listFile), "-0"});
+    const test::ConverterRun again =
+        test::RunConverter(dir, {"--json", "-q", "--subtitles", "srt", "--out", q(dir.file("out")),
+                                 "--files-from", q(listFile), "-0"});
     EXPECT_EQ(again.code, 0) << again.err;
 
     const std::vector<QJsonObject> lines = jsonLines(again.out);

@@ -71,8 +71,8 @@ TEST(ConverterSkippingExisting, JudgesTheAudioByTheDocumentItSpokeNotByItsTime) 
         const std::string doc = dir.write("docs/notes.txt", "The first words of the notes.\n");
         const std::string audio = dir.file("out/notes." + format);
         fs::create_directories(dir.file("out"));
-        const QStringList args = {"--skip-existing", "--format", q(format), "--out",
-                                  q(dir.file("out")), q(doc)};
+        const QStringList args = {"--skip-existing", "--format",         q(format),
+                                  "--out",           q(dir.file("out")), q(doc)};
         const test::ConverterRun made = test::RunConverter(dir, args);
         ASSERT_EQ(made.code, 0) << made.err;
         const std::string first = test::ReadBytes(audio);
@@ -80,9 +80,9 @@ TEST(ConverterSkippingExisting, JudgesTheAudioByTheDocumentItSpokeNotByItsTime) 
 
         const test::ConverterRun same = test::RunConverter(dir, args);
         EXPECT_EQ(same.out, "");
-        EXPECT_NE(same.err.find("its " + std::string(format == "mp3" ? "MP3" : "M4B") +
-                                " is up to date"),
-                  std::string::npos)
+        EXPECT_NE(
+            same.err.find("its " + std::string(format == "mp3" ? "MP3" : "M4B") + " is up to date"),
+            std::string::npos)
             << same.err;
 
         const auto when = fs::last_write_time(audio) - std::chrono::hours(1);

@@ -11,9 +11,9 @@
 #include "doclist_fakes.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "support/seams.h"
 #include "support/temp_dir.h"
 #include "system/places.h"
-#include "support/seams.h"
 
 namespace quillon {
 namespace {

@@ -11,8 +11,8 @@
 #include "doclist/document_list.h"
 #include "doclist/walk.h"
 #include "doclist_fakes.h"
-#include "support/temp_dir.h"
 #include "support/seams.h"
+#include "support/temp_dir.h"
 
 namespace quillon {
 namespace {

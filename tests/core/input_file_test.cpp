@@ -2,11 +2,10 @@
 // link where none may be, never a FIFO or a device, never more than asked for.
 #include "core/input_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <filesystem>

@@ -1,5 +1,7 @@
 // A document's files take their names together: should one of them fail to,
 // every final name holds what it held before, a link included.
+#include "conversion/output_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "conversion/output_file.h"
 #include "support/temp_dir.h"
 #include "system/file_helpers.h"
 #include "system/temp_folders.h"
@@ -66,8 +67,8 @@ TEST(CommitTogether, BothTakeTheirNamesAndNothingElseIsLeft) {
 TEST(CommitTogether, OneThatCannotTakeItsNameLeavesEveryFinalNameAsItWas) {
     struct Case {
         const char* what;
-        bool oldAudio;        // an earlier MP3 is there
-        bool audioIsLink;     // ... as a link to the user's own file
+        bool oldAudio;            // an earlier MP3 is there
+        bool audioIsLink;         // ... as a link to the user's own file
         bool subtitlesProtected;  // the earlier subtitles are write-protected
     };
     const std::vector<Case> cases = {
@@ -93,7 +94,8 @@ TEST(CommitTogether, OneThatCannotTakeItsNameLeavesEveryFinalNameAsItWas) {
             fs::create_directories(outputs.subtitlesPath + "/inside");
         const std::string failed = CommitTogether({&outputs.audio, &outputs.subtitles});
         EXPECT_NE(failed, "") << c.what;
-        EXPECT_NE(failed.find(outputs.subtitlesPath), std::string::npos) << c.what << ": " << failed;
+        EXPECT_NE(failed.find(outputs.subtitlesPath), std::string::npos)
+            << c.what << ": " << failed;
         if (c.audioIsLink) {
             EXPECT_TRUE(fs::is_symlink(outputs.audioPath)) << c.what;
             EXPECT_EQ(fs::read_symlink(outputs.audioPath), target) << c.what;

@@ -223,8 +223,8 @@ TEST(DocumentChanges, AFullTemporaryFolderWhileEncodingIsNamedNotTheEncoder) {
             words += "Sentence number " + std::to_string(k) + " goes on about the weather. ";
         const std::string markdown = dir.write("docs/talk.md", words + "\n");
         dir.write("temp/filler", std::string(fs::space(temp).available - 300 * 1024, 'x'));
-        const test::ConverterRun run =
-            test::RunConverter(dir, {"--format", q(format), "--out", q(dir.file("out")), q(markdown)});
+        const test::ConverterRun run = test::RunConverter(
+            dir, {"--format", q(format), "--out", q(dir.file("out")), q(markdown)});
         ::umount(temp.c_str());
         EXPECT_EQ(run.code, 1);
         const std::string said = "no " + std::string(format == "mp3" ? "MP3" : "M4B") + " for " +

@@ -21,11 +21,11 @@
 #include "pipeline_support.h"
 #include "speech/speech_engine.h"
 #include "support/id3_fields.h"
+#include "support/seams.h"
 #include "system/event_pump.h"
 #include "system/posix_process.h"
 #include "system/process.h"
 #include "system/temp_folders.h"
-#include "support/seams.h"
 
 namespace quillon {
 namespace {

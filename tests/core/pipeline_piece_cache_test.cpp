@@ -381,9 +381,10 @@ TEST(PieceCacheConverter, ACacheFolderThatIsALinkIsSaidOnceAndTheBatchGoesOnWith
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(fs::exists(dir.file("out/one.mp3")));
     EXPECT_TRUE(fs::exists(dir.file("out/two.mp3")));
-    const std::string said = "quillon-convert: the piece cache was not used: the piece cache's "
-                             "folder " + dir.file("cache/quillon-converter") +
-                             " is a symbolic link\n";
+    const std::string said =
+        "quillon-convert: the piece cache was not used: the piece cache's "
+        "folder " +
+        dir.file("cache/quillon-converter") + " is a symbolic link\n";
     EXPECT_EQ(run.err, said);
     EXPECT_TRUE(entriesIn(dir.file("elsewhere")).empty());
 }

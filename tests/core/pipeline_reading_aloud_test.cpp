@@ -161,16 +161,16 @@ TEST_F(ReadingAloud, AWordHeadingIsKnownByItsOutlineLevelItsStylesOrItsBaseStyle
     auto styled = [](const std::string& id) { return "<w:pStyle w:val=\"" + id + "\"/>"; };
     const std::string docx = dir_.file("headings.docx");
     ASSERT_TRUE(WriteWordDocument(
-        docx, {p(styled("Normal"), "Text before the first heading.") +
-                   p(styled("Heading2"), "Named heading") + p(styled("Normal"), "Body text") +
-                   p(styled("Shouting"), "Named in capitals") +
-                   p(styled("Heading10"), "No such level") +
-                   p(styled("ChapterTitle"), "Leveled heading") +
-                   p(styled("MyChapter"), "Based heading") +
-                   p("<w:outlineLvl w:val=\"2\"/>", "Own level") +
-                   p(styled("Heading1") + "<w:outlineLvl w:val=\"9\"/>", "Body level") +
-                   p(styled("Heading1"), "SECTION 1 Introduction"),
-               "", "", "", styles}));
+        docx,
+        {p(styled("Normal"), "Text before the first heading.") +
+             p(styled("Heading2"), "Named heading") + p(styled("Normal"), "Body text") +
+             p(styled("Shouting"), "Named in capitals") + p(styled("Heading10"), "No such level") +
+             p(styled("ChapterTitle"), "Leveled heading") +
+             p(styled("MyChapter"), "Based heading") +
+             p("<w:outlineLvl w:val=\"2\"/>", "Own level") +
+             p(styled("Heading1") + "<w:outlineLvl w:val=\"9\"/>", "Body level") +
+             p(styled("Heading1"), "SECTION 1 Introduction"),
+         "", "", "", styles}));
     std::vector<std::string> titles;
     for (const TextHeading& h : read(docx).headings) titles.push_back(h.title);
     // A paragraph of a leveled style made body text stays body text.
@@ -186,8 +186,7 @@ TEST_F(ReadingAloud, HeadingStylesWithoutAnyOutlineLevelStillGiveChapters) {
         return "<w:style w:type=\"paragraph\" w:styleId=\"" + id + "\"><w:name w:val=\"" + name +
                "\"/>" + inside + "</w:style>";
     };
-    const std::string styles = style("Normal", "Normal", "") +
-                               style("Heading1", "heading 1", "") +
+    const std::string styles = style("Normal", "Normal", "") + style("Heading1", "heading 1", "") +
                                style("Heading2", "Heading 2", "") +
                                style("Part", "Part Title", "<w:basedOn w:val=\"Heading1\"/>");
     auto p = [](const std::string& id, const std::string& text) {
@@ -197,13 +196,12 @@ TEST_F(ReadingAloud, HeadingStylesWithoutAnyOutlineLevelStillGiveChapters) {
     ASSERT_TRUE(WriteWordDocument(
         docx, {p("Normal", "A few words before the first chapter.") + p("Heading1", "The Start") +
                    p("Normal", "It began.") + p("Heading2", "A Detail") + p("Normal", "Small.") +
-                   p("Part", "The Middle") + p("Normal", "It went on.") +
-                   p("Heading1", "The End") + p("Normal", "It ended."),
+                   p("Part", "The Middle") + p("Normal", "It went on.") + p("Heading1", "The End") +
+                   p("Normal", "It ended."),
                "", "", "", styles}));
     std::vector<std::string> titles;
     for (const TextHeading& h : read(docx).headings) titles.push_back(h.title);
-    EXPECT_EQ(titles,
-              (std::vector<std::string>{"The Start", "A Detail", "The Middle", "The End"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"The Start", "A Detail", "The Middle", "The End"}));
 }
 
 TEST_F(ReadingAloud, TheSpeechIsGivenTheSignsAndTheNotesWordsNotTheirMarkers) {

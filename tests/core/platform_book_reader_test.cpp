@@ -126,8 +126,9 @@ TEST(BookReaderProgram, SaysItRanOutOfMemoryWhenTheMarkdownParserDoes) {
     std::string items;
     for (int k = 0; k < 3000000; ++k) items += "- a\n";
     const std::string book = dir.write("list.md", items);
-    const Read read = runReader(
-        {"--text", q(dir.file("text.txt")), "--headings", q(dir.file("h.txt")), q(book)}, QString::number(300 << 20));
+    const Read read =
+        runReader({"--text", q(dir.file("text.txt")), "--headings", q(dir.file("h.txt")), q(book)},
+                  QString::number(300 << 20));
     EXPECT_EQ(read.code, 1) << read.err;
     EXPECT_EQ(lastLine(read.err), "not enough memory to read the document") << read.err;
     EXPECT_FALSE(fs::exists(dir.file("text.txt")));

@@ -4,10 +4,10 @@
 
 #include "app/startup.h"
 #include "support/scripted_dialogs.h"
+#include "support/seams.h"
 #include "support/temp_dir.h"
 #include "system/places.h"
 #include "system/temp_folders.h"
-#include "support/seams.h"
 
 namespace quillon {
 namespace {

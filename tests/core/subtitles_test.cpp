@@ -6,7 +6,6 @@
 
 #include <QProcess>
 #include <QRegularExpression>
-
 #include <string>
 #include <vector>
 
@@ -202,8 +201,8 @@ TEST(SubtitleFiles, TheDocumentsWordsAreNeverReadAsTimingOrTags) {
     test::TempDir dir;
     const std::vector<std::string> words = {
         "00:00:00,000 --> 00:00:05,000",  // a timing line of its own
-        "[00:01.00] Back to the start.",   // an LRC time
-        "[ti:Another Title]",              // an LRC tag
+        "[00:01.00] Back to the start.",  // an LRC time
+        "[ti:Another Title]",             // an LRC tag
         "Arrows --> and more -->",
         "An ordinary sentence.",
     };

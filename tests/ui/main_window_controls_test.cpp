@@ -7,10 +7,10 @@
 #include <QUrl>
 
 #include "doclist/walk.h"
+#include "support/seams.h"
 #include "ui/list_view.h"
 #include "ui/slider.h"
 #include "ui/window_fixture.h"
-#include "support/seams.h"
 
 namespace quillon::test {
 namespace {

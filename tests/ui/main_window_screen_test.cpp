@@ -205,6 +205,18 @@ TEST(EndReportFor, NamesWhereTheMp3sAreAndWhichFolderToOpen) {
     const EndReport none = EndReportFor(outcome({{"/d/a", DocumentStatus::Failed}}), into);
     EXPECT_EQ(none.folder, "");
     EXPECT_EQ(none.where, "0 of 1 document were converted.");
+
+    // Audiobooks are called what they are.
+    BatchOutcome books = outcome({{"/d/a", DocumentStatus::Converted},
+                                  {"/d/b", DocumentStatus::Converted},
+                                  {"/d/c", DocumentStatus::Failed}});
+    books.format = AudioFormat::M4b;
+    const EndReport m4b = EndReportFor(books, into);
+    EXPECT_EQ(m4b.where,
+              "2 of 3 documents were converted; the M4B files are in /home/a/Audiobooks/.");
+    EXPECT_EQ(m4b.text,
+              "Done.\r\n\r\nNo M4B file was made for 1 of 3 documents:\r\n\r\n"
+              "/d/c.docx: no speakable text");
 }
 
 TEST(EndReportDialog, OpenFolderOpensTheFolderAndTheBoxHasAGripToResizeIt) {
