@@ -31,12 +31,15 @@ first=$(echo "$t1 - $t0" | bc -l)
 cmp -s "$WORK/out/book.mp3" "$WORK/plain/book.mp3" && same=yes || same=no
 echo "piece cache, an unchanged 200,000-character document converted again: $(ratio "$t2 - $t1" "$first") of its first conversion (target 0.10; the MP3 the same as without the cache: $same)"
 
+# The MP3's tag keeps the document's size and time, so its time is put back with its words.
+written=$(stat -c '%y' "$WORK/book.txt")
 sed -i '400s/the river/the wide river/' "$WORK/book.txt"
 t3=$(now); convert "$WORK/cache1"; t4=$(now)
 echo "piece cache, the same with one paragraph changed: $(ratio "$t4 - $t3" "$first") of its first conversion (target 0.25)"
 
 # Killed at about 90% of a full conversion's time, then run again.
 sed -i '400s/the wide river/the river/' "$WORK/book.txt"
+touch -d "$written" "$WORK/book.txt"
 XDG_CACHE_HOME="$WORK/cache2" "$CONVERT" --quiet --rate 0 --out "$WORK/out" "$WORK/book.txt" >/dev/null 2>&1 &
 pid=$!
 sleep "$(echo "$first * 0.9" | bc -l)"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversion/chunking.h"
-#include "conversion/paths.h"
+#include "core/path_names.h"
 #include "support/plain_cleaning.h"
 #include "support/scripted_dialogs.h"
 #include "system/file_helpers.h"

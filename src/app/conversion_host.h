@@ -34,10 +34,10 @@ class ConversionHost : public WindowPointer {
     virtual int Jobs() { return 0; }
     // The piece cache's limit in bytes; 0 for none.
     virtual std::uintmax_t PieceCacheBytes() { return 0; }
-    // What the speech is saved as ("mp3", "m4b") and the subtitles written
-    // beside it ("none", "srt", "lrc"), as the settings name them.
-    virtual std::string AudioFormatName() { return "mp3"; }
-    virtual std::string SubtitlesName() { return "none"; }
+    // What the speech is saved as and the subtitles written beside it, by the
+    // formats' words (audio/); empty for the default format and no subtitles.
+    virtual std::string AudioFormatName() { return ""; }
+    virtual std::string SubtitlesName() { return ""; }
 
     virtual int ProgressValue() = 0;
     virtual void SetProgressValue(int value) = 0;  // values above 100 show as 100

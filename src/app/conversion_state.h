@@ -43,8 +43,8 @@ class ConversionState : public ConversionHost {
     std::string folder;
     std::string pronunciationList;
     int jobs = 0;
-    std::string audioFormat = "mp3";
-    std::string subtitles = "none";
+    std::string audioFormat;  // the default format when empty
+    std::string subtitles;    // none when empty
     int value = 0;
     std::string text = "Progress Bar";
     int pointerValue = pointer::kDefault;

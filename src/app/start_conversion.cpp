@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "app/conversion_host.h"
-#include "conversion/paths.h"
-#include "conversion/piece_cache.h"
+#include "cache/piece_cache.h"
 #include "conversion/pieces.h"
 #include "conversion/services.h"
 #include "core/dialogs.h"
 #include "core/error_report.h"
 #include "core/identity.h"
+#include "core/path_names.h"
 #include "core/report_locations.h"
 #include "system/file_helpers.h"
 #include "system/process.h"
@@ -40,8 +40,8 @@ BatchRequest BatchRequestFrom(ConversionHost& host) {
     s.jobs = host.Jobs() > 0 ? std::min(host.Jobs(), JobsAllowed()) : 0;
     s.pieceCacheBytes = host.PieceCacheBytes();
     if (s.pieceCacheBytes > 0) s.pieceCache = PieceCacheFolder();
-    s.format = AudioFormatNamed(host.AudioFormatName());
-    s.subtitles = SubtitleFormatNamed(host.SubtitlesName());
+    s.format = &AudioFormatNamed(host.AudioFormatName());
+    s.subtitles = FindSubtitleFormat(host.SubtitlesName());
     return request;
 }
 
@@ -62,7 +62,7 @@ void HostProgress::DocumentFinished(size_t index, const DocumentOutcome& outcome
     const int number = static_cast<int>(index) + 1;
     switch (outcome.status) {
         case DocumentStatus::Converted:
-            host_.DocumentDone(number, outcome.document, outcome.mp3);
+            host_.DocumentDone(number, outcome.document, outcome.audio);
             break;
         case DocumentStatus::Failed:
             host_.DocumentFailed(number, outcome.document, outcome.reason);

@@ -9,6 +9,7 @@
 #include "books/book_text.h"
 #include "books/text_helpers.h"
 #include "books/zip_archive.h"
+#include "core/document_kinds.h"
 #include "core/input_file.h"
 
 namespace quillon {
@@ -32,11 +33,19 @@ BookKind BookKindOf(const std::string& path) {
         } catch (const Failure&) {
         }
     }
-    const std::string ext = ExtensionOf(path);
-    if (ext == ".md" || ext == ".markdown") return BookKind::kMarkdown;
-    if (ext == ".epub") return BookKind::kEpub;
-    if (ext == ".pdf") return BookKind::kPdf;
-    return BookKind::kOther;
+    // Otherwise by what its name promises, as the converter tells them.
+    const DocumentKind* kind = KindByName(path);
+    if (kind == nullptr || !kind->bookReader) return BookKind::kOther;
+    switch (kind->rule) {
+        case ContentRule::kEpub:
+            return BookKind::kEpub;
+        case ContentRule::kPdf:
+            return BookKind::kPdf;
+        case ContentRule::kText:
+            return BookKind::kMarkdown;
+        default:
+            return BookKind::kOther;
+    }
 }
 
 }  // namespace quillon

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/headings_list.h"
+#include "core/text_side_files.h"
 
 // The words of EPUB and PDF books and of the OpenDocument texts the word
 // processor saves. These parsers run on untrusted files, so only quillon-read links them

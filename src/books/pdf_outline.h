@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/headings_list.h"
+#include "core/text_side_files.h"
 
 // A PDF's outline (its bookmarks), read with poppler's GLib interface, which
 // opens one level of the tree at a time: an outline too deep or too large is

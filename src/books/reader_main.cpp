@@ -18,7 +18,7 @@
 #include "books/text_helpers.h"
 #include "core/book_reader_protocol.h"
 #include "core/failure.h"
-#include "core/headings_list.h"
+#include "core/text_side_files.h"
 
 namespace {
 

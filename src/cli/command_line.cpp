@@ -16,9 +16,9 @@
 #include <ostream>
 
 #include "app/start_conversion.h"
+#include "cache/piece_cache.h"
 #include "conversion/batch_report.h"
 #include "conversion/lexicon.h"
-#include "conversion/piece_cache.h"
 #include "conversion/services.h"
 #include "conversion/speak.h"
 #include "core/dialogs.h"
@@ -190,8 +190,8 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
     s.jobs = command.jobs.value_or(0);
     s.pieceCacheBytes = command.noCache ? 0 : command.cacheSize.value_or(stored.pieceCacheBytes);
     if (s.pieceCacheBytes > 0) s.pieceCache = PieceCacheFolder();
-    s.format = AudioFormatNamed(command.format.value_or(stored.audioFormat));
-    s.subtitles = SubtitleFormatNamed(command.subtitles.value_or(stored.subtitles));
+    s.format = &AudioFormatNamed(command.format.value_or(stored.audioFormat));
+    s.subtitles = FindSubtitleFormat(command.subtitles.value_or(stored.subtitles));
     if (const int allowed = JobsAllowed(); s.jobs > allowed) {
         if (!command.quiet) {
             struct rlimit files {};
@@ -280,7 +280,7 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
     QJsonObject line;
     line["document"] = QString::fromStdString(outcome.document);
     line["status"] = StatusName(outcome.status);
-    line["mp3"] = textOrNull(outcome.mp3);
+    line["mp3"] = textOrNull(outcome.audio);
     line["reason"] = textOrNull(outcome.reason);
     line["note"] = textOrNull(AllNotes(outcome));
     line["seconds"] = outcome.status == DocumentStatus::Converted
@@ -299,7 +299,7 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
     // The files written for it, and what its tag took from the document.
     if (outcome.status == DocumentStatus::Converted) {
         QJsonObject files;
-        withBytes(files, "audio", outcome.mp3);
+        withBytes(files, "audio", outcome.audio);
         if (!outcome.subtitles.empty()) withBytes(files, "subtitles", outcome.subtitles);
         line["files"] = files;
         QJsonObject metadata;
@@ -313,7 +313,8 @@ std::string OutcomeJson(const DocumentOutcome& outcome) {
         line["metadata"] = QJsonValue(QJsonValue::Null);
     }
     if (!IsValidUtf8(outcome.document)) withBytes(line, "document", outcome.document);
-    if (!outcome.mp3.empty() && !IsValidUtf8(outcome.mp3)) withBytes(line, "mp3", outcome.mp3);
+    if (!outcome.audio.empty() && !IsValidUtf8(outcome.audio))
+        withBytes(line, "mp3", outcome.audio);
     return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
 }
 
@@ -383,12 +384,11 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         if (d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped) {
             // Left out as up to date counts as converted.
             if (d.status == DocumentStatus::Converted && !command.json)
-                out << EscapeControls(d.mp3) << "\n";
+                out << EscapeControls(d.audio) << "\n";
             continue;
         }
         ++failed;
-        err << "quillon-convert: no "
-            << (request.settings.format == AudioFormat::M4b ? "M4B" : "MP3") << " for "
+        err << "quillon-convert: no " << request.settings.format->noun << " for "
             << EscapeControls(d.document) << ": "
             << (!outcome.refusal.empty()              ? "the batch did not start"
                 : d.status == DocumentStatus::Stopped ? "the batch was stopped"

@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "app/start_conversion.h"
+#include "audio/audio_format.h"
+#include "audio/subtitle_format.h"
 #include "core/text.h"
 #include "settings/settings.h"
 
@@ -18,13 +20,70 @@ std::optional<int> WholeNumber(const std::string& text) {
     return std::stoi(text);
 }
 
+namespace {
+
+// "mp3|m4b", "srt|lrc|none": the words an option takes, from its formats' table.
+std::string audioChoices() {
+    std::string words;
+    for (const AudioFormat* format : AudioFormats())
+        words += (words.empty() ? "" : "|") + std::string(format->name);
+    return words;
+}
+
+std::string subtitleChoices() {
+    std::string words;
+    for (const SubtitleFormat* format : SubtitleFormats()) words += std::string(format->name) + "|";
+    return words + kNoSubtitles;
+}
+
+// An option and its description as the help lists them: the description from
+// the 24th column, its words wrapped within 80.
+std::string helpEntry(const std::string& option, const std::string& description) {
+    constexpr size_t kColumn = 23;
+    std::string text = "  " + option;
+    size_t width = text.size();
+    if (width + 1 > kColumn) {
+        text += "\n";
+        width = 0;
+    }
+    std::string line;
+    auto flush = [&] {
+        text += std::string(kColumn - width, ' ') + line + "\n";
+        width = 0;
+        line.clear();
+    };
+    for (const std::string& word : SplitAt(description, ' ')) {
+        if (!line.empty() && kColumn + line.size() + 1 + word.size() > 80) flush();
+        line += (line.empty() ? "" : " ") + word;
+    }
+    flush();
+    return text;
+}
+
+std::string formatHelp() {
+    std::string kinds;
+    const auto& formats = AudioFormats();
+    for (size_t k = 0; k < formats.size(); ++k)
+        kinds += (k == 0 ? "" : ", or ") + std::string(formats[k]->description);
+    return helpEntry("--format " + audioChoices(),
+                     "what each document's speech is saved as: " + kinds +
+                         " (default: the stored \"Audio Format\", else " +
+                         DefaultAudioFormat().name + ")");
+}
+
+}  // namespace
+
 std::string CommandLineUsage() {
     return "usage: quillon-convert [--out DIR | --beside] [--voice NAME|KEY|INDEX] [--volume "
            "0..100]\n"
            "                       [--rate -10..10] [--quiet] [--list-voices]\n"
            "                       [--skip-existing] [--lexicon FILE] [--jobs N] [--json]\n"
-           "                       [--cache-size SIZE | --no-cache] [--format mp3|m4b]\n"
-           "                       [--subtitles srt|lrc|none]\n"
+           "                       [--cache-size SIZE | --no-cache] [--format " +
+           audioChoices() +
+           "]\n"
+           "                       [--subtitles " +
+           subtitleChoices() +
+           "]\n"
            "                       [--files-from FILE [-0]] PATH...\n";
 }
 
@@ -61,11 +120,9 @@ std::string CommandLineHelp() {
            "                       stopped or edited document is spoken again only where\n"
            "                       its text is new (default: the stored \"Piece Cache Size\",\n"
            "                       else 2G)\n"
-           "  --no-cache           neither use nor fill the piece cache\n"
-           "  --format mp3|m4b     what each document's speech is saved as: MP3, or M4B,\n"
-           "                       the audiobook players' AAC in MP4 with chapters, tags\n"
-           "                       and cover (default: the stored \"Audio Format\", else mp3)\n"
-           "  --subtitles srt|lrc|none\n"
+           "  --no-cache           neither use nor fill the piece cache\n" +
+           formatHelp() + "  --subtitles " + subtitleChoices() +
+           "\n"
            "                       also write subtitles that follow the speech beside each\n"
            "                       audio file, named after it: NAME.srt or NAME.lrc\n"
            "                       (default: the stored \"Subtitles\", else none)\n"
@@ -152,11 +209,11 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             if (!text) return arg + " needs a value";
             const std::string chosen = LowerAscii(*text);
             if (arg == "--format") {
-                if (chosen != "mp3" && chosen != "m4b") return arg + " takes mp3 or m4b";
+                if (FindAudioFormat(chosen) == nullptr) return arg + " takes " + AudioFormatWords();
                 result.format = chosen;
             } else {
-                if (chosen != "srt" && chosen != "lrc" && chosen != "none")
-                    return arg + " takes srt, lrc or none";
+                if (chosen != kNoSubtitles && FindSubtitleFormat(chosen) == nullptr)
+                    return arg + " takes " + SubtitleFormatWords();
                 result.subtitles = chosen;
             }
         } else if (arg == "--skip-existing") {

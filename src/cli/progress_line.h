@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "conversion/batch.h"
+#include "conversion/batch_types.h"
 
 namespace quillon {
 

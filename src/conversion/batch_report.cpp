@@ -25,12 +25,15 @@ std::string AllNotes(const DocumentOutcome& outcome) {
     return all;
 }
 
-std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
-                        int documents, const std::string& audio) {
-    if (failures.empty()) return kDone;
-    std::string text = std::string(kDone) + "\r\n\r\n" + "No " + audio + " file was made for " +
-                       std::to_string(failures.size()) + " of " + std::to_string(documents) +
-                       (documents == 1 ? " document:" : " documents:") + "\r\n";
+BatchSummary DoneSummary(const std::vector<std::pair<std::string, std::string>>& failures,
+                         int documents, const std::string& audio) {
+    BatchSummary summary;
+    summary.paragraphs.push_back({kDone, {}});
+    if (failures.empty()) return summary;
+    summary.paragraphs.push_back(
+        {"No " + audio + " file was made for " + std::to_string(failures.size()) + " of " +
+             std::to_string(documents) + (documents == 1 ? " document:" : " documents:"),
+         {}});
     // Documents that failed for the same reason are listed together under it,
     // in the order their reasons first came.
     std::vector<std::string> reasons;
@@ -40,52 +43,54 @@ std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& 
         if (under.empty()) reasons.push_back(reason);
         under.push_back(path);
     }
+    ReportParagraph list;
     for (const std::string& reason : reasons) {
         const auto& under = paths[reason];
         if (under.size() == 1) {
-            text += "\r\n" + under.front() + ": " + reason;
+            list.listed.push_back({under.front() + ": " + reason});
             continue;
         }
-        text += "\r\n" + reason + " \u2014 " + std::to_string(under.size()) + " documents:";
-        for (const std::string& path : under) text += "\r\n    " + path;
+        list.listed.push_back(
+            {reason + " \u2014 " + std::to_string(under.size()) + " documents:", false});
+        for (const std::string& path : under) list.listed.push_back({"    " + path});
     }
-    return text;
+    summary.paragraphs.push_back(std::move(list));
+    return summary;
 }
 
-namespace {
+std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
+                        int documents, const std::string& audio) {
+    return SummaryText(DoneSummary(failures, documents, audio));
+}
 
-std::string documentLines(const std::vector<std::string>& rows, const std::vector<bool>& converted,
-                          bool which) {
-    std::string lines;
+BatchSummary StoppedSummary(const std::vector<std::string>& rows,
+                            const std::vector<bool>& converted,
+                            const std::vector<std::string>& reasons) {
+    const std::string of = " of " + std::to_string(rows.size());
+    ReportParagraph done, failed, left;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (converted[i] == which) lines += "\r\n" + rows[i];
+        const bool reason = i < reasons.size() && !reasons[i].empty();
+        if (converted[i])
+            done.listed.push_back({rows[i]});
+        else if (reason)
+            failed.listed.push_back({rows[i] + ": " + reasons[i]});
+        else
+            left.listed.push_back({rows[i]});
     }
-    return lines;
+    done.heading = "Converted: " + std::to_string(done.listed.size()) + of;
+    failed.heading = "Failed: " + std::to_string(failed.listed.size()) + of;
+    left.heading = "Not converted: " + std::to_string(left.listed.size()) + of;
+    BatchSummary summary;
+    summary.paragraphs.push_back({"Stopped.", {}});
+    summary.paragraphs.push_back(std::move(done));
+    if (!failed.listed.empty()) summary.paragraphs.push_back(std::move(failed));
+    summary.paragraphs.push_back(std::move(left));
+    return summary;
 }
-
-}  // namespace
 
 std::string StoppedMessage(const std::vector<std::string>& rows, const std::vector<bool>& converted,
                            const std::vector<std::string>& reasons) {
-    const std::string of = " of " + std::to_string(rows.size());
-    std::vector<bool> notReached(rows.size());
-    std::string failed;
-    size_t done = 0, failures = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const bool reason = i < reasons.size() && !reasons[i].empty();
-        done += converted[i] ? 1 : 0;
-        notReached[i] = !converted[i] && !reason;
-        if (!converted[i] && reason) {
-            ++failures;
-            failed += "\r\n" + rows[i] + ": " + reasons[i];
-        }
-    }
-    std::string text = std::string("Stopped.") + "\r\n\r\n" + "Converted: " + std::to_string(done) +
-                       of + documentLines(rows, converted, true);
-    if (failures > 0) text += "\r\n\r\nFailed: " + std::to_string(failures) + of + failed;
-    const auto left = static_cast<size_t>(std::count(notReached.begin(), notReached.end(), true));
-    return text + "\r\n\r\n" + "Not converted: " + std::to_string(left) + of +
-           documentLines(rows, notReached, true);
+    return SummaryText(StoppedSummary(rows, converted, reasons));
 }
 
 std::string CacheNote(const BatchOutcome& outcome) {
@@ -98,9 +103,9 @@ std::string SandboxNote(const BatchOutcome& outcome) {
     return "the word processor runs without its sandbox: " + outcome.sandboxProblem;
 }
 
-namespace {
-
-std::string reportText(const BatchOutcome& outcome) {
+BatchSummary SummarizeBatch(const BatchOutcome& outcome) {
+    if (!outcome.refusal.empty()) return {{{outcome.refusal, {}}}};
+    BatchSummary summary;
     if (outcome.stopped) {
         std::vector<std::string> rows, reasons;
         std::vector<bool> converted;
@@ -110,35 +115,50 @@ std::string reportText(const BatchOutcome& outcome) {
                                 d.status == DocumentStatus::Skipped);
             reasons.push_back(d.status == DocumentStatus::Failed ? d.reason : "");
         }
-        return StoppedMessage(rows, converted, reasons);
+        summary = StoppedSummary(rows, converted, reasons);
+    } else {
+        std::vector<std::pair<std::string, std::string>> failures;
+        for (const DocumentOutcome& d : outcome.documents) {
+            if (d.status == DocumentStatus::Failed) failures.emplace_back(d.document, d.reason);
+        }
+        summary =
+            DoneSummary(failures, static_cast<int>(outcome.documents.size()), outcome.format->noun);
     }
-    std::vector<std::pair<std::string, std::string>> failures;
+    ReportParagraph voices{"Not spoken in a voice of their own language:", {}};
+    ReportParagraph reading{"Notes on how they were read:", {}};
     for (const DocumentOutcome& d : outcome.documents) {
-        if (d.status == DocumentStatus::Failed) failures.emplace_back(d.document, d.reason);
+        if (!d.note.empty()) voices.listed.push_back({d.document + ": " + d.note});
+        for (const std::string& note : d.readingNotes)
+            reading.listed.push_back({d.document + ": " + note});
     }
-    return DoneMessage(failures, static_cast<int>(outcome.documents.size()),
-                       AudioName(outcome.format));
+    for (ReportParagraph* notes : {&voices, &reading}) {
+        if (!notes->listed.empty()) summary.paragraphs.push_back(std::move(*notes));
+    }
+    if (!outcome.sandboxProblem.empty()) {
+        summary.paragraphs.push_back(
+            {"The word processor ran without its sandbox: " + outcome.sandboxProblem + ".", {}});
+    }
+    if (!outcome.cacheProblem.empty()) {
+        summary.paragraphs.push_back(
+            {"No piece was kept for later runs: " + outcome.cacheProblem + ".", {}});
+    }
+    return summary;
 }
 
-}  // namespace
+std::string SummaryText(const BatchSummary& summary) {
+    std::string text;
+    for (const ReportParagraph& paragraph : summary.paragraphs) {
+        if (!text.empty()) text += "\r\n\r\n";
+        std::string lines = paragraph.heading;
+        for (const ReportLine& line : paragraph.listed)
+            lines += (lines.empty() ? "" : "\r\n") + line.text;
+        text += lines;
+    }
+    return text;
+}
 
 std::string BatchReport(const BatchOutcome& outcome) {
-    if (!outcome.refusal.empty()) return outcome.refusal;
-    std::string text = reportText(outcome);
-    std::string notes, reading;
-    for (const DocumentOutcome& d : outcome.documents) {
-        if (!d.note.empty()) notes += "\r\n" + d.document + ": " + d.note;
-        for (const std::string& note : d.readingNotes) reading += "\r\n" + d.document + ": " + note;
-    }
-    if (!notes.empty()) text += "\r\n\r\nNot spoken in a voice of their own language:" + notes;
-    if (!reading.empty()) text += "\r\n\r\nNotes on how they were read:" + reading;
-    if (!outcome.sandboxProblem.empty()) {
-        text +=
-            "\r\n\r\nThe word processor ran without its sandbox: " + outcome.sandboxProblem + ".";
-    }
-    if (!outcome.cacheProblem.empty())
-        text += "\r\n\r\nNo piece was kept for later runs: " + outcome.cacheProblem + ".";
-    return text;
+    return SummaryText(SummarizeBatch(outcome));
 }
 
 std::string SameFileMessage(const std::string& documentPath, const std::string& audio) {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/batch.h"
+#include "conversion/batch_types.h"
 
 // What a batch says of itself in words: its report, its refusals, and the
 // words of each outcome.
@@ -23,9 +23,31 @@ const char* StatusName(DocumentStatus status);
 // Every note on a converted document, the voice's first, in one line: "a; b".
 std::string AllNotes(const DocumentOutcome& outcome);
 
-// The end-of-batch report: "Done." with every document that gave no MP3 and
-// why, or after a stop, "Stopped." with those converted and those not; then
-// that the word processor ran without its sandbox, when it did.
+// The end-of-batch report as each front end renders it: paragraphs, each a
+// heading and the lines listed under it.
+struct ReportLine {
+    std::string text;
+    bool document = true;  // names a document; false: heads a group of them
+};
+struct ReportParagraph {
+    std::string heading;  // empty: the paragraph is all list
+    std::vector<ReportLine> listed;
+};
+struct BatchSummary {
+    std::vector<ReportParagraph> paragraphs;
+};
+
+// "Done." with every document that gave no audio and why, or after a stop,
+// "Stopped." with those converted and those not; then the notes on documents
+// converted, and that the word processor ran without its sandbox or the piece
+// cache could not be used, when so. A refused batch is its refusal alone.
+BatchSummary SummarizeBatch(const BatchOutcome& outcome);
+
+// The summary as one text: a paragraph's heading and its lines a line each,
+// a blank line between paragraphs (CRLF), as a message box shows it.
+std::string SummaryText(const BatchSummary& summary);
+
+// The report's text: SummaryText(SummarizeBatch(outcome)).
 std::string BatchReport(const BatchOutcome& outcome);
 
 // "the word processor runs without its sandbox: <why>"; empty when it did not.
@@ -34,12 +56,17 @@ std::string SandboxNote(const BatchOutcome& outcome);
 // "the piece cache was not used: <why>"; empty when it was, or was not asked for.
 std::string CacheNote(const BatchOutcome& outcome);
 
-// The parts of the report, as the front ends and tests build them.
-// `audio` names the audio files ("MP3", "M4B").
+// The parts of the report, as the front ends and tests build them. `audio`
+// names the audio files ("MP3", "M4B").
+BatchSummary DoneSummary(const std::vector<std::pair<std::string, std::string>>& failures,
+                         int documents, const std::string& audio = "MP3");
 std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& failures,
                         int documents, const std::string& audio = "MP3");
-// `reasons`: why each row that failed before the stop gave no MP3 ("" for the
+// `reasons`: why each row that failed before the stop gave no audio ("" for the
 // others); those are listed apart, with their reasons, from those not reached.
+BatchSummary StoppedSummary(const std::vector<std::string>& rows,
+                            const std::vector<bool>& converted,
+                            const std::vector<std::string>& reasons = {});
 std::string StoppedMessage(const std::vector<std::string>& rows, const std::vector<bool>& converted,
                            const std::vector<std::string>& reasons = {});
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "conversion/lexicon.h"
-#include "conversion/paths.h"
 #include "conversion/services.h"
 #include "core/codepage.h"
 #include "core/error_report.h"
 #include "core/identity.h"
 #include "core/input_file.h"
+#include "core/path_names.h"
 #include "core/report_locations.h"
 #include "system/event_pump.h"
 #include "system/file_helpers.h"

@@ -7,22 +7,22 @@
 #include <cstring>
 #include <filesystem>
 
-#include "conversion/batch.h"
 #include "conversion/batch_report.h"
+#include "conversion/batch_types.h"
 #include "conversion/chunking.h"
 #include "conversion/document_work.h"
 #include "conversion/extraction.h"
 #include "conversion/language_voice.h"
 #include "conversion/output_paths.h"
-#include "conversion/paths.h"
 #include "conversion/pieces.h"
 #include "conversion/services.h"
 #include "conversion/speak.h"
-#include "conversion/subtitles.h"
+#include "conversion/subtitle_track.h"
 #include "core/error_report.h"
 #include "core/failure.h"
-#include "core/headings_list.h"
+#include "core/path_names.h"
 #include "core/stop.h"
+#include "core/text_side_files.h"
 #include "documents/word_processor.h"
 #include "speech/speech_engine.h"
 #include "system/file_helpers.h"
@@ -63,9 +63,9 @@ bool hasSpeakableText(const RunFolder& run, int chunks) {
 
 }  // namespace
 
-void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::string& refusal,
-                  const std::optional<FileIdentity>& identity, std::set<std::string>& claimed,
-                  const DocumentReading& with) {
+void PrepareDocument(DocumentWork& d, const std::string& path, int k, const std::string& refusal,
+                     const std::optional<FileIdentity>& identity, std::set<std::string>& claimed,
+                     const DocumentReading& with) {
     d.path = path;
     d.identity = identity;
     const std::string text = with.run.File("output.txt");
@@ -74,7 +74,7 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         154, [&] { d.output = ClaimOutputPath(OutputPathFor(d.path, with.settings), claimed); });
     if (sameFile(d.path, d.output)) {
         d.sameFile = true;
-        d.fail("the " + AudioName(with.settings.format) +
+        d.fail(std::string("the ") + with.settings.format->noun +
                " file would replace the document itself");
     }
     if (going()) d.fail(d.pending.Create(d.output, with.run));
@@ -126,7 +126,7 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
     }
     // The text as the document has it, for its subtitles; the cut cleans it.
     const std::string shown = with.run.File("shown.txt");
-    const bool subtitled = with.settings.subtitles != SubtitleFormat::None;
+    const bool subtitled = with.settings.subtitles != nullptr;
     if (going() && subtitled) {
         DeleteFileQuietly(shown);
         std::error_code ec;
@@ -168,19 +168,23 @@ void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::st
         if (ec) d.fail("Cannot make the folder " + d.folder + ": " + ec.message());
     }
     d.format = with.settings.format;
-    if (going() && d.format == AudioFormat::M4b) {
-        d.joined = d.folder + "/joined.aac";
-        d.joinedFd =
-            ::open(d.joined.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (d.joinedFd < 0) d.fail("Cannot make " + d.joined + ": " + std::strerror(errno));
+    // Pieces join into the output itself, or into a stream of the document's own.
+    if (going() && !d.format->joinsIntoOutput) {
+        d.stream = d.folder + "/joined." + d.format->pieceExtension;
+        d.streamFd =
+            ::open(d.stream.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (d.streamFd < 0) d.fail("Cannot make " + d.stream + ": " + std::strerror(errno));
     }
+    std::unique_ptr<SubtitleTrack> subtitles;
     if (going() && subtitled) {
         std::error_code ec;
         fs::rename(shown, d.folder + "/shown.txt", ec);
         if (ec) d.fail("Cannot move " + shown + ": " + ec.message());
-        d.subtitles = std::make_unique<SubtitleTrack>(d.folder + "/shown.txt");
+        subtitles = std::make_unique<SubtitleTrack>(d.folder + "/shown.txt");
         d.subtitleFormat = with.settings.subtitles;
     }
+    d.timeline =
+        std::make_unique<DocumentTimeline>(*d.format, !d.headings.empty(), std::move(subtitles));
     for (int j = 1; going() && j <= chunks; ++j) {
         const std::string name = "output" + ChunkNumber(j) + ".txt";
         std::error_code ec;

@@ -26,13 +26,14 @@ struct DocumentReading {
 };
 
 // Readies the batch's k-th document, at `path`, to be spoken: settles where its
-// MP3 goes (a name not yet `claimed` in the batch) and opens that pending, reads
-// and cuts its text, and moves its chunks into a folder of its own in the run's
-// folder, so the fixed text names are free for the next document while this one
-// is still being spoken. `refusal` and `identity` are what its check found. The
+// audio goes (a name not yet `claimed` in the batch) and opens that pending,
+// has its text read and cuts it, and moves its chunks into a folder of its own
+// in the run's folder, so the fixed text names are free for the next document
+// while this one is still being spoken; there its pieces' stream and its
+// timeline begin. `refusal` and `identity` are what its check found. The
 // first failure is the document's reason; reports go through `with.trap`.
-void ReadDocument(DocumentWork& d, const std::string& path, int k, const std::string& refusal,
-                  const std::optional<FileIdentity>& identity, std::set<std::string>& claimed,
-                  const DocumentReading& with);
+void PrepareDocument(DocumentWork& d, const std::string& path, int k, const std::string& refusal,
+                     const std::optional<FileIdentity>& identity, std::set<std::string>& claimed,
+                     const DocumentReading& with);
 
 }  // namespace quillon

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "conversion/paths.h"
 #include "conversion/services.h"
 #include "core/dialogs.h"
 #include "core/error_report.h"
 #include "core/identity.h"
+#include "core/path_names.h"
 #include "core/report_locations.h"
 #include "documents/word_processor.h"
 #include "system/temp_folders.h"

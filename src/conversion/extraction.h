@@ -14,12 +14,12 @@ inline constexpr const char* kWordNotInstalled =
 // Has the word processor save the document's plain text at `textPath` (the
 // run's "output.txt"), with its headings and notes beside it. Returns the first
 // failure's description, "" when none failed.
-std::string ExtractText(const std::string& documentPath, const std::string& textPath,
-                        Services& services, const WordRun& run);
+[[nodiscard]] std::string ExtractText(const std::string& documentPath, const std::string& textPath,
+                                      Services& services, const WordRun& run);
 
 // Why the text at `textPath` cannot be cut into pieces beside it: its file
 // system has too little room for them; "" when it has.
-std::string RoomToCut(const std::string& textPath);
+[[nodiscard]] std::string RoomToCut(const std::string& textPath);
 
 // True when the word processor can be started. Otherwise shows its message and
 // returns false; the caller then ends the program.

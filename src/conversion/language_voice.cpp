@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/headings_list.h"
 #include "core/input_file.h"
 #include "core/text.h"
+#include "core/text_side_files.h"
 #include "documents/language.h"
 #include "speech/speech_engine.h"
 

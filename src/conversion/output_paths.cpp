@@ -12,7 +12,7 @@ namespace quillon {
 
 std::string OutputPathFor(const std::string& documentPath, const BatchSettings& settings) {
     const std::string name =
-        RemoveExtension(FileNameOf(documentPath)) + "." + AudioExtension(settings.format);
+        RemoveExtension(FileNameOf(documentPath)) + "." + settings.format->name;
     const std::string folder =
         settings.place == OutputPlace::IntoFolder ? settings.folder : FolderOf(documentPath);
     return CleanPath(folder + "/" + name);

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "conversion/batch.h"
+#include "conversion/batch_types.h"
 
 // Where each document's MP3 goes and what it is called.
 namespace quillon {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "conversion/batch.h"
+#include "conversion/batch_types.h"
 #include "core/failure.h"
 #include "core/stop.h"
 #include "system/event_pump.h"
@@ -32,7 +32,7 @@ std::string StatusText(int documentNumber, int rowCount, int ticks, const std::s
            std::to_string(ticks);
 }
 
-double DocumentShare(uintmax_t appendedBytes, uintmax_t textBytes) {
+double ShareAppended(uintmax_t appendedBytes, uintmax_t textBytes) {
     if (textBytes == 0) return 0;
     return std::min(1.0, static_cast<double>(appendedBytes) / static_cast<double>(textBytes));
 }
@@ -78,39 +78,6 @@ int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount) {
     }
     const double value = (polls - 50) / 150.0 * step + startValue;
     return static_cast<int>(value >= cap ? cap : RoundHalfEven(value));
-}
-
-StartedProgram StartProgram(const Invocation& command, ProcessRunner& processes) {
-    StartedProgram started;
-    try {
-        started.process = processes.Start(command);
-    } catch (const Failure& failure) {
-        started.failureCode = failure.number() + kAutomationErrorBase;
-        started.failureText = failure.what();
-    }
-    return started;
-}
-
-void RecordEnd(RunningProcess& process, const Invocation& command, ProcessEnd& end) {
-    end.exitCode = process.ExitCode();
-    end.signal = process.TermSignal();
-    if (end.exitCode != 0 || end.signal != 0) end.errorOutput = LastLineOf(command.stderrPath);
-}
-
-void AddExitNotifier(RunningProcess& process, std::vector<int>& fds, bool& pollOnly) {
-    const int fd = process.ExitNotifier();
-    if (fd >= 0) {
-        fds.push_back(fd);
-    } else {
-        pollOnly = true;
-    }
-}
-
-bool StopPoll(RunningProcess& process, const StopSignal& stop, ProcessEnd* end) {
-    if (!stop.Requested()) return false;
-    process.Kill();
-    if (end != nullptr) end->stopped = true;
-    return true;
 }
 
 int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes,

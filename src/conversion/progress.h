@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "system/process.h"
+#include "system/process_runs.h"
 
 namespace quillon {
 
@@ -24,7 +24,7 @@ std::string StatusText(int documentNumber, int rowCount, int ticks, const std::s
                        std::optional<std::chrono::seconds> left);
 
 // The share of a document's text already spoken, encoded and appended, 0 to 1.
-double DocumentShare(uintmax_t appendedBytes, uintmax_t textBytes);
+double ShareAppended(uintmax_t appendedBytes, uintmax_t textBytes);
 // How much of a batch is done while document i of R is under way: the documents
 // before it and its own share, in whole percent, rounded down so that 100 means
 // all of it.
@@ -42,29 +42,6 @@ double RoundHalfEven(double value);
 
 // The bar's value during the join's wait after c polls (c counted from 1).
 int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount);
-
-// The error number a failed start gives, shifted by the automation error base.
-inline constexpr int kAutomationErrorBase = -2147221504;
-
-// A started program, or, when it could not be started, the failure's number plus
-// the automation error base, which is what both waits return then.
-struct StartedProgram {
-    std::unique_ptr<RunningProcess> process;
-    int failureCode = 0;
-    std::string failureText;
-};
-StartedProgram StartProgram(const Invocation& command, ProcessRunner& processes);
-
-// The end of a finished process, with the last line of its error output.
-void RecordEnd(RunningProcess& process, const Invocation& command, ProcessEnd& end);
-
-// Adds what a wait for the process's end watches to `fds`; sets `pollOnly`
-// when it gives nothing to watch, so the wait must be short.
-void AddExitNotifier(RunningProcess& process, std::vector<int>& fds, bool& pollOnly);
-
-// Called at the top of every poll of a running program: on a stop request the
-// program's process group is ended and true comes back.
-bool StopPoll(RunningProcess& process, const StopSignal& stop, ProcessEnd* end);
 
 // Runs the program and waits for it, polling every 100 ms with a yield to the
 // window, while the bar counts "Please wait.. " after about 5 seconds and creeps

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include "audio/audio_tags.h"
 #include "conversion/output_paths.h"
-#include "conversion/source_state.h"
 #include "core/input_file.h"
 #include "core/path_names.h"
 
@@ -35,18 +35,19 @@ bool written(const std::string& documentPath, const std::string& path) {
 // earlier version) is judged by its time, written after the document last
 // changed. Asked-for subtitles must be there, written with it.
 bool upToDate(const std::string& documentPath, const std::string& audioPath,
-              SubtitleFormat subtitles) {
+              const BatchSettings& settings) {
     if (!whole(audioPath)) return false;
+    const SubtitleFormat* subtitles = settings.subtitles;
     const std::string subtitlePath =
-        RemoveExtension(audioPath) + "." + SubtitleExtension(subtitles);
-    const std::optional<std::string> kept = ReadSourceState(audioPath);
+        subtitles != nullptr ? RemoveExtension(audioPath) + "." + subtitles->name : "";
+    const std::optional<std::string> kept = settings.format->readSourceState(audioPath);
     if (!kept) {
         return written(documentPath, audioPath) &&
-               (subtitles == SubtitleFormat::None || written(documentPath, subtitlePath));
+               (subtitles == nullptr || written(documentPath, subtitlePath));
     }
     const std::optional<FileIdentity> now = IdentityOf(documentPath);
     if (!now || *kept != SourceStateOf(*now)) return false;
-    if (subtitles == SubtitleFormat::None) return true;
+    if (subtitles == nullptr) return true;
     std::error_code ec;
     return whole(subtitlePath) &&
            fs::last_write_time(subtitlePath, ec) >= fs::last_write_time(audioPath, ec) && !ec;
@@ -71,9 +72,8 @@ std::set<size_t> UpToDateDocuments(const std::vector<std::string>& documents,
         groups[OutputPathFor(documents[k], settings)].push_back(k);
     std::set<size_t> skipped;
     for (const auto& [path, members] : groups) {
-        if (std::all_of(members.begin(), members.end(), [&](size_t k) {
-                return upToDate(documents[k], named[k], settings.subtitles);
-            }))
+        if (std::all_of(members.begin(), members.end(),
+                        [&](size_t k) { return upToDate(documents[k], named[k], settings); }))
             skipped.insert(members.begin(), members.end());
     }
     // Every converted document must keep the name it has in the whole batch.

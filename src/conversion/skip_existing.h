@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/batch.h"
+#include "conversion/batch_types.h"
 
 // Leaving out the documents whose MP3 is already there and newer than they are.
 namespace quillon {

@@ -56,9 +56,9 @@ bool IsAutomaticVoice(int index, SpeechEngine& speech) {
     return index >= 0 && index == speech.VoiceCount();
 }
 
-std::string SaveToWAV(const std::string& source, const std::string& wavPath,
-                      const SpeechChoice& choice, Services& services, const RunFolder& run,
-                      const StopSignal& stop) {
+std::string SpeakIntoWavOrAloud(const std::string& source, const std::string& wavPath,
+                                const SpeechChoice& choice, Services& services,
+                                const RunFolder& run, const StopSignal& stop) {
     Trap trap(services.dialogs, ReportLocation(where::kSpeak));
     std::optional<SpeechRequest> request = setUpSpeech(trap, choice, services);
     std::string spoken;

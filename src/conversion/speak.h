@@ -26,7 +26,7 @@ struct SpeechChoice {
 // True when the voice at `index` is that entry.
 bool IsAutomaticVoice(int index, SpeechEngine& speech);
 
-// What SaveToWAV returns when there is nothing to play the speech on.
+// What SpeakIntoWavOrAloud returns when there is nothing to play the speech on.
 inline constexpr const char* kNoAudioOutput = "no audio device to play the speech on";
 // The engine's words for a voice that cannot speak, which get a box of their own.
 inline constexpr const char* kClassNotRegistered = "Class not registered";
@@ -35,9 +35,9 @@ inline constexpr const char* kClassNotRegistered = "Class not registered";
 // mono WAV. Direct mode (wavPath empty): speaks the text `source` on the audio
 // output. A speech worker speaks, its files in the run's folder; a stop ends
 // it. Returns why the speaking failed, "" when it did not.
-std::string SaveToWAV(const std::string& source, const std::string& wavPath,
-                      const SpeechChoice& choice, Services& services, const RunFolder& run,
-                      const StopSignal& stop);
+[[nodiscard]] std::string SpeakIntoWavOrAloud(const std::string& source, const std::string& wavPath,
+                                              const SpeechChoice& choice, Services& services,
+                                              const RunFolder& run, const StopSignal& stop);
 
 // What a speech worker is given for the chosen voice, volume and rate. Nothing
 // when the engine cannot be reached; `failure` then says why. The automatic

@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <utility>
 
-#include "conversion/mp3_check.h"
-#include "conversion/paths.h"
+#include "audio/frames.h"
 #include "conversion/progress.h"
 #include "conversion/speak.h"
 #include "core/codepage.h"
 #include "core/error_report.h"
+#include "core/path_names.h"
 #include "core/stop.h"
 #include "system/event_pump.h"
 #include "system/temp_folders.h"

@@ -31,7 +31,7 @@ int SetSpeechTimeLimitForTesting(int seconds);  // 0: the rule above
 
 // Why a worker's speech of part `part` (its text `text`) failed, in words for
 // the document's reason; "" when the worker ended well.
-std::string SpeechFailure(const ProcessEnd& end, int part, const std::string& text);
+[[nodiscard]] std::string SpeechFailure(const ProcessEnd& end, int part, const std::string& text);
 
 // Runs a speech worker per piece, several at once, each on its own text and
 // into its own WAV in memory; a worker that crashes, fails or hangs fails its
@@ -84,8 +84,8 @@ class SpeechWorkers {
 // says so; its error output and files in the run's folder. A stop ends the
 // worker. Returns why the speech failed ("" when it did not); `end` receives
 // how the worker ended.
-std::string SpeakAndWait(const SpeechRequest& request, const std::string& text, int wavFd,
-                         ProcessRunner& processes, const RunFolder& run, const StopSignal& stop,
-                         ProcessEnd* end = nullptr);
+[[nodiscard]] std::string SpeakAndWait(const SpeechRequest& request, const std::string& text,
+                                       int wavFd, ProcessRunner& processes, const RunFolder& run,
+                                       const StopSignal& stop, ProcessEnd* end = nullptr);
 
 }  // namespace quillon

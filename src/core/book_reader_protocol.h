@@ -8,7 +8,7 @@
 //   quillon-read --word-texts SAVED.odt...
 // TEXT_OUT: a UTF-8 byte-order mark, then a line per paragraph, heading or item.
 // HEADINGS_OUT: "<line>\t<title>\n" per heading (the line in TEXT_OUT's text,
-// from 0; see headings_list.h).
+// from 0; see text_side_files.h).
 // NOTES_OUT: what could not be read as it stands, a line each.
 // LANGUAGE_OUT: the language the book declares ("en-US"), or an empty line.
 // --word-texts: each OpenDocument text the word processor saved, read as a

@@ -1,5 +1,7 @@
 #include "core/path_names.h"
 
+#include <cstdio>
+
 namespace quillon {
 
 std::string FileNameOf(const std::string& path, char separator) {
@@ -21,6 +23,12 @@ std::string RemoveExtension(const std::string& name) {
 std::string WithoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
+}
+
+std::string ChunkNumber(int number) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%03d", number);
+    return buffer;
 }
 
 }  // namespace quillon

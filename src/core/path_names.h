@@ -17,4 +17,8 @@ std::string RemoveExtension(const std::string& name);
 // The path without trailing "/"s; "/" stays.
 std::string WithoutTrailingSlashes(std::string path);
 
+// A chunk's or piece's number as its files' names give it: at least three
+// digits, "007".
+std::string ChunkNumber(int number);
+
 }  // namespace quillon

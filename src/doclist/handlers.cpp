@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/dialogs.h"
+#include "core/document_kinds.h"
 #include "core/error_report.h"
 #include "core/identity.h"
 #include "core/report_locations.h"
@@ -53,8 +54,7 @@ void AddFiles(DocumentList& list, Dialogs& dialogs) {
     });
     OpenFileRequest request;
     request.title = "Add File(s) - Use Ctrl & Shift to select multiple files";
-    request.filter =
-        std::string(kDocumentsAndBooksFilter) + "|Word Documents (*.do*)|*.do*|All Files (*.*)|*.*";
+    request.filter = DocumentsFilter() + "|Word Documents (*.do*)|*.do*|All Files (*.*)|*.*";
     request.multiSelect = true;
     std::string result;
     trap.step(1, [&] { result = dialogs.openFileDialog(request); });

@@ -31,11 +31,6 @@ bool MatchesWildcard(const std::string& name, const std::string& pattern);
 // several such as "do*;epub;pdf"): "*.txt", "*.do*;*.epub;*.pdf".
 std::string ExtensionPattern(const std::string& extensions);
 
-// The file dialog's first choice: word-processor documents and books.
-inline constexpr const char* kDocumentsAndBooksFilter =
-    "Documents and Books (*.do*;*.odt;*.rtf;*.txt;*.epub;*.pdf;*.md;*.markdown)|"
-    "*.do*;*.odt;*.rtf;*.txt;*.epub;*.pdf;*.md;*.markdown";
-
 // Names of the openable files directly in the folder that match the pattern,
 // hidden ones included, in byte order. Empty when the folder cannot be listed.
 std::vector<std::string> ListFilesInFolder(const std::string& folder, const std::string& pattern);

@@ -2,10 +2,10 @@
 
 #include "core/book_reader_protocol.h"
 #include "core/failure.h"
-#include "core/headings_list.h"
 #include "core/stop.h"
+#include "core/text_side_files.h"
+#include "documents/book_files.h"
 #include "documents/book_reader.h"
-#include "documents/headings.h"
 #include "documents/libreoffice_word.h"
 #include "documents/word_output.h"
 #include "documents/word_starts.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <optional>
 
+#include "core/document_kinds.h"
 #include "core/failure.h"
 #include "core/input_file.h"
 #include "core/path_names.h"
 #include "core/text.h"
 #include "core/text_encoding.h"
-#include "documents/headings.h"
 #include "documents/password_check.h"
 
 namespace quillon {
@@ -83,13 +83,6 @@ bool isUtf16Text(const std::string& head) {
     return startsWith(head, "\xff\xfe") || startsWith(head, "\xfe\xff");
 }
 
-// Names that promise plain text or HTML, which the word processor reads whatever the bytes.
-bool isTextName(const std::string& extension) {
-    return extension == ".txt" || extension == ".text" || extension == ".htm" ||
-           extension == ".html" || extension == ".xhtml" || extension == ".md" ||
-           extension == ".markdown";
-}
-
 }  // namespace
 
 std::string CheckDocumentContent(const std::string& path) {
@@ -109,20 +102,23 @@ std::string CheckDocumentContent(const std::string& path) {
     if (NeedsPassword(file)) return "it is password-protected: it needs a password to be opened";
     const std::string name = FileNameOf(path);
     const std::string extension = LowerAscii(name.substr(RemoveExtension(name).size()));
+    // What its name promises, and what its bytes must then be.
+    const DocumentKind* kind = KindByName(path);
+    auto promises = [&](ContentRule rule) { return kind != nullptr && kind->rule == rule; };
+    const std::string invalid =
+        kind != nullptr ? "not a valid " + extension + " " + kind->name : "";
     const bool zip = startsWith(head, "PK\x03\x04");
-    if (extension == ".docx" || extension == ".odt" || extension == ".docm" ||
-        extension == ".dotx" || extension == ".ott") {
-        if (!isZipPackage(file, head)) return "not a valid " + extension + " document";
-        return "";
-    }
-    if (extension == ".epub") {
+    if (promises(ContentRule::kOfficePackage)) return isZipPackage(file, head) ? "" : invalid;
+    if (promises(ContentRule::kEpub)) {
         // A ZIP (not a PDF) whose first entry, "mimetype", says EPUB.
         const bool epub = zip && IsBookHead(head);
-        return epub && isZipPackage(file, head) ? "" : "not a valid .epub book";
+        return epub && isZipPackage(file, head) ? "" : invalid;
     }
-    if (extension == ".pdf") return startsWith(head, "%PDF-") ? "" : "not a valid .pdf document";
-    // A byte-order mark may look like the start of a sound or a picture.
-    if (isTextName(extension) || isUtf16Text(head))
+    if (promises(ContentRule::kPdf)) return startsWith(head, "%PDF-") ? "" : invalid;
+    // Names that promise plain text or HTML, which the word processor reads
+    // whatever the bytes. A byte-order mark may look like the start of a sound
+    // or a picture.
+    if (promises(ContentRule::kText) || isUtf16Text(head))
         return LooksLikeText(head) ? "" : "not a text document";
     if (isNotADocument(head)) return "not a document";
     if (zip) {
@@ -133,11 +129,8 @@ std::string CheckDocumentContent(const std::string& path) {
     }
     const bool ole = startsWith(head, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1");
     const bool rtf = startsWith(head, "{\\rtf");
-    if (extension == ".doc" || extension == ".dot") {
-        if (!ole && !rtf && !looksLikeText(head)) return "not a valid " + extension + " document";
-        return "";
-    }
-    if (extension == ".rtf" && !rtf) return "not a valid .rtf document";
+    if (promises(ContentRule::kWordBinary)) return ole || rtf || looksLikeText(head) ? "" : invalid;
+    if (promises(ContentRule::kRtf) && !rtf) return invalid;
     return "";
 }
 

@@ -9,6 +9,6 @@ namespace quillon {
 // .docx document", "not a document" for media, images, archives and programs,
 // or "not a text document" for a text or HTML name (or a UTF-16 byte-order
 // mark) on bytes that are not text.
-std::string CheckDocumentContent(const std::string& path);
+[[nodiscard]] std::string CheckDocumentContent(const std::string& path);
 
 }  // namespace quillon

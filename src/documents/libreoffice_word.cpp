@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "core/failure.h"
-#include "core/headings_list.h"
 #include "core/stop.h"
+#include "core/text_side_files.h"
+#include "documents/book_files.h"
 #include "documents/book_reading.h"
-#include "documents/headings.h"
 #include "documents/read_ahead.h"
 #include "documents/word_output.h"
 #include "documents/word_profile.h"
@@ -70,9 +70,9 @@ class LibreOfficeApplication : public WordApplication {
         const StopSignal& stop = wordRun.stop;
         const fs::path profile = run / "word-profile";
         const fs::path staging = run / "word-staging";
-        EmptyFolder(staging);
+        MakeEmptyFolder(staging);
         // Books and Markdown are read by the book reader, never here.
-        if (IsMarkdownName(documentPath) || IsBookFile(documentPath))
+        if (ForBookReader(documentPath))
             return std::make_unique<LibreOfficeDocument>(
                 ReadBookText(documentPath, run, staging, *starts_, stop));
         std::error_code ec;
@@ -203,7 +203,7 @@ void LibreOfficeWordProcessor::ReadAhead(const std::vector<std::string>& documen
     ahead_->finished = PrepareWordProfile(ahead_->profile);
     std::vector<std::string> forWord;
     for (const std::string& path : documentPaths)
-        if (!IsMarkdownName(path) && !IsBookFile(path)) forWord.push_back(path);
+        if (!ForBookReader(path)) forWord.push_back(path);
     for (auto& group : ConversionGroups(forWord)) ahead_->waiting.push_back(std::move(group));
     // A call still under way ends before the run's folder goes.
     wordRun.folder.AtEnd([weak = std::weak_ptr<ReadAheadQueue>(ahead_)] {

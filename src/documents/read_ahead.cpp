@@ -5,8 +5,8 @@
 
 #include "core/book_reader_protocol.h"
 #include "core/failure.h"
+#include "documents/book_files.h"
 #include "documents/book_reader.h"
-#include "documents/headings.h"
 #include "documents/libreoffice_word.h"
 #include "documents/word_profile.h"
 
@@ -56,7 +56,7 @@ void ReadAheadQueue::startNext() {
         if (group.size() < 2 || stop->Requested()) continue;
         Call call;
         call.staging = run / ("word-ahead-" + std::to_string(++number));
-        EmptyFolder(call.staging);
+        MakeEmptyFolder(call.staging);
         std::uintmax_t bytes = 0;
         for (const auto& document : group) {
             // One without a name of its own is left to a start of its own.

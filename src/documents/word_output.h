@@ -68,14 +68,15 @@ std::vector<std::string> FailuresSaid(const ErrorOutput& errors);
 
 // Why a child that read the document failed when the cause lies outside the
 // document: the temporary folder full, or too little memory. Empty when not.
-std::string OutsideCause(const std::filesystem::path& run, std::uintmax_t documentBytes,
-                         const ErrorOutput& errors);
+[[nodiscard]] std::string OutsideCause(const std::filesystem::path& run,
+                                       std::uintmax_t documentBytes, const ErrorOutput& errors);
 
 // Why the text the word processor saved for a document of `documentBytes`
 // cannot be trusted; "" when it can, or when there is none and nothing points
 // to the save (then the document could not be read).
-std::string SaveProblem(const std::filesystem::path& text, std::uintmax_t documentBytes,
-                        const std::vector<std::string>& said);
+[[nodiscard]] std::string SaveProblem(const std::filesystem::path& text,
+                                      std::uintmax_t documentBytes,
+                                      const std::vector<std::string>& said);
 
 // A file's size; 0 when it cannot be read.
 std::uintmax_t SizeOf(const std::string& path);

@@ -130,7 +130,7 @@ std::string FileNameOfProgram(const std::string& program) {
     return slash == std::string::npos ? program : program.substr(slash + 1);
 }
 
-void EmptyFolder(const fs::path& folder) {
+void MakeEmptyFolder(const fs::path& folder) {
     std::error_code ec;
     fs::remove_all(folder, ec);
     fs::create_directories(folder, ec);

@@ -31,7 +31,7 @@ std::string TextNameOf(const std::string& documentPath);
 std::string NameForWord(const std::filesystem::path& run, const std::string& document);
 std::string FileNameOfProgram(const std::string& program);
 // An empty private folder at `folder`, whatever was there.
-void EmptyFolder(const std::filesystem::path& folder);
+void MakeEmptyFolder(const std::filesystem::path& folder);
 
 // How the word processor (and the book reader) is started; one for the word
 // processor's life, shared by its applications and its read-ahead.

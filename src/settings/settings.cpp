@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/audio_format.h"
+#include "audio/subtitle_format.h"
 #include "core/error_report.h"
 #include "core/failure.h"
 #include "core/text.h"
@@ -109,6 +111,8 @@ std::optional<std::uintmax_t> ParseCacheSize(const std::string& text) {
 
 StoredSettings ReadStoredSettings(SettingsStore& store) {
     StoredSettings s;
+    s.audioFormat = DefaultAudioFormat().name;
+    s.subtitles = kNoSubtitles;
     auto read = [&](const char* key, auto&& apply) {
         try {
             apply();
@@ -143,22 +147,24 @@ StoredSettings ReadStoredSettings(SettingsStore& store) {
         if (!bytes) throw Failure(errors::kInvalidPropertyValue, "Invalid property value");
         s.pieceCacheBytes = *bytes;
     });
-    // One of a few words, in any case.
-    auto word = [&](const char* key, std::initializer_list<const char*> allowed,
-                    std::string& into) {
+    // One of a table's words, in any case.
+    auto word = [&](const char* key, const auto& known, std::string& into) {
         read(key, [&] {
             const std::string text = LowerAscii(store.read(key, into));
-            for (const char* one : allowed) {
-                if (text == one) {
-                    into = text;
-                    return;
-                }
-            }
-            throw Failure(errors::kInvalidPropertyValue, "Invalid property value");
+            if (!known(text))
+                throw Failure(errors::kInvalidPropertyValue, "Invalid property value");
+            into = text;
         });
     };
-    word(keys::kAudioFormat, {"mp3", "m4b"}, s.audioFormat);
-    word(keys::kSubtitles, {"none", "srt", "lrc"}, s.subtitles);
+    word(
+        keys::kAudioFormat,
+        [](const std::string& text) { return FindAudioFormat(text) != nullptr; }, s.audioFormat);
+    word(
+        keys::kSubtitles,
+        [](const std::string& text) {
+            return text == kNoSubtitles || FindSubtitleFormat(text) != nullptr;
+        },
+        s.subtitles);
     read(keys::kOutputFolder, [&] {
         std::string desktop;
         const auto noDefault = Trap::guard([&] { desktop = DefaultOutputFolder(); });

@@ -33,8 +33,8 @@ inline constexpr const char* kExtension = "Extension";
 inline constexpr const char* kSnapshot = "Snapshot";
 // The piece cache's limit: "2G", "500M", a number of bytes; "0" for none.
 inline constexpr const char* kPieceCacheSize = "Piece Cache Size";
-// What the speech is saved as: "mp3" or "m4b"; and the subtitles beside it:
-// "none", "srt" or "lrc".
+// What the speech is saved as, an audio format's word ("m4b"), and the
+// subtitles beside it, a subtitle format's word or "none".
 inline constexpr const char* kAudioFormat = "Audio Format";
 inline constexpr const char* kSubtitles = "Subtitles";
 }  // namespace keys
@@ -75,8 +75,10 @@ struct StoredSettings {
     bool besideEachDocument = false;
     std::string folder;  // the first-run default when none is stored
     std::uintmax_t pieceCacheBytes = defaults::kPieceCacheBytes;  // 0: no piece cache
-    std::string audioFormat = "mp3";                              // "mp3" or "m4b"
-    std::string subtitles = "none";                               // "none", "srt" or "lrc"
+    // The words of the audio and subtitle formats (audio/); the default format
+    // and "none" when none is stored.
+    std::string audioFormat;
+    std::string subtitles;
     // The place the buttons show: as they are applied one after the other, the
     // second one checked wins; with neither, beside each document.
     OutputPlace place() const {

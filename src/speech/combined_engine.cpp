@@ -6,33 +6,66 @@
 
 namespace quillon {
 
+int CountVoices(SpeechEngine& engine) {
+    try {
+        return engine.VoiceCount();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 namespace {
 
+// The engine that speaks the voice at `index` of the combined list, and the
+// voice's index in that engine's own list; the first engine for an index
+// past the end, which it refuses.
+struct Place {
+    size_t engine = 0;
+    int index = 0;
+};
+
+Place placeOf(const std::vector<SpeechEngine*>& engines, const std::vector<int>& counts,
+              int index) {
+    int before = 0;
+    for (size_t k = 0; k < engines.size(); ++k) {
+        if (index >= before && index < before + counts[k]) return {k, index - before};
+        before += counts[k];
+    }
+    return {0, index};
+}
+
+// Counts of each engine's voices: the first engine's its own (it throws when
+// that engine cannot be reached), the others' none when they cannot be.
+std::vector<int> countsOf(const std::vector<SpeechEngine*>& engines) {
+    std::vector<int> counts;
+    for (size_t k = 0; k < engines.size(); ++k)
+        counts.push_back(k == 0 ? engines[k]->VoiceCount() : CountVoices(*engines[k]));
+    return counts;
+}
+
 // Holds the voice of whichever engine speaks the chosen voice; volume and rate
-// set before the choice carry over to it.
+// set before the choice carry over to it. No engine's voice list is read
+// unless a voice is chosen by its place in the list.
 class CombinedVoice : public SpeechVoice {
   public:
-    CombinedVoice(SpeechEngine& first, SpeechEngine& second, int secondCount)
-        : first_(first), second_(second), secondCount_(secondCount), inner_(first.CreateVoice()) {}
+    explicit CombinedVoice(std::vector<SpeechEngine*> engines)
+        : engines_(std::move(engines)), inner_(engines_.front()->CreateVoice()) {}
 
     void SelectVoice(int index) override {
-        const int firstCount = first_.VoiceCount();
-        if (index >= firstCount && index < firstCount + secondCount_) {
-            switchTo(second_, false);
-            inner_->SelectVoice(index - firstCount);
-        } else {
-            switchTo(first_, true);
-            inner_->SelectVoice(index);  // throws for a voice that is not there
-        }
+        const Place place = placeOf(engines_, countsOf(engines_), index);
+        switchTo(place.engine);
+        inner_->SelectVoice(place.index);  // throws for a voice that is not there
     }
     bool SelectVoiceByKey(const std::string& key) override {
-        switchTo(first_, true);
-        if (inner_->SelectVoiceByKey(key)) return true;
-        if (secondCount_ > 0) {
-            switchTo(second_, false);
-            if (inner_->SelectVoiceByKey(key)) return true;
+        for (size_t k = 0; k < engines_.size(); ++k) {
+            try {
+                switchTo(k);
+                if (inner_->SelectVoiceByKey(key)) return true;
+            } catch (const std::exception&) {
+                if (k == 0) throw;  // a later engine that cannot be reached has no voice
+            }
         }
-        switchTo(first_, true);
+        switchTo(0);
         return false;
     }
     void SetVolume(int volume) override {
@@ -52,79 +85,76 @@ class CombinedVoice : public SpeechVoice {
     void CloseStream() override { inner_->CloseStream(); }
 
   private:
-    void switchTo(SpeechEngine& engine, bool first) {
-        if (first == onFirst_) return;
-        auto voice = engine.CreateVoice();
+    void switchTo(size_t engine) {
+        if (engine == current_) return;
+        auto voice = engines_[engine]->CreateVoice();
         if (volume_) voice->SetVolume(*volume_);
         if (rate_) voice->SetRate(*rate_);
         inner_ = std::move(voice);
-        onFirst_ = first;
+        current_ = engine;
     }
 
-    SpeechEngine& first_;
-    SpeechEngine& second_;
-    int secondCount_;
+    std::vector<SpeechEngine*> engines_;
     std::unique_ptr<SpeechVoice> inner_;
-    bool onFirst_ = true;
+    size_t current_ = 0;
     std::optional<int> volume_;
     std::optional<int> rate_;
 };
 
 }  // namespace
 
-CombinedEngine::CombinedEngine(std::unique_ptr<SpeechEngine> first,
-                               std::unique_ptr<SpeechEngine> second)
-    : first_(std::move(first)), second_(std::move(second)) {}
+CombinedEngine::CombinedEngine(std::vector<std::unique_ptr<SpeechEngine>> engines)
+    : engines_(std::move(engines)) {}
+
+std::vector<SpeechEngine*> CombinedEngine::engines() {
+    std::vector<SpeechEngine*> all;
+    for (const auto& engine : engines_) all.push_back(engine.get());
+    return all;
+}
 
 void CombinedEngine::RereadVoices() {
-    first_->RereadVoices();
-    second_->RereadVoices();
+    for (const auto& engine : engines_) engine->RereadVoices();
 }
 
-// The second engine's voices only count when it can be reached, so the first
-// engine's list is never lost to it.
-int CombinedEngine::secondCount() {
-    try {
-        return second_->VoiceCount();
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
+// The first engine's count is its own (it throws when it cannot be reached);
+// the others' only count when they can be, so the first's list is never lost.
 int CombinedEngine::VoiceCount() {
-    return first_->VoiceCount() + secondCount();
+    int count = 0;
+    for (int each : countsOf(engines())) count += each;
+    return count;
 }
 
 std::string CombinedEngine::VoiceDescription(int index) {
-    const int firstCount = first_->VoiceCount();
-    if (index >= firstCount && index < firstCount + secondCount()) {
-        return second_->VoiceDescription(index - firstCount);
-    }
-    return first_->VoiceDescription(index);
+    const Place place = placeOf(engines(), countsOf(engines()), index);
+    return engines_[place.engine]->VoiceDescription(place.index);
 }
 
 std::string CombinedEngine::VoiceKey(int index) {
-    const int firstCount = first_->VoiceCount();
-    if (index >= firstCount && index < firstCount + secondCount()) {
-        return second_->VoiceKey(index - firstCount);
-    }
-    return first_->VoiceKey(index);
+    const Place place = placeOf(engines(), countsOf(engines()), index);
+    return engines_[place.engine]->VoiceKey(place.index);
 }
 
-// The first engine's voices first: the second only speaks a language the first lacks.
+// The earlier engines' voices first: a later one only speaks a language the
+// ones before it lack.
 int CombinedEngine::VoiceForLanguage(const std::string& languageTag) {
-    const int first = first_->VoiceForLanguage(languageTag);
-    if (first >= 0 || secondCount() == 0) return first;
-    const int second = second_->VoiceForLanguage(languageTag);
-    return second >= 0 ? first_->VoiceCount() + second : -1;
+    int before = 0;
+    for (size_t k = 0; k < engines_.size(); ++k) {
+        const int count = k == 0 ? engines_[k]->VoiceCount() : CountVoices(*engines_[k]);
+        if (count > 0) {
+            const int found = engines_[k]->VoiceForLanguage(languageTag);
+            if (found >= 0) return before + found;
+        }
+        before += count;
+    }
+    return -1;
 }
 
 std::unique_ptr<SpeechVoice> CombinedEngine::CreateVoice() {
-    return std::make_unique<CombinedVoice>(*first_, *second_, secondCount());
+    return std::make_unique<CombinedVoice>(engines());
 }
 
 bool CombinedEngine::AudioOutputAvailable() {
-    return first_->AudioOutputAvailable();
+    return engines_.front()->AudioOutputAvailable();
 }
 
 }  // namespace quillon

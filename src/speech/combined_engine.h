@@ -2,16 +2,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "speech/speech_engine.h"
 
 namespace quillon {
 
-// Two engines in one voice list: every voice of the first at its own index,
-// then the second's after them.
+// Several engines as one: their voices in one list, each engine's after the
+// ones before it, so the first engine's voices keep their indices. An engine
+// that cannot be reached adds no voices, and the others' stay.
 class CombinedEngine : public SpeechEngine {
   public:
-    CombinedEngine(std::unique_ptr<SpeechEngine> first, std::unique_ptr<SpeechEngine> second);
+    explicit CombinedEngine(std::vector<std::unique_ptr<SpeechEngine>> engines);
     void RereadVoices() override;
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
@@ -21,9 +23,11 @@ class CombinedEngine : public SpeechEngine {
     bool AudioOutputAvailable() override;
 
   private:
-    int secondCount();
-    std::unique_ptr<SpeechEngine> first_;
-    std::unique_ptr<SpeechEngine> second_;
+    std::vector<SpeechEngine*> engines();
+    std::vector<std::unique_ptr<SpeechEngine>> engines_;
 };
+
+// How many voices an engine adds: none when it cannot be reached.
+int CountVoices(SpeechEngine& engine);
 
 }  // namespace quillon

@@ -1,7 +1,8 @@
 #pragma once
 
-// speech/: the speech engines (eSpeak NG, Flite, both together), WAV files,
-// the speech worker program (worker_main.cpp) and the client that runs it.
+// speech/: the speech engines (engines.h lists them; eSpeak NG, Flite, all as
+// one), WAV files, the speech worker program (worker_main.cpp) and the client
+// that runs it.
 // Uses core, system and settings.
 
 #include <cstddef>

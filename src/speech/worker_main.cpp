@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "speech/combined_engine.h"
-#include "speech/espeak_engine.h"
-#include "speech/flite_engine.h"
+#include "speech/engines.h"
 #include "speech/speech_worker.h"
 
 namespace {
@@ -53,9 +51,9 @@ int main(int argc, char** argv) {
         return kWorkerUsage;
     }
     g_plays = request->play;
-    // espeak-ng's voices keep their indices; Flite's follow them, as in the converter.
-    CombinedEngine engine(std::make_unique<EspeakEngine>(), std::make_unique<FliteEngine>());
-    const int status = RunSpeechWorker(*request, engine, STDIN_FILENO, STDOUT_FILENO, error);
+    // The engines in the converter's order, so a voice's key and index are its own.
+    const std::unique_ptr<SpeechEngine> engine = MakeSpeechEngines();
+    const int status = RunSpeechWorker(*request, *engine, STDIN_FILENO, STDOUT_FILENO, error);
     if (status != 0) std::fprintf(stderr, "%s\n", error.c_str());
     return status;
 }

@@ -70,7 +70,7 @@ struct ProcessEnd {
 
 // Empty when the program exited with status 0; otherwise why it failed, naming
 // the program: "lame exited with status 1", "lame was killed by signal 9".
-std::string DescribeProcessEnd(const std::string& program, const ProcessEnd& end);
+[[nodiscard]] std::string DescribeProcessEnd(const std::string& program, const ProcessEnd& end);
 
 // How a program that a signal ended went, as a reason: "<who> crashed (signal
 // 11, Segmentation fault)" when it went wrong itself, "<who> was ended (signal

@@ -19,7 +19,7 @@ std::vector<std::string> SandboxArguments(const std::string& writableFolder,
 // Empty when bubblewrap, found on PATH as `bwrapProgram`, runs a program in such
 // a sandbox here; otherwise why not, in a few words. Starts `true` once in
 // one, writing only in `writableFolder`.
-std::string SandboxTrial(ProcessRunner& processes, const std::string& bwrapProgram,
-                         const std::string& writableFolder);
+[[nodiscard]] std::string SandboxTrial(ProcessRunner& processes, const std::string& bwrapProgram,
+                                       const std::string& writableFolder);
 
 }  // namespace quillon

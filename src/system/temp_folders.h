@@ -28,7 +28,7 @@ std::string SizeText(std::uintmax_t bytes);
 // "the temporary folder T is full (N free)" when the file system of `folder`
 // (inside the temporary folder) has less than `needed` bytes left, so a writer
 // there that failed failed for that; empty when there is room.
-std::string TemporaryFolderFull(const std::string& folder, std::uintmax_t needed);
+[[nodiscard]] std::string TemporaryFolderFull(const std::string& folder, std::uintmax_t needed);
 
 // The folder of one run (a batch, a Test Speed, a command-line invocation)
 // inside TempFolder(): made with mkdtemp, locked with flock while the run lives

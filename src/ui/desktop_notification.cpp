@@ -19,7 +19,7 @@ bool ShouldNotifyOfEnd(qint64 elapsedMilliseconds, bool windowActive) {
 
 std::string ConvertedSentence(int converted, const BatchOutcome& outcome) {
     return ConvertedLine(converted, static_cast<int>(outcome.documents.size()), "",
-                         AudioName(outcome.format));
+                         outcome.format->noun);
 }
 
 bool NotifyDesktop(const std::string& title, const std::string& body) {

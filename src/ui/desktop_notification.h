@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <string>
 
-#include "conversion/batch.h"
+#include "conversion/batch_types.h"
 
 namespace quillon {
 

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "audio/audio_format.h"
+#include "audio/subtitle_format.h"
 #include "settings/settings.h"
 #include "ui/layout.h"
 #include "ui/list_view.h"
@@ -176,7 +178,7 @@ void MainWindow::buildControls() {
     place(besideButton_, 240, 1410, 3615, 255);
     // Two small drop-downs at the right of the two options, where the frame has room.
     auto dropDown = [&](const char* name, const char* caption, int top,
-                        std::initializer_list<std::pair<const char*, const char*>> items) {
+                        const std::vector<std::pair<const char*, const char*>>& items) {
         auto* box = new QComboBox(saveFrame_);
         box->setObjectName(name);
         place(box, 5520, top, 2040, 300);
@@ -188,10 +190,15 @@ void MainWindow::buildControls() {
         lab->setBuddy(box);
         return box;
     };
-    formatBox_ = dropDown("Combo2", "Audio file:", 210,
-                          {{"MP3 (any player)", "mp3"}, {"M4B (audiobook)", "m4b"}});
-    subtitlesBox_ =
-        dropDown("Combo3", "Subtitles:", 1380, {{"None", "none"}, {"SRT", "srt"}, {"LRC", "lrc"}});
+    // Each offers its formats' table, in its order.
+    std::vector<std::pair<const char*, const char*>> audio,
+        subtitles = {{kNoSubtitlesChoice, kNoSubtitles}};
+    for (const AudioFormat* format : AudioFormats())
+        audio.emplace_back(format->choice, format->name);
+    for (const SubtitleFormat* format : SubtitleFormats())
+        subtitles.emplace_back(format->choice, format->name);
+    formatBox_ = dropDown("Combo2", "Audio file:", 210, audio);
+    subtitlesBox_ = dropDown("Combo3", "Subtitles:", 1380, subtitles);
 
     startButton_ = button(1, client_, "Start Converting To MP3", 120, 8760, 7800, 405);
     progressBar_ = new TextProgressBar(client_);

@@ -12,47 +12,10 @@ namespace quillon {
 
 namespace {
 
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at = text.find(separator); at != std::string::npos;
-         at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 std::string join(const std::vector<std::string>& parts, const std::string& separator) {
     std::string text;
     for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : separator) + parts[i];
     return text;
-}
-
-// One paragraph of the report: a heading line ("Converted: 2 of 9") and the
-// documents listed under it. A paragraph that follows a heading ending in ":"
-// ("... 40 of 50 documents:") is all list.
-struct Paragraph {
-    std::string heading;
-    std::vector<std::string> listed;
-};
-
-std::vector<Paragraph> paragraphs(const std::string& report) {
-    std::vector<Paragraph> out;
-    for (const std::string& block : split(report, "\r\n\r\n")) {
-        std::vector<std::string> lines = split(block, "\r\n");
-        Paragraph p;
-        const bool listOnly = !out.empty() && out.back().listed.empty() &&
-                              !out.back().heading.empty() && out.back().heading.back() == ':';
-        if (!listOnly) {
-            p.heading = lines.front();
-            lines.erase(lines.begin());
-        }
-        p.listed = std::move(lines);
-        out.push_back(std::move(p));
-    }
-    return out;
 }
 
 }  // namespace
@@ -72,26 +35,23 @@ std::string ConvertedLine(int converted, int documents, const std::string& place
     return line + ".";
 }
 
-ReportBox ReportForDisplay(const std::string& report, int converted, int documents,
+ReportBox ReportForDisplay(const BatchSummary& report, int converted, int documents,
                            const std::string& place, const std::string& audio) {
-    const std::vector<Paragraph> parts = paragraphs(report);
     size_t listed = 0;  // documents, not the headings of a reason's group
-    for (const Paragraph& p : parts) {
-        for (const std::string& line : p.listed) listed += line.empty() || line.back() != ':';
+    for (const ReportParagraph& p : report.paragraphs) {
+        for (const ReportLine& line : p.listed) listed += line.document;
     }
     if (listed <= static_cast<size_t>(kDocumentsListedInText))
-        return {report, "", ConvertedLine(converted, documents, place, audio)};
+        return {SummaryText(report), "", ConvertedLine(converted, documents, place, audio)};
 
     std::vector<std::string> text;
     std::vector<std::string> details;
     size_t countAt = 0;  // the count and folder follow the last list's heading
-    for (const Paragraph& p : parts) {
+    for (const ReportParagraph& p : report.paragraphs) {
         if (!p.heading.empty()) text.push_back(p.heading);
         if (p.listed.empty()) continue;
         countAt = text.size();
-        std::vector<std::string> lines = p.listed;
-        if (!p.heading.empty()) lines.insert(lines.begin(), p.heading);
-        details.push_back(join(lines, "\r\n"));
+        details.push_back(SummaryText({{p}}));
     }
     text.insert(
         text.begin() + static_cast<std::ptrdiff_t>(countAt),
@@ -105,15 +65,15 @@ EndReport EndReportFor(const BatchOutcome& outcome, const BatchSettings& setting
     for (const DocumentOutcome& d : outcome.documents) {
         if (d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped) {
             ++converted;
-            folders.insert(WithoutTrailingSlashes(FolderOf(d.mp3)));
+            folders.insert(WithoutTrailingSlashes(FolderOf(d.audio)));
         }
         failed += d.status == DocumentStatus::Failed;
     }
     const int documents = static_cast<int>(outcome.documents.size());
     const bool intoFolder = settings.place == OutputPlace::IntoFolder;
     const ReportBox box = ReportForDisplay(
-        BatchReport(outcome), converted, documents,
-        intoFolder ? "in " + settings.folder : kBesideTheirDocuments, AudioName(outcome.format));
+        SummarizeBatch(outcome), converted, documents,
+        intoFolder ? "in " + settings.folder : kBesideTheirDocuments, outcome.format->noun);
     EndReport report;
     report.text = box.text;
     report.details = box.details;

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "conversion/batch.h"
+#include "conversion/batch_report.h"
+#include "conversion/batch_types.h"
 #include "ui/end_report_dialog.h"
 
 namespace quillon {
@@ -27,7 +28,7 @@ std::string ConvertedLine(int converted, int documents, const std::string& place
 
 // `converted` of `documents` have an MP3, `place` says where ("in /out/" or
 // "beside their documents").
-ReportBox ReportForDisplay(const std::string& report, int converted, int documents,
+ReportBox ReportForDisplay(const BatchSummary& report, int converted, int documents,
                            const std::string& place, const std::string& audio = "MP3");
 
 // The closing report of a batch whose MP3s went as `settings` say: its title

@@ -79,7 +79,7 @@ void TestSpeech(ConversionHost& host, Services& services) {
         const RunFolder run;
         const SpeechChoice choice{host.VoiceIndex(), host.Volume(), host.Rate()};
         const std::string failed =
-            SaveToWAV(texts::kTestSentence, "", choice, services, run, host.stop);
+            SpeakIntoWavOrAloud(texts::kTestSentence, "", choice, services, run, host.stop);
         if (failed == kNoAudioOutput) {
             ShowInfo(services.dialogs, texts::kNoAudioDevice);
         } else if (!failed.empty() && failed != kClassNotRegistered) {

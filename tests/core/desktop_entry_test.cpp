@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/document_kinds.h"
 #include "doclist/walk.h"
 
 namespace quillon {
@@ -54,8 +55,7 @@ TEST(DesktopEntry, OffersTheProgramForEveryKindOfDocumentItReads) {
         EXPECT_EQ(offered.count(type), 1u) << "." << extension << " is " << type;
     }
     for (const char* pattern : {"*.txt", "*.md", "*.markdown", "*.epub", "*.pdf"})
-        EXPECT_NE(std::string(kDocumentsAndBooksFilter).find(pattern), std::string::npos)
-            << pattern;
+        EXPECT_NE(DocumentsFilter().find(pattern), std::string::npos) << pattern;
 }
 
 TEST(DesktopEntry, IsValid) {

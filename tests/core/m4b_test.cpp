@@ -1,8 +1,6 @@
 // The M4B: speech encoded to ADTS AAC piece by piece, the pieces joined and
 // put with the book's tags, cover and chapters into an MP4 audiobook, and the
 // result read back by ffprobe and checked.
-#include "conversion/m4b.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,11 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "conversion/progress.h"
+#include "audio/audio_format.h"
+#include "audio/frames.h"
+#include "audio/mp4_container.h"
 #include "core/stop.h"
 #include "support/feature_documents.h"
 #include "support/temp_dir.h"
 #include "system/posix_process.h"
+#include "system/process_runs.h"
 
 namespace quillon {
 namespace {
@@ -53,16 +54,14 @@ std::string toneWav(double seconds) {
 std::string run(const Invocation& command) {
     PosixProcessRunner runner;
     StopSignal stop;
-    ProcessEnd end;
-    RunAndWaitWithProgress(command, runner, stop, nullptr, "", std::nullopt, std::nullopt, &end);
-    return DescribeProcessEnd(command.program, end);
+    return DescribeProcessEnd(command.program, RunToEnd(command, runner, stop));
 }
 
-// The WAV encoded by AacEncoderCommand, reading it on standard input.
+// The WAV encoded by the M4B format's piece encoder, reading it on standard input.
 std::string encodePiece(const test::TempDir& dir, const std::string& name, double seconds) {
     const std::string wav = dir.write(name + ".wav", toneWav(seconds));
     const std::string aac = dir.file(name + ".aac");
-    Invocation encode = AacEncoderCommand(aac);
+    Invocation encode = AudioFormatNamed("m4b").pieceEncoder(aac);
     encode.stdinFd = ::open(wav.c_str(), O_RDONLY | O_CLOEXEC);
     encode.stderrPath = dir.file(name + "-errors.txt");
     const std::string failed = run(encode);
@@ -126,7 +125,7 @@ TEST(M4bAdtsWalk, CountsWholeFramesAndNamesTheFirstByteThatIsNone) {
     test::TempDir dir;
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const AacFrames walk = WalkAdtsFrames(dir.write("walk.aac", c.bytes));
+        const AudioFrames walk = WalkAdtsFrames(dir.write("walk.aac", c.bytes));
         EXPECT_EQ(walk.problem, c.problem);
         EXPECT_EQ(walk.frames, c.frames);
         EXPECT_NEAR(walk.seconds, c.seconds, 1e-9);
@@ -135,7 +134,7 @@ TEST(M4bAdtsWalk, CountsWholeFramesAndNamesTheFirstByteThatIsNone) {
 
 TEST(M4bAdtsWalk, FindsTheLengthOfFfmpegsAacWithinTheEncodersSlack) {
     test::TempDir dir;
-    const AacFrames walk = WalkAdtsFrames(encodePiece(dir, "tone", 2.0));
+    const AudioFrames walk = WalkAdtsFrames(encodePiece(dir, "tone", 2.0));
     EXPECT_EQ(walk.problem, "");
     EXPECT_GE(walk.seconds, 2.0);
     EXPECT_LT(walk.seconds, 2.0 + kAacSlackSecondsPerPiece);
@@ -147,8 +146,13 @@ TEST(M4bAdtsWalk, SaysAFileThatIsNotThereCannotBeRead) {
 }
 
 TEST(M4bMetadata, EscapesWhatFfmpegsReaderTakesAsSyntaxAndLeavesOutControlCharacters) {
-    const Mp3Book book{"Album; #2", "A=B \\ C", "de-AT", ""};
-    EXPECT_EQ(ChapterMetadata("a=b;c#d\\e\nf\tg\x01h\x7fi\xc2\x85j", book, "Anna (de)", {}),
+    AudioTags tags;
+    tags.title = "a=b;c#d\\e\nf\tg\x01h\x7fi\xc2\x85j";
+    tags.voice = "Anna (de)";
+    tags.album = "Album; #2";
+    tags.artist = "A=B \\ C";
+    tags.language = "de-AT";
+    EXPECT_EQ(ChapterMetadata(tags),
               ";FFMETADATA1\n"
               "title=a\\=b\\;c\\#d\\\\e\\\nf gh"
               "ij\n"
@@ -160,9 +164,11 @@ TEST(M4bMetadata, EscapesWhatFfmpegsReaderTakesAsSyntaxAndLeavesOutControlCharac
 }
 
 TEST(M4bMetadata, GivesEachChapterItsMillisecondsAndACleanTitleAndLeavesOutWhatIsUnknown) {
-    const std::vector<Mp3Chapter> chapters = {
+    AudioTags tags;
+    tags.title = "book";
+    tags.chapters = {
         {"Eins", 0, 1000}, {"", 1000, 3000}, {"Drei\n  Zeilen", 3000, 4500}, {"Late", 5000, 0}};
-    EXPECT_EQ(ChapterMetadata("book", Mp3Book{}, "", chapters),
+    EXPECT_EQ(ChapterMetadata(tags),
               ";FFMETADATA1\ntitle=book\ngenre=Audiobook\nmedia_type=2\n"
               "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=Eins\n"
               "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=3000\ntitle=Chapter 2\n"
@@ -174,7 +180,7 @@ TEST(M4bMetadata, GivesEachChapterItsMillisecondsAndACleanTitleAndLeavesOutWhatI
 // chapters at the pieces' starts as their frames count them.
 struct Book {
     std::string aac, metadata, cover;
-    std::vector<Mp3Chapter> chapters;
+    std::vector<AudioChapter> chapters;
     double speechSeconds = 0;
 };
 
@@ -198,8 +204,14 @@ Book makeBook(const test::TempDir& dir) {
         book.chapters[k].endMs =
             k + 1 < book.chapters.size() ? book.chapters[k + 1].startMs : ChapterMilliseconds(at);
     book.aac = dir.write("book.aac", joined);
-    const Mp3Book tags{"The Long River", "Ann Q. Writer", "de-AT", ""};
-    book.metadata = dir.write("metadata.txt", ChapterMetadata(kTitle, tags, "Anna", book.chapters));
+    AudioTags tags;
+    tags.title = kTitle;
+    tags.voice = "Anna";
+    tags.album = "The Long River";
+    tags.artist = "Ann Q. Writer";
+    tags.language = "de-AT";
+    tags.chapters = book.chapters;
+    book.metadata = dir.write("metadata.txt", ChapterMetadata(tags));
     book.cover = dir.write("cover", test::documents::kSmallPng);
     return book;
 }
@@ -302,7 +314,7 @@ TEST(M4bProbeRun, SaysWhyAFileThatIsNoM4bCannotBeRead) {
     for (const std::string& path : {text, dir.file("missing.m4b")}) {
         SCOPED_TRACE(path);
         const std::string failed =
-            ProbeM4b(path, runner, stop, dir.file("probe-errors.txt"), probed);
+            ProbeM4b(path, runner, stop, dir.file("probe-errors.txt"), probed).why();
         EXPECT_EQ(failed.rfind("ffprobe exited with status 1: ", 0), 0u) << failed;
         EXPECT_NE(failed.find(path), std::string::npos) << failed;
     }

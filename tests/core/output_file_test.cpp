@@ -1,6 +1,6 @@
 // A document's files take their names together: should one of them fail to,
 // every final name holds what it held before, a link included.
-#include "conversion/output_file.h"
+#include "audio/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -92,7 +92,7 @@ TEST(CommitTogether, OneThatCannotTakeItsNameLeavesEveryFinalNameAsItWas) {
             fs::permissions(outputs.subtitlesPath, fs::perms::owner_read);
         else
             fs::create_directories(outputs.subtitlesPath + "/inside");
-        const std::string failed = CommitTogether({&outputs.audio, &outputs.subtitles});
+        const std::string failed = CommitTogether({&outputs.audio, &outputs.subtitles}).why();
         EXPECT_NE(failed, "") << c.what;
         EXPECT_NE(failed.find(outputs.subtitlesPath), std::string::npos)
             << c.what << ": " << failed;

@@ -4,8 +4,8 @@
 
 #include "app/start_conversion.h"
 #include "conversion/chunking.h"
-#include "conversion/paths.h"
 #include "conversion/speak.h"
+#include "core/path_names.h"
 #include "pipeline_support.h"
 #include "support/id3_fields.h"
 #include "system/file_helpers.h"
@@ -77,8 +77,9 @@ bool IsMpeg22kMono(const std::string& bytes) {
 long EngineSamples(const test::TempDir& dir, test::RealServices& real, const std::string& cleaned) {
     test::RecordingHost host;
     const std::string text = dir.write("cleaned.txt", cleaned);
-    SaveToWAV(text, dir.file("engine.wav"), test::ChoiceOf(host), real.services, real.run(),
-              real.stop);
+    EXPECT_EQ(SpeakIntoWavOrAloud(text, dir.file("engine.wav"), test::ChoiceOf(host), real.services,
+                                  real.run(), real.stop),
+              "");
     return static_cast<long>(test::ReadBytes(dir.file("engine.wav")).size() - 44) / 2;
 }
 

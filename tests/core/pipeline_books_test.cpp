@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "audio/frames.h"
 #include "book_fixtures.h"
-#include "conversion/mp3_check.h"
 #include "support/converter_run.h"
 #include "support/id3_fields.h"
 #include "support/temp_dir.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/frames.h"
+#include "audio/id3_tags.h"
 #include "books/markdown.h"
-#include "conversion/mp3_check.h"
-#include "conversion/mp3_tag.h"
 #include "conversion/pieces.h"
-#include "documents/headings.h"
+#include "documents/book_files.h"
 #include "support/converter_run.h"
 #include "support/id3_fields.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "conversion/chunking.h"
-#include "conversion/paths.h"
+#include "core/path_names.h"
 #include "pipeline_support.h"
 #include "support/plain_cleaning.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/output_file.h"
 #include "book_fixtures.h"
 #include "conversion/batch.h"
-#include "conversion/output_file.h"
 #include "documents/book_reader.h"
 #include "pipeline_support.h"
 #include "support/converter_run.h"

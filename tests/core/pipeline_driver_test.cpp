@@ -2,7 +2,7 @@
 
 #include "app/start_conversion.h"
 #include "conversion/batch_report.h"
-#include "conversion/paths.h"
+#include "core/path_names.h"
 #include "pipeline_support.h"
 
 namespace quillon {

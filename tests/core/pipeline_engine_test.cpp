@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "app/start_conversion.h"
+#include "audio/frames.h"
 #include "book_fixtures.h"
 #include "conversion/batch.h"
-#include "conversion/mp3_check.h"
 #include "conversion/speak.h"
 #include "conversion/speech_workers.h"
 #include "documents/book_reader.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "conversion/extraction.h"
-#include "conversion/paths.h"
+#include "core/path_names.h"
 #include "pipeline_support.h"
 #include "system/posix_process.h"
 #include "system/temp_folders.h"
@@ -48,7 +48,8 @@ TEST(ExtractText, WithoutAWordProcessorGivesOneReportAndNoText) {
     test::RealServices real(dir);
     NoWord word;
     Services services{real.dialogs, real.settings, real.speech, word, real.processes};
-    ExtractText(dir.write("a.txt", "x"), real.run().File("output.txt"), services, real.wordRun());
+    [[maybe_unused]] const std::string said = ExtractText(
+        dir.write("a.txt", "x"), real.run().File("output.txt"), services, real.wordRun());
     // The steps that need the word processor are not taken, so they report nothing more.
     ASSERT_EQ(real.dialogs.messages().size(), 1u);
     EXPECT_NE(real.dialogs.messages()[0].find("Word1.ReturnDocumentString at line 102"),
@@ -77,7 +78,7 @@ TEST(ExtractText, SavesTheTextInUtf8WithOneLinePerParagraph) {
         dir.write("odd name $`\"'\xc3\xa9 x.txt",
                   "Caf\xc3\xa9 one\n\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 "
                   "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd1\x8f\n");
-    ExtractText(doc, real.run().File("output.txt"), real.services, real.wordRun());
+    EXPECT_EQ(ExtractText(doc, real.run().File("output.txt"), real.services, real.wordRun()), "");
     EXPECT_TRUE(real.dialogs.messages().empty());
     std::string text = test::ReadBytes(real.run().File("output.txt"));
     if (text.rfind("\xef\xbb\xbf", 0) == 0) text.erase(0, 3);  // a byte-order mark may lead
@@ -89,8 +90,9 @@ TEST(ExtractText, SavesTheTextInUtf8WithOneLinePerParagraph) {
 TEST(ExtractText, TheWordProcessorsProfileRecordsItsVersionSoItsFirstStartTestsNeverRun) {
     test::TempDir dir;
     test::RealServices real(dir);
-    ExtractText(dir.write("a.txt", "Some text.\n"), real.run().File("output.txt"), real.services,
-                real.wordRun());
+    EXPECT_EQ(ExtractText(dir.write("a.txt", "Some text.\n"), real.run().File("output.txt"),
+                          real.services, real.wordRun()),
+              "");
     ASSERT_TRUE(real.dialogs.messages().empty());
 
     // "LibreOffice 7.4.7.2 ..." is version "7.4".
@@ -145,7 +147,7 @@ TEST(ExtractText, ReadsAWindows1252TextFileWithItsAccents) {
     const std::string doc = dir.write("ansi.txt",
                                       "Caf\xe9, na\xefve Stra\xdf"
                                       "e \x80 it\x92s\n");
-    ExtractText(doc, real.run().File("output.txt"), real.services, real.wordRun());
+    EXPECT_EQ(ExtractText(doc, real.run().File("output.txt"), real.services, real.wordRun()), "");
     EXPECT_TRUE(real.dialogs.messages().empty());
     std::string text = test::ReadBytes(real.run().File("output.txt"));
     if (text.rfind("\xef\xbb\xbf", 0) == 0) text.erase(0, 3);  // a byte-order mark may lead

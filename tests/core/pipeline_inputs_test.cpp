@@ -19,7 +19,7 @@
 #include "book_fixtures.h"
 #include "conversion/batch.h"
 #include "conversion/extraction.h"
-#include "conversion/paths.h"
+#include "core/path_names.h"
 #include "core/text.h"
 #include "core/text_encoding.h"
 #include "documents/input_check.h"
@@ -184,7 +184,7 @@ TEST(ExtractText, ReadsAUtf8TextWithAFewBadBytesAsUtf8) {
     test::TempDir dir;
     test::RealServices real(dir);
     const std::string doc = dir.write("mostly.txt", "Caf\xc3\xa9 cr\xc3\xa8me \xff na\xc3\xafve\n");
-    ExtractText(doc, real.run().File("output.txt"), real.services, real.wordRun());
+    EXPECT_EQ(ExtractText(doc, real.run().File("output.txt"), real.services, real.wordRun()), "");
     EXPECT_TRUE(real.dialogs.messages().empty());
     const std::string text = test::ReadBytes(real.run().File("output.txt"));
     EXPECT_NE(text.find("Caf\xc3\xa9 cr\xc3\xa8me"), std::string::npos) << text;

@@ -15,11 +15,11 @@
 #include <thread>
 
 #include "app/start_conversion.h"
+#include "audio/frames.h"
+#include "audio/output_file.h"
 #include "conversion/batch_report.h"
-#include "conversion/mp3_check.h"
-#include "conversion/output_file.h"
-#include "conversion/paths.h"
 #include "conversion/speak.h"
+#include "core/path_names.h"
 #include "documents/input_check.h"
 #include "pipeline_support.h"
 #include "support/seams.h"
@@ -191,7 +191,9 @@ TEST(Mp3Check, AcceptsTheEncodersWholeOutputAndTellsACutOrPaddedFileOrAWrongLeng
     test::RealServices real(dir);
     test::RecordingHost host;
     const std::string text = dir.write("a.txt", "A short sentence to measure.");
-    SaveToWAV(text, dir.file("a.wav"), test::ChoiceOf(host), real.services, real.run(), real.stop);
+    EXPECT_EQ(SpeakIntoWavOrAloud(text, dir.file("a.wav"), test::ChoiceOf(host), real.services,
+                                  real.run(), real.stop),
+              "");
     const double speech = WavSeconds(dir.file("a.wav"));
     ASSERT_GT(speech, 0.5);
     runToEnd(
@@ -203,18 +205,18 @@ TEST(Mp3Check, AcceptsTheEncodersWholeOutputAndTellsACutOrPaddedFileOrAWrongLeng
     EXPECT_EQ(CheckMp3(dir.file("cut.mp3"), speech, 1),
               "the MP3 is damaged: its last frame is cut short");
     dir.write("junk.mp3", whole + "some junk at the end");
-    EXPECT_NE(CheckMp3(dir.file("junk.mp3"), speech, 1).find("no MPEG audio frame at byte"),
+    EXPECT_NE(CheckMp3(dir.file("junk.mp3"), speech, 1).why().find("no MPEG audio frame at byte"),
               std::string::npos);
     dir.write("twice.mp3", whole + whole);
-    EXPECT_NE(CheckMp3(dir.file("twice.mp3"), speech, 1).find("but the speech lasts"),
+    EXPECT_NE(CheckMp3(dir.file("twice.mp3"), speech, 1).why().find("but the speech lasts"),
               std::string::npos);
     EXPECT_EQ(CheckMp3(dir.file("twice.mp3"), 2 * speech, 2), "");
     // Whole frames that are shorter than the speech: half of it, or just short of it.
-    EXPECT_NE(CheckMp3(dir.file("a.mp3"), 2 * speech, 1).find("but the speech lasts"),
+    EXPECT_NE(CheckMp3(dir.file("a.mp3"), 2 * speech, 1).why().find("but the speech lasts"),
               std::string::npos);
     const double frames = WalkMp3Frames(dir.file("a.mp3")).seconds;
     EXPECT_EQ(CheckMp3(dir.file("a.mp3"), frames, 1), "");
-    EXPECT_NE(CheckMp3(dir.file("a.mp3"), frames + 0.01, 1).find("but the speech lasts"),
+    EXPECT_NE(CheckMp3(dir.file("a.mp3"), frames + 0.01, 1).why().find("but the speech lasts"),
               std::string::npos);
     dir.write("empty.mp3", "");
     EXPECT_EQ(CheckMp3(dir.file("empty.mp3"), 0, 1), "the MP3 is damaged: it holds no audio");
@@ -230,6 +232,7 @@ TEST(Mp3Check, AcceptsTheEncodersWholeOutputAndTellsACutOrPaddedFileOrAWrongLeng
               "the MP3 is damaged: its last frame is cut short");
     dir.write("many-junk.mp3", many.substr(0, 200 * 1024 + 3) + "junk" + many);
     EXPECT_NE(CheckMp3(dir.file("many-junk.mp3"), 2 * copies * speech, 2 * copies)
+                  .why()
                   .find("no MPEG audio frame at byte"),
               std::string::npos);
 }
@@ -279,7 +282,7 @@ TEST(Batch, ALinkPlantedAtTheOutputPathIsReplacedAndItsTargetLeftAlone) {
     StartConversion(host, services);
     EXPECT_EQ(test::ReadBytes(victim), "someone else's file");
     EXPECT_FALSE(fs::is_symlink(dir.file("out/a.mp3")));
-    EXPECT_EQ(CheckMp3(dir.file("out/a.mp3"), 0.1, 1).find("damaged"), std::string::npos);
+    EXPECT_EQ(CheckMp3(dir.file("out/a.mp3"), 0.1, 1).why().find("damaged"), std::string::npos);
     EXPECT_EQ(NamesIn(dir.file("out")), (std::vector<std::string>{"a.mp3"}));
     EXPECT_EQ(real.dialogs.messages(), (std::vector<std::string>{"Done."}));
 }

@@ -68,17 +68,17 @@ TEST_F(BatchEngine, ReturnsConvertedFailedSkippedAndStoppedOutcomesInListOrder) 
     EXPECT_TRUE(outcome.refusal.empty());
     const auto& d = outcome.documents;
     EXPECT_EQ(d[0].status, DocumentStatus::Skipped);
-    EXPECT_EQ(d[0].mp3, keptMp3);
+    EXPECT_EQ(d[0].audio, keptMp3);
     EXPECT_EQ(d[1].status, DocumentStatus::Converted);
-    EXPECT_EQ(d[1].mp3, dir.file("in/spoken.mp3"));
+    EXPECT_EQ(d[1].audio, dir.file("in/spoken.mp3"));
     EXPECT_GT(d[1].seconds, 0.5);
     EXPECT_LT(d[1].seconds, 5.0);
-    EXPECT_GT(fs::file_size(d[1].mp3), 1000u);
+    EXPECT_GT(fs::file_size(d[1].audio), 1000u);
     EXPECT_EQ(d[2].status, DocumentStatus::Failed);
     EXPECT_EQ(d[2].reason, kNoSpeakableText);
     EXPECT_EQ(d[3].status, DocumentStatus::Stopped);
     EXPECT_EQ(d[4].status, DocumentStatus::Stopped);
-    for (const auto& document : {d[2], d[3], d[4]}) EXPECT_TRUE(document.mp3.empty());
+    for (const auto& document : {d[2], d[3], d[4]}) EXPECT_TRUE(document.audio.empty());
     EXPECT_FALSE(fs::exists(dir.file("in/later.mp3")));
     EXPECT_EQ(test::ReadBytes(keptMp3), "an MP3 made before");
     // Left out first, then the documents one by one, counted without the one left out.

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "cache/piece_cache.h"
 #include "conversion/batch.h"
-#include "conversion/piece_cache.h"
 #include "pipeline_support.h"
 #include "settings/settings.h"
 #include "speech/speech_worker.h"

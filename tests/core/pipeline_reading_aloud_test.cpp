@@ -11,9 +11,9 @@
 #include "conversion/chunking.h"
 #include "conversion/extraction.h"
 #include "conversion/language_voice.h"
-#include "conversion/paths.h"
 #include "conversion/sentence_marks.h"
-#include "core/headings_list.h"
+#include "core/path_names.h"
+#include "core/text_side_files.h"
 #include "pipeline_support.h"
 #include "support/feature_documents.h"
 

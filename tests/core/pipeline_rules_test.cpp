@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "app/start_conversion.h"
-#include "conversion/encoding.h"
-#include "conversion/join.h"
-#include "conversion/paths.h"
+#include "audio/audio_format.h"
+#include "audio/join.h"
 #include "conversion/progress.h"
+#include "core/path_names.h"
 #include "core/stop.h"
 #include "pipeline_support.h"
+#include "support/temp_dir.h"
+#include "system/posix_process.h"
 
 namespace quillon {
 namespace {
@@ -59,13 +61,31 @@ TEST(JoinCommand, ListsEveryChunkInOrderAndEndsWithTheOutput) {
               (std::vector<std::string>{"--", "/T/output004.mp3", "/T/output005.mp3"}));
 }
 
-TEST(EncoderCommand, PassesEachPathAsOneArgumentAndNeverAsAnOption) {
-    const Invocation invocation = EncoderCommand("/t/a b\".wav", "-x.mp3");
-    EXPECT_EQ(invocation.program, "lame");
-    EXPECT_EQ(invocation.args, (std::vector<std::string>{"-h", "/t/a b\".wav", "./-x.mp3"}));
-    // Only "-" itself stands for the standard input.
-    EXPECT_EQ(EncoderCommand("-", "o.mp3").args, (std::vector<std::string>{"-h", "-", "o.mp3"}));
-    EXPECT_EQ(EncoderCommand("-in.wav", "o.mp3").args[1], "./-in.wav");
+TEST(PieceEncoder, PassesThePiecesPathAsOneArgumentAndNeverAsAnOption) {
+    const Invocation lame = AudioFormatNamed("mp3").pieceEncoder("-x.mp3");
+    EXPECT_EQ(lame.program, "lame");
+    // The speech comes on standard input, "-".
+    EXPECT_EQ(lame.args, (std::vector<std::string>{"-h", "-", "./-x.mp3"}));
+    EXPECT_EQ(AudioFormatNamed("mp3").pieceEncoder("/t/a b\".mp3").args.back(), "/t/a b\".mp3");
+    const Invocation aac = AudioFormatNamed("m4b").pieceEncoder("-x.aac");
+    EXPECT_EQ(aac.program, "ffmpeg");
+    EXPECT_EQ(aac.args.back(), "file:-x.aac");
+}
+
+TEST(EncoderIdentity, NamesTheEncodersOwnArgumentsButNotThePieceAndItsVersion) {
+    test::TempDir dir;
+    PosixProcessRunner processes;
+    for (const AudioFormat* format : AudioFormats()) {
+        SCOPED_TRACE(format->name);
+        const std::string identity =
+            EncoderIdentity(*format, processes, dir.file(std::string(format->name) + ".txt"));
+        const Invocation encoder = format->pieceEncoder("/some/piece");
+        std::string expected = encoder.program;
+        for (size_t k = 0; k + 1 < encoder.args.size(); ++k) expected += " " + encoder.args[k];
+        ASSERT_EQ(identity.substr(0, expected.size() + 3), expected + " | ") << identity;
+        EXPECT_EQ(identity.find("piece"), std::string::npos);
+        EXPECT_GT(identity.size(), expected.size() + 10) << "with its version";
+    }
 }
 
 TEST(Progress, StatusTextAndValueRules) {
@@ -105,9 +125,9 @@ TEST(Progress, TheBarCountsTheWorkDoneNotTheDocumentsStarted) {
     for (const Case& c : cases)
         EXPECT_EQ(WorkDonePercent(c.number, c.count, c.share), c.percent) << c.what;
 
-    EXPECT_EQ(DocumentShare(0, 0), 0.0);  // no text yet
-    EXPECT_EQ(DocumentShare(250, 1000), 0.25);
-    EXPECT_EQ(DocumentShare(1200, 1000), 1.0);  // pieces can carry a little more than the chunks
+    EXPECT_EQ(ShareAppended(0, 0), 0.0);  // no text yet
+    EXPECT_EQ(ShareAppended(250, 1000), 0.25);
+    EXPECT_EQ(ShareAppended(1200, 1000), 1.0);  // pieces can carry a little more than the chunks
 }
 
 TEST(Progress, TheTimeLeftIsToldOnlyOnceItMeansSomething) {

@@ -62,13 +62,15 @@ TEST(SpeechEngine, UserLanguageComesFromTheFirstLocaleVariableSet) {
     EXPECT_EQ(UserLanguageTag(), "en");
 }
 
-TEST(SaveToWAV, FileModeWritesACorrect22kHzMonoWavReplacingAnOldFile) {
+TEST(SpeakIntoWavOrAloud, FileModeWritesACorrect22kHzMonoWavReplacingAnOldFile) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
     const std::string text = dir.write("chunk.txt", "hello there, this is a test.");
     const std::string wav = dir.write("out put.wav", std::string(500000, 'x'));
-    SaveToWAV(text, wav, test::ChoiceOf(host), real.services, real.run(), real.stop);
+    EXPECT_EQ(
+        SpeakIntoWavOrAloud(text, wav, test::ChoiceOf(host), real.services, real.run(), real.stop),
+        "");
 
     const std::string bytes = test::ReadBytes(wav);
     ASSERT_GT(bytes.size(), 44u + 22050u);  // more than half a second of speech
@@ -84,7 +86,7 @@ TEST(SaveToWAV, FileModeWritesACorrect22kHzMonoWavReplacingAnOldFile) {
     EXPECT_TRUE(real.dialogs.messages().empty());
 }
 
-TEST(SaveToWAV, TheRateChangesTheLengthOfTheSpeech) {
+TEST(SpeakIntoWavOrAloud, TheRateChangesTheLengthOfTheSpeech) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
@@ -92,8 +94,9 @@ TEST(SaveToWAV, TheRateChangesTheLengthOfTheSpeech) {
     auto speak = [&](int rate, int voice) {
         host.rate = rate;
         host.voice = voice;
-        SaveToWAV(text, dir.file("a.wav"), test::ChoiceOf(host), real.services, real.run(),
-                  real.stop);
+        EXPECT_EQ(SpeakIntoWavOrAloud(text, dir.file("a.wav"), test::ChoiceOf(host), real.services,
+                                      real.run(), real.stop),
+                  "");
         return test::ReadBytes(dir.file("a.wav"));
     };
     // The engine carries a little state from one utterance to the next, so lengths
@@ -104,7 +107,7 @@ TEST(SaveToWAV, TheRateChangesTheLengthOfTheSpeech) {
     EXPECT_NE(speak(0, -1).size(), 44u);
 }
 
-TEST(SaveToWAV, EveryRatePositionSpeaksFasterThanTheOneBelowItUpToBothEnds) {
+TEST(SpeakIntoWavOrAloud, EveryRatePositionSpeaksFasterThanTheOneBelowItUpToBothEnds) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
@@ -113,8 +116,9 @@ TEST(SaveToWAV, EveryRatePositionSpeaksFasterThanTheOneBelowItUpToBothEnds) {
     std::vector<size_t> lengths;
     for (int rate = -10; rate <= 10; ++rate) {
         host.rate = rate;
-        SaveToWAV(text, dir.file("a.wav"), test::ChoiceOf(host), real.services, real.run(),
-                  real.stop);
+        EXPECT_EQ(SpeakIntoWavOrAloud(text, dir.file("a.wav"), test::ChoiceOf(host), real.services,
+                                      real.run(), real.stop),
+                  "");
         lengths.push_back(test::ReadBytes(dir.file("a.wav")).size());
     }
     for (size_t k = 1; k < lengths.size(); ++k) {
@@ -123,30 +127,33 @@ TEST(SaveToWAV, EveryRatePositionSpeaksFasterThanTheOneBelowItUpToBothEnds) {
     EXPECT_TRUE(real.dialogs.messages().empty());
 }
 
-TEST(SaveToWAV, AVoiceIndexTheEngineDoesNotHaveIsReportedAndTheDefaultVoiceSpeaks) {
+TEST(SpeakIntoWavOrAloud, AVoiceIndexTheEngineDoesNotHaveIsReportedAndTheDefaultVoiceSpeaks) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
     host.voice = 100000;
     const std::string text = dir.write("chunk.txt", "hello.");
-    SaveToWAV(text, dir.file("a.wav"), test::ChoiceOf(host), real.services, real.run(), real.stop);
+    EXPECT_EQ(SpeakIntoWavOrAloud(text, dir.file("a.wav"), test::ChoiceOf(host), real.services,
+                                  real.run(), real.stop),
+              "");
     ASSERT_EQ(real.dialogs.messages().size(), 1u);
     EXPECT_NE(real.dialogs.messages()[0].find("Quillon2021/08/31.Speak.SaveToWAV at line 106"),
               std::string::npos);
     EXPECT_GT(test::ReadBytes(dir.file("a.wav")).size(), 1000u);
 }
 
-TEST(SaveToWAV, DirectModeWritesNothingAndNeverShowsAMessage) {
+TEST(SpeakIntoWavOrAloud, DirectModeWritesNothingAndNeverShowsAMessage) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
-    SaveToWAV("This is a test", "", test::ChoiceOf(host), real.services, real.run(), real.stop);
+    [[maybe_unused]] const std::string said = SpeakIntoWavOrAloud(
+        "This is a test", "", test::ChoiceOf(host), real.services, real.run(), real.stop);
     EXPECT_TRUE(real.dialogs.messages().empty());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()) ||
                 !std::filesystem::exists(dir.file("This is a test")));
 }
 
-TEST(SaveToWAV, OnlyTheExactClassNotRegisteredFailureIsShownInBothModes) {
+TEST(SpeakIntoWavOrAloud, OnlyTheExactClassNotRegisteredFailureIsShownInBothModes) {
     const std::vector<std::pair<std::string, size_t>> cases = {
         {"Class not registered", 1}, {"class not registered", 0}, {"Klasse nicht registriert", 0}};
     for (const auto& [description, shown] : cases) {
@@ -156,9 +163,10 @@ TEST(SaveToWAV, OnlyTheExactClassNotRegisteredFailureIsShownInBothModes) {
             test::ScriptedWorker worker(dir, "echo '" + description + "' >&2; exit 1");
             test::RecordingHost host;
             const std::string wav = direct ? "" : dir.file("x.wav");
-            EXPECT_EQ(SaveToWAV(direct ? "x" : dir.write("x.txt", "x"), wav, test::ChoiceOf(host),
-                                real.services, real.run(), real.stop),
-                      description);
+            EXPECT_EQ(
+                SpeakIntoWavOrAloud(direct ? "x" : dir.write("x.txt", "x"), wav,
+                                    test::ChoiceOf(host), real.services, real.run(), real.stop),
+                description);
             ASSERT_EQ(real.dialogs.messages().size(), shown) << description;
             if (shown == 1) {
                 EXPECT_EQ(real.dialogs.messages()[0],

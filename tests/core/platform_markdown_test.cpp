@@ -9,7 +9,7 @@
 
 #include "books/markdown.h"
 #include "core/text.h"
-#include "documents/headings.h"
+#include "documents/book_files.h"
 #include "support/converter_run.h"
 
 namespace quillon {
@@ -37,9 +37,12 @@ TEST(MarkdownToText, SpeaksTheWordsAndNoneOfTheMarksOneLineAParagraph) {
 }
 
 TEST(MarkdownToText, KnowsMarkdownByItsNameInAnyCase) {
-    for (const char* name : {"a.md", "/x/B.MD", "c.Markdown"}) EXPECT_TRUE(IsMarkdownName(name));
+    for (const char* name : {"a.md", "/x/B.MD", "c.Markdown"})
+        EXPECT_TRUE(ReadByBookReader(name, "# A heading\n")) << name;
     for (const char* name : {"a.mdx", "md", "/x.md/readme.txt", "a.txt"})
-        EXPECT_FALSE(IsMarkdownName(name));
+        EXPECT_FALSE(ReadByBookReader(name, "# A heading\n")) << name;
+    // An EPUB or a PDF is the book reader's by its content, whatever its name.
+    EXPECT_TRUE(ReadByBookReader("scan.doc", "%PDF-1.7\n"));
 }
 
 // A Markdown document's outcome through the built converter.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/real_platform.h"
-#include "conversion/mp3_check.h"
+#include "audio/frames.h"
 #include "core/text.h"
 #include "documents/language.h"
 #include "speech/espeak_engine.h"

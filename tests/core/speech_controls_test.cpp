@@ -169,7 +169,8 @@ TEST_F(SpeechControlsTest, TestSpeedAndAConversionGiveTheEngineTheSameVoiceRateA
         processes.started.clear();
         host.rate = rate;
         TestSpeech(host, services);
-        SaveToWAV(text, dir.file("output001.wav"), test::ChoiceOf(host), services, run, host.stop);
+        [[maybe_unused]] const std::string said = SpeakIntoWavOrAloud(
+            text, dir.file("output001.wav"), test::ChoiceOf(host), services, run, host.stop);
         ASSERT_EQ(processes.started.size(), 2u);
         for (size_t n : {0u, 1u}) {
             EXPECT_EQ(processes.argument(n, "--rate"), std::to_string(rate));

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "app/real_platform.h"
+#include "audio/frames.h"
 #include "conversion/chunking.h"
-#include "conversion/mp3_check.h"
 #include "conversion/services.h"
 #include "core/text.h"
 #include "pipeline_support.h"
 #include "speech/combined_engine.h"
+#include "speech/engines.h"
 #include "speech/espeak_engine.h"
 #include "speech/flite_engine.h"
 #include "support/converter_run.h"
@@ -101,6 +102,13 @@ TEST(SpeechVoiceList, KeepsEveryEspeakVoiceAtItsIndexAndAddsTheFliteVoicesAfter)
     EXPECT_THROW(voice->SelectVoice(engine->VoiceCount()), Failure);
 }
 
+template <class... Engines>
+std::vector<std::unique_ptr<SpeechEngine>> engines(Engines... each) {
+    std::vector<std::unique_ptr<SpeechEngine>> list;
+    (list.push_back(std::move(each)), ...);
+    return list;
+}
+
 TEST(CombinedEngine, SpeaksWithTheEngineOfTheChosenVoiceAndCarriesTheRateSetBefore) {
     auto first = std::make_unique<test::FakeSpeechEngine>();
     auto second = std::make_unique<test::FakeSpeechEngine>();
@@ -108,7 +116,7 @@ TEST(CombinedEngine, SpeaksWithTheEngineOfTheChosenVoiceAndCarriesTheRateSetBefo
     second->voices = {"x", "y"};
     test::FakeSpeechEngine& one = *first;
     test::FakeSpeechEngine& two = *second;
-    CombinedEngine engine(std::move(first), std::move(second));
+    CombinedEngine engine(engines(std::move(first), std::move(second)));
     ASSERT_EQ(engine.VoiceCount(), 4);
     EXPECT_EQ(engine.VoiceDescription(1), "b");
     EXPECT_EQ(engine.VoiceDescription(2), "x");
@@ -128,14 +136,38 @@ TEST(CombinedEngine, SpeaksWithTheEngineOfTheChosenVoiceAndCarriesTheRateSetBefo
     EXPECT_THROW(engine.VoiceDescription(4), std::exception);
 }
 
-TEST(CombinedEngine, KeepsTheFirstEnginesVoicesWhenTheSecondCannotBeReached) {
+TEST(CombinedEngine, KeepsTheOtherEnginesVoicesWhenOneCannotBeReached) {
     auto first = std::make_unique<test::FakeSpeechEngine>();
     auto second = std::make_unique<test::FakeSpeechEngine>();
+    auto third = std::make_unique<test::FakeSpeechEngine>();
     first->voices = {"a", "b"};
     second->unreachable = true;
-    CombinedEngine engine(std::move(first), std::move(second));
-    EXPECT_EQ(engine.VoiceCount(), 2);
+    third->voices = {"z"};
+    test::FakeSpeechEngine& last = *third;
+    CombinedEngine engine(engines(std::move(first), std::move(second), std::move(third)));
+    EXPECT_EQ(engine.VoiceCount(), 3);
     EXPECT_EQ(engine.VoiceDescription(1), "b");
+    EXPECT_EQ(engine.VoiceDescription(2), "z");
+    auto voice = engine.CreateVoice();
+    voice->SelectVoice(2);
+    voice->SpeakText("third engine");
+    EXPECT_EQ(last.spoken, std::vector<std::string>{"third engine"});
+}
+
+TEST(SpeechEngines, TheWindowTheCommandLineAndTheWorkerShareOneListInOneOrder) {
+    std::vector<std::string> names;
+    for (const SpeechEngineEntry& entry : SpeechEngines()) names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"espeak-ng", "flite"}));
+    // The cache's key names each engine with its version, in that order.
+    const std::string identity = SpeechEnginesIdentity();
+    EXPECT_EQ(identity.rfind("espeak-ng ", 0), 0u) << identity;
+    EXPECT_NE(identity.find(" | flite "), std::string::npos) << identity;
+    // The first engine's voices come first, and keep their indices.
+    EspeakEngine espeak;
+    const auto all = MakeSpeechEngines();
+    ASSERT_GT(all->VoiceCount(), espeak.VoiceCount());
+    EXPECT_EQ(all->VoiceKey(0), espeak.VoiceKey(0));
+    EXPECT_EQ(all->VoiceKey(espeak.VoiceCount()).rfind("flite:", 0), 0u);
 }
 
 TEST(SpeechVoiceList, ListVoicesPrintsTheFliteVoicesWithTheirNumbers) {
@@ -274,7 +306,7 @@ TEST(FliteVoices, ConvertADocumentToAnMp3AsLongAsFliteSpeaksTheSameText) {
     const std::string mp3 = dir.file("out/flite voice.mp3");
     ASSERT_EQ(run.out, mp3 + "\n");
     EXPECT_EQ(mp3RateAndMono(mp3), std::make_pair(22050, true));
-    const Mp3Frames frames = WalkMp3Frames(mp3);
+    const AudioFrames frames = WalkMp3Frames(mp3);
     EXPECT_EQ(frames.problem, "");
 
     // The cleaned text the converter speaks, spoken by the flite program.

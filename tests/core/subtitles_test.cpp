@@ -1,7 +1,5 @@
 // Subtitle cues: the document's own sentences, timed by the speech's marks and
 // placed by each piece's offset in the joined audio.
-#include "conversion/subtitles.h"
-
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -11,6 +9,7 @@
 
 #include "conversion/chunking.h"
 #include "conversion/sentence_marks.h"
+#include "conversion/subtitle_track.h"
 #include "support/temp_dir.h"
 
 namespace quillon {

@@ -171,7 +171,7 @@ TEST(EndReportFor, NamesWhereTheMp3sAreAndWhichFolderToOpen) {
         for (const auto& [mp3, status] : documents) {
             DocumentOutcome d;
             d.document = mp3 + ".docx";
-            d.mp3 = status == DocumentStatus::Converted ? mp3 + ".mp3" : "";
+            d.audio = status == DocumentStatus::Converted ? mp3 + ".mp3" : "";
             d.status = status;
             d.reason = status == DocumentStatus::Failed ? "no speakable text" : "";
             o.documents.push_back(d);
@@ -210,7 +210,7 @@ TEST(EndReportFor, NamesWhereTheMp3sAreAndWhichFolderToOpen) {
     BatchOutcome books = outcome({{"/d/a", DocumentStatus::Converted},
                                   {"/d/b", DocumentStatus::Converted},
                                   {"/d/c", DocumentStatus::Failed}});
-    books.format = AudioFormat::M4b;
+    books.format = &AudioFormatNamed("m4b");
     const EndReport m4b = EndReportFor(books, into);
     EXPECT_EQ(m4b.where,
               "2 of 3 documents were converted; the M4B files are in /home/a/Audiobooks/.");

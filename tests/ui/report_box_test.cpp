@@ -29,32 +29,34 @@ int TextLines(const std::string& text) {
 }
 
 TEST(ReportForDisplay, AShortReportIsShownAsItIsAndALongListGoesToTheDetails) {
-    const std::string sandbox = "\r\n\r\nThe word processor ran without its sandbox: no bwrap.";
+    BatchSummary withoutSandbox = DoneSummary(Failures(40), 41);
+    withoutSandbox.paragraphs.push_back(
+        {"The word processor ran without its sandbox: no bwrap.", {}});
     struct Case {
         const char* name;
-        std::string report;
+        BatchSummary report;
         int converted, documents;
         std::string text;  // as the box shows it
         int detailLines;   // lines of its details
     };
     const Case cases[] = {
-        {"all converted", "Done.", 3, 3, "Done.", 0},
-        {"five failures", DoneMessage(Failures(5), 8), 3, 8, DoneMessage(Failures(5), 8), 0},
-        {"forty failures", DoneMessage(Failures(40), 50), 10, 50,
+        {"all converted", DoneSummary({}, 3), 3, 3, "Done.", 0},
+        {"five failures", DoneSummary(Failures(5), 8), 3, 8, DoneMessage(Failures(5), 8), 0},
+        {"forty failures", DoneSummary(Failures(40), 50), 10, 50,
          "Done.\r\n\r\nNo MP3 file was made for 40 of 50 documents:\r\n\r\n10 of 50 documents "
          "were converted; the MP3 files are in /out/. The list is in the details below.",
          41},  // the forty under their one reason
-        {"forty failures and no sandbox", DoneMessage(Failures(40), 41) + sandbox, 1, 41,
+        {"forty failures and no sandbox", withoutSandbox, 1, 41,
          "Done.\r\n\r\nNo MP3 file was made for 40 of 41 documents:\r\n\r\n1 of 41 documents "
          "was converted; the MP3 file is in /out/. The list is in the details below.\r\n\r\n"
          "The word processor ran without its sandbox: no bwrap.",
          41},
-        {"nothing converted", DoneMessage(Failures(6), 6), 0, 6,
+        {"nothing converted", DoneSummary(Failures(6), 6), 0, 6,
          "Done.\r\n\r\nNo MP3 file was made for 6 of 6 documents:\r\n\r\n0 of 6 documents were "
          "converted. The list is in the details below.",
          7},
         {"stopped",
-         StoppedMessage({"/d/a", "/d/b", "/d/c", "/d/d", "/d/e", "/d/f"},
+         StoppedSummary({"/d/a", "/d/b", "/d/c", "/d/d", "/d/e", "/d/f"},
                         {true, true, false, false, false, false}),
          2, 6,
          "Stopped.\r\n\r\nConverted: 2 of 6\r\n\r\nNot converted: 4 of 6\r\n\r\n2 of 6 "
@@ -71,7 +73,7 @@ TEST(ReportForDisplay, AShortReportIsShownAsItIsAndALongListGoesToTheDetails) {
 
 TEST(ReportForDisplay, TheDetailsKeepEveryListedDocumentUnderItsHeading) {
     const ReportBox stopped =
-        ReportForDisplay(StoppedMessage({"/d/a", "/d/b", "/d/c", "/d/d", "/d/e", "/d/f"},
+        ReportForDisplay(StoppedSummary({"/d/a", "/d/b", "/d/c", "/d/d", "/d/e", "/d/f"},
                                         {true, false, false, false, false, false}),
                          1, 6, "beside their documents");
     EXPECT_EQ(stopped.details,
@@ -82,7 +84,7 @@ TEST(ReportForDisplay, TheDetailsKeepEveryListedDocumentUnderItsHeading) {
               std::string::npos)
         << stopped.text;
 
-    const ReportBox done = ReportForDisplay(DoneMessage(Failures(6), 6), 0, 6, "in /out/");
+    const ReportBox done = ReportForDisplay(DoneSummary(Failures(6), 6), 0, 6, "in /out/");
     EXPECT_EQ(done.details.rfind("no speakable text \u2014 6 documents:\r\n    /d/1.doc\r\n", 0),
               0u);
 }
@@ -101,9 +103,9 @@ TEST(DoneMessage, ListsTheDocumentsOfOneReasonTogetherAndALoneFailureOnItsLine) 
                   "    /d/b.docx\r\n    /d/c.docx\r\n/d/Notes: draft.odt: no speakable text");
     // Grouped, the forty of one reason still count as forty documents, not forty-one lines.
     std::vector<std::pair<std::string, std::string>> forty = Failures(40);
-    const ReportBox box = ReportForDisplay(DoneMessage(forty, 40), 0, 40, "in /out/");
+    const ReportBox box = ReportForDisplay(DoneSummary(forty, 40), 0, 40, "in /out/");
     EXPECT_NE(box.text.find("0 of 40 documents were converted."), std::string::npos);
-    const ReportBox five = ReportForDisplay(DoneMessage(Failures(5), 5), 0, 5, "in /out/");
+    const ReportBox five = ReportForDisplay(DoneSummary(Failures(5), 5), 0, 5, "in /out/");
     EXPECT_TRUE(five.details.empty());
 }
 
