@@ -14,10 +14,6 @@ namespace quillon {
 // words; it says % $ + = itself.
 std::string FliteWordsForSigns(const std::string& text);
 
-// How long a text's first sentence is, as Flite speaks it as an utterance: through
-// its . ? ! before a blank or the end, or through its line break.
-size_t SentenceLength(std::string_view text);
-
 // The engine library's version ("2.2").
 std::string FliteVersion();
 
@@ -25,24 +21,6 @@ std::string FliteVersion();
 // mapping relative to its normal speed (1 at 0, larger is slower), so a rate
 // position means the same pace with every voice.
 double FliteDurationStretch(int rate);
-
-// Streams 16-bit mono PCM from one sample rate to another with libsoxr.
-class Resampler {
-  public:
-    Resampler(double fromRate, double toRate);
-    ~Resampler();
-    Resampler(const Resampler&) = delete;
-    Resampler& operator=(const Resampler&) = delete;
-
-    // Takes samples and returns those ready so far.
-    std::vector<int16_t> process(const int16_t* samples, size_t count);
-    // The samples still held back; the stream then ends.
-    std::vector<int16_t> flush();
-
-  private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
 
 // The English voices built into Debian's libflite: "English (US) slt — Flite",
 // rms, awb and kal16. File mode writes 22,050 Hz 16-bit mono WAV like espeak-ng.

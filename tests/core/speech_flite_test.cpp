@@ -20,6 +20,7 @@
 #include "speech/engines.h"
 #include "speech/espeak_engine.h"
 #include "speech/flite_engine.h"
+#include "speech/resampler.h"
 #include "support/converter_run.h"
 #include "support/fake_platform.h"
 #include "support/no_audio.h"
