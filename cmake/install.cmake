@@ -5,6 +5,9 @@ install(TARGETS quillon quillon-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BIND
 # Programs of the converter's own, not for the user's PATH (see PackageProgram).
 install(TARGETS quillon-speak quillon-read
         RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quillon-converter)
+# The Festival module sits beside the speech worker that loads it (see PackageFile).
+install(TARGETS quillon-festival
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quillon-converter)
 
 # The files that sit beside the program in a build tree live in the data folder
 # once installed (see DataFolderFor).
@@ -52,5 +55,7 @@ set(CPACK_STRIP_FILES ON)
 # the programs and data they run are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, espeak-ng-data, libflite1, lame, bubblewrap, libreoffice-writer-nogui | libreoffice-writer")
+    "qt6-qpa-plugins, espeak-ng-data, libflite1, lame, ffmpeg, bubblewrap, libreoffice-writer-nogui | libreoffice-writer")
+# Festival's own files (its Scheme library, lexicons) and voices come with it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "festival, festvox-us-slt-hts")
 include(CPack)

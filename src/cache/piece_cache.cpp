@@ -97,7 +97,7 @@ std::string PieceCache::KeyOf(const SpeechRequest& speech, const std::string& sp
     // Each part with its length before it, so no two lists of parts run together alike.
     std::string parts;
     for (const std::string& part :
-         {std::string(kPieceFormat), speech_, encoder_, speech.voiceKey,
+         {std::string(kPieceFormat), speech_, encoder_, speech.voiceKey, speech.voiceFiles,
           std::to_string(speech.volume), std::to_string(speech.rate), spokenText})
         parts += std::to_string(part.size()) + ":" + part;
     return QCryptographicHash::hash(

@@ -17,6 +17,7 @@
 
 #include "app/start_conversion.h"
 #include "cache/piece_cache.h"
+#include "speech/piper_engine.h"
 #include "conversion/batch_report.h"
 #include "conversion/lexicon.h"
 #include "conversion/services.h"
@@ -333,14 +334,26 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         out << "quillon-convert " << kVersion << "\n";
         return kExitAllConverted;
     }
+    // The user's Piper voices, from the option or as the window keeps them.
+    const std::string voicesDir =
+        command.voicesDir
+            ? fs::absolute(*command.voicesDir).lexically_normal().string()
+            : services.settings.read(keys::kVoicesFolder, "");
+    if (!voicesDir.empty()) {
+        SetPiperVoicesFolder(voicesDir);
+        services.speech.RereadVoices();
+    }
     if (command.listVoices) {
         try {
             const int count = services.speech.VoiceCount();
             for (int i = 0; i < count; ++i) {
+                // The key names its engine before its ":".
+                const std::string key = services.speech.VoiceKey(i);
                 out << i << "\t" << EscapeControls(services.speech.VoiceDescription(i)) << "\t"
-                    << EscapeControls(services.speech.VoiceKey(i)) << "\n";
+                    << EscapeControls(key) << "\t" << EscapeControls(key.substr(0, key.find(':')))
+                    << "\t" << EscapeControls(services.speech.VoiceLanguage(i)) << "\n";
             }
-            out << count << "\t" << kAutomaticVoice << "\tauto\n";
+            out << count << "\t" << kAutomaticVoice << "\tauto\t\t\n";
         } catch (const std::exception& e) {
             err << "quillon-convert: the speech engine cannot be reached: "
                 << EscapeControls(e.what()) << "\n";

@@ -76,7 +76,7 @@ std::string formatHelp() {
 std::string CommandLineUsage() {
     return "usage: quillon-convert [--out DIR | --beside] [--voice NAME|KEY|INDEX] [--volume "
            "0..100]\n"
-           "                       [--rate -10..10] [--quiet] [--list-voices]\n"
+           "                       [--rate -10..10] [--quiet] [--list-voices] [--voices-dir DIR]\n"
            "                       [--skip-existing] [--lexicon FILE] [--jobs N] [--json]\n"
            "                       [--cache-size SIZE | --no-cache] [--format " +
            audioChoices() +
@@ -103,7 +103,10 @@ std::string CommandLineHelp() {
            "                       auto: each document in a voice of its own language\n"
            "  --volume 0..100      the volume\n"
            "  --rate -10..10       the speaking rate (0 is the voice's normal speed)\n"
-           "  --list-voices        print the voices: number, name and key, a tab between\n"
+           "  --list-voices        print the voices: number, name, key, engine and\n"
+           "                       language, a tab between\n"
+           "  --voices-dir DIR     also list the Piper voices in DIR (NAME.onnx with\n"
+           "                       NAME.onnx.json; default: the stored \"Voices Folder\")\n"
            "  --files-from FILE    also convert the paths listed in FILE, one a line\n"
            "                       (\"-\": standard input)\n"
            "  -0, --null           the list of --files-from is NUL-separated\n"
@@ -222,6 +225,10 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             result.beside = true;
         } else if (arg == "--list-voices") {
             result.listVoices = true;
+        } else if (arg == "--voices-dir") {
+            const auto text = value();
+            if (!text) return arg + " needs a value";
+            result.voicesDir = *text;
         } else if (arg == "--out" || arg == "--voice" || arg == "--volume" || arg == "--rate") {
             const auto text = value();
             if (!text) return arg + " needs a value";

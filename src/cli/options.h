@@ -28,6 +28,7 @@ struct CommandLine {
     bool noCache = false;                     // --no-cache: no piece is kept or reused
     std::optional<std::string> format;        // --format mp3|m4b
     std::optional<std::string> subtitles;     // --subtitles srt|lrc|none
+    std::optional<std::string> voicesDir;     // --voices-dir DIR: Piper voices there too
     std::vector<std::string> paths;
 };
 

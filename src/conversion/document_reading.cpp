@@ -162,6 +162,10 @@ void PrepareDocument(DocumentWork& d, const std::string& path, int k, const std:
             d.voiceName = ownLanguage->name;
             d.note = ownLanguage->note;
         }
+        // A voice of files (a model, a voice folder) is keyed by them too.
+        Trap::guard([&] {
+            d.speech.voiceFiles = with.services.speech.VoiceFilesIdentity(d.speech.voiceKey);
+        });
         d.folder = with.run.File(std::to_string(k));
         std::error_code ec;
         fs::create_directory(d.folder, ec);

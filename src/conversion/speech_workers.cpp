@@ -17,6 +17,7 @@
 #include "core/codepage.h"
 #include "core/error_report.h"
 #include "core/path_names.h"
+#include "speech/piper_engine.h"
 #include "core/stop.h"
 #include "system/event_pump.h"
 #include "system/temp_folders.h"
@@ -49,6 +50,11 @@ int textFile(const std::string& text) {
 // memory, in the run's folder, so nothing of theirs lands in the user's own;
 // one that plays keeps the user's, where the sound server is found.
 void giveOwnFolders(Invocation& command, const SpeechRequest& request, const RunFolder& run) {
+    // The user's Piper voices, which the worker's own home would not show.
+    std::string voiceFolders;
+    for (const std::string& folder : PiperVoiceFolders())
+        voiceFolders += (voiceFolders.empty() ? "" : ":") + folder;
+    command.environment = {{kPiperVoicesVariable, voiceFolders}};
     if (request.play) return;
     const std::filesystem::path home = run.File("speech-home");
     std::error_code ec;
@@ -60,13 +66,14 @@ void giveOwnFolders(Invocation& command, const SpeechRequest& request, const Run
         }
     }
     const std::string temp = (home / "tmp").string();
-    command.environment = {{"HOME", home.string()},
-                           {"XDG_CONFIG_HOME", (home / ".config").string()},
-                           {"XDG_CACHE_HOME", (home / ".cache").string()},
-                           {"XDG_RUNTIME_DIR", (home / "runtime").string()},
-                           {"TMPDIR", temp},
-                           {"TMP", temp},
-                           {"TEMP", temp}};
+    command.environment.insert(command.environment.end(),
+                               {{"HOME", home.string()},
+                                {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                {"XDG_CACHE_HOME", (home / ".cache").string()},
+                                {"XDG_RUNTIME_DIR", (home / "runtime").string()},
+                                {"TMPDIR", temp},
+                                {"TMP", temp},
+                                {"TEMP", temp}});
 }
 
 // The first words of a text, on one line, to say which text an engine failed on.

@@ -10,8 +10,7 @@ inline constexpr const char* kProductName = "Quillon Converter Software";
 inline constexpr const char* kSupportEmail = "support@tarnwell.example";
 inline constexpr const char* kMakerWebAddress = "www.tarnwell.example";
 inline constexpr const char* kVersion = QUILLON_VERSION;
-inline constexpr const char* kVoicesWebAddress =
-    "https://www.google.com/search?q=espeak-ng+voices+for+text+to+speech";
+inline constexpr const char* kVoicesWebAddress = "https://huggingface.co/rhasspy/piper-voices";
 inline constexpr const char* kLanguagesWebAddress =
     "https://github.com/espeak-ng/espeak-ng/blob/master/docs/languages.md";
 

@@ -36,6 +36,8 @@ inline constexpr const char* kPieceCacheSize = "Piece Cache Size";
 // What the speech is saved as, an audio format's word ("m4b"), and the
 // subtitles beside it, a subtitle format's word or "none".
 inline constexpr const char* kAudioFormat = "Audio Format";
+// A folder of Piper voices (NAME.onnx with NAME.onnx.json) besides the usual ones.
+inline constexpr const char* kVoicesFolder = "Voices Folder";
 inline constexpr const char* kSubtitles = "Subtitles";
 }  // namespace keys
 

@@ -134,19 +134,41 @@ std::string CombinedEngine::VoiceKey(int index) {
     return engines_[place.engine]->VoiceKey(place.index);
 }
 
-// The earlier engines' voices first: a later one only speaks a language the
-// ones before it lack.
+std::string CombinedEngine::VoiceLanguage(int index) {
+    const Place place = placeOf(engines(), countsOf(engines()), index);
+    return engines_[place.engine]->VoiceLanguage(place.index);
+}
+
+int CombinedEngine::VoiceNaturalness(int index) {
+    const Place place = placeOf(engines(), countsOf(engines()), index);
+    return engines_[place.engine]->VoiceNaturalness(place.index);
+}
+
 int CombinedEngine::VoiceForLanguage(const std::string& languageTag) {
     int before = 0;
+    int best = -1;
+    int bestNaturalness = 0;
     for (size_t k = 0; k < engines_.size(); ++k) {
         const int count = k == 0 ? engines_[k]->VoiceCount() : CountVoices(*engines_[k]);
         if (count > 0) {
             const int found = engines_[k]->VoiceForLanguage(languageTag);
-            if (found >= 0) return before + found;
+            if (found >= 0 && engines_[k]->VoiceNaturalness(found) > bestNaturalness) {
+                best = before + found;
+                bestNaturalness = engines_[k]->VoiceNaturalness(found);
+            }
         }
         before += count;
     }
-    return -1;
+    return best;
+}
+
+std::string CombinedEngine::VoiceFilesIdentity(const std::string& key) {
+    for (const auto& engine : engines_) {
+        if (CountVoices(*engine) == 0) continue;
+        if (std::string identity = engine->VoiceFilesIdentity(key); !identity.empty())
+            return identity;
+    }
+    return "";
 }
 
 std::unique_ptr<SpeechVoice> CombinedEngine::CreateVoice() {

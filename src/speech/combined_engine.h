@@ -18,7 +18,12 @@ class CombinedEngine : public SpeechEngine {
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
     std::string VoiceKey(int index) override;
+    std::string VoiceLanguage(int index) override;
+    int VoiceNaturalness(int index) override;
+    // The most natural voice any engine has for the language; of two alike,
+    // the earlier engine's.
     int VoiceForLanguage(const std::string& languageTag) override;
+    std::string VoiceFilesIdentity(const std::string& key) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
     bool AudioOutputAvailable() override;
 

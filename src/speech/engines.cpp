@@ -2,7 +2,9 @@
 
 #include "speech/combined_engine.h"
 #include "speech/espeak_engine.h"
+#include "speech/festival_engine.h"
 #include "speech/flite_engine.h"
+#include "speech/piper_engine.h"
 
 namespace quillon {
 
@@ -11,6 +13,9 @@ const std::vector<SpeechEngineEntry>& SpeechEngines() {
         {"espeak-ng", [] { return std::unique_ptr<SpeechEngine>(new EspeakEngine); },
          EspeakVersion},
         {"flite", [] { return std::unique_ptr<SpeechEngine>(new FliteEngine); }, FliteVersion},
+        {"festival", [] { return std::unique_ptr<SpeechEngine>(new FestivalEngine); },
+         FestivalVersion},
+        {"piper", [] { return std::unique_ptr<SpeechEngine>(new PiperEngine); }, PiperVersion},
     };
     return engines;
 }

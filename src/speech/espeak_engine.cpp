@@ -344,6 +344,23 @@ std::string EspeakEngine::VoiceKey(int index) {
     return "espeak-ng:" + voices[static_cast<size_t>(index)].identifier;
 }
 
+std::string EspeakEngine::VoiceLanguage(int index) {
+    EngineLock lock(g_engineLock);
+    const auto& voices = orderedVoices();
+    if (index < 0 || index >= static_cast<int>(voices.size())) {
+        throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
+    }
+    const auto& languages = voices[static_cast<size_t>(index)].languages;
+    if (languages.empty()) return "";
+    // The engine's own tags are lower case: "en-us", "pt-br".
+    std::string tag = languages.front().second;
+    const size_t dash = tag.find('-');
+    if (dash != std::string::npos && tag.size() - dash == 3)
+        for (size_t k = dash + 1; k < tag.size(); ++k)
+            tag[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(tag[k])));
+    return tag;
+}
+
 int EspeakEngine::VoiceForLanguage(const std::string& languageTag) {
     EngineLock lock(g_engineLock);
     return BestVoiceForLanguage(orderedVoices(), languageTag);

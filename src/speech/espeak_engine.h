@@ -46,6 +46,7 @@ class EspeakEngine : public SpeechEngine {
     int VoiceCount() override;
     std::string VoiceDescription(int index) override;
     std::string VoiceKey(int index) override;
+    std::string VoiceLanguage(int index) override;
     int VoiceForLanguage(const std::string& languageTag) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
     bool AudioOutputAvailable() override;

@@ -16,6 +16,7 @@ extern "C" {
 
 #include "core/codepage.h"
 #include "core/failure.h"
+#include "core/text.h"
 #include "speech/espeak_engine.h"
 #include "speech/sentence_voice.h"
 #include "system/process.h"
@@ -29,13 +30,17 @@ struct FliteVoiceKind {
     const char* description;
     const char* library;  // loaded only when the voice speaks: a speech worker
                           // for another voice starts without its weight
+    const char* language;
+    int naturalness;  // clustergen voices 3, the diphone voice 2
 };
 
 const FliteVoiceKind kVoices[] = {
-    {"flite:cmu_us_slt", "English (US) slt \u2014 Flite", "libflite_cmu_us_slt.so.1"},
-    {"flite:cmu_us_rms", "English (US) rms \u2014 Flite", "libflite_cmu_us_rms.so.1"},
-    {"flite:cmu_us_awb", "English (Scotland) awb \u2014 Flite", "libflite_cmu_us_awb.so.1"},
-    {"flite:cmu_us_kal16", "English (US) kal16 \u2014 Flite", "libflite_cmu_us_kal16.so.1"},
+    {"flite:cmu_us_slt", "English (US) slt \u2014 Flite", "libflite_cmu_us_slt.so.1", "en-US", 3},
+    {"flite:cmu_us_rms", "English (US) rms \u2014 Flite", "libflite_cmu_us_rms.so.1", "en-US", 3},
+    {"flite:cmu_us_awb", "English (Scotland) awb \u2014 Flite", "libflite_cmu_us_awb.so.1",
+     "en-GB", 3},
+    {"flite:cmu_us_kal16", "English (US) kal16 \u2014 Flite", "libflite_cmu_us_kal16.so.1",
+     "en-US", 2},
 };
 constexpr int kVoiceCount = static_cast<int>(sizeof kVoices / sizeof kVoices[0]);
 
@@ -176,6 +181,33 @@ std::string FliteEngine::VoiceDescription(int index) {
 std::string FliteEngine::VoiceKey(int index) {
     VoiceDescription(index);  // throws for a voice that is not there
     return kVoices[index].key;
+}
+
+std::string FliteEngine::VoiceLanguage(int index) {
+    VoiceDescription(index);  // throws for a voice that is not there
+    return kVoices[index].language;
+}
+
+int FliteEngine::VoiceNaturalness(int index) {
+    VoiceDescription(index);
+    return kVoices[index].naturalness;
+}
+
+int FliteEngine::VoiceForLanguage(const std::string& languageTag) {
+    // English only: its most natural voice of the region asked for, else of any.
+    const std::string wanted = LowerAscii(languageTag);
+    if (wanted.substr(0, wanted.find('-')) != "en") return -1;
+    int best = -1;
+    for (int k = 0; k < kVoiceCount; ++k) {
+        const bool region = LowerAscii(kVoices[k].language) == wanted;
+        const int score = kVoices[k].naturalness * 2 + (region ? 1 : 0);
+        const int bestScore =
+            best < 0 ? 0
+                     : kVoices[best].naturalness * 2 +
+                           (LowerAscii(kVoices[best].language) == wanted ? 1 : 0);
+        if (score > bestScore) best = k;
+    }
+    return best;
 }
 
 std::unique_ptr<SpeechVoice> FliteEngine::CreateVoice() {

@@ -65,9 +65,20 @@ class SpeechEngine {
     // position, it stays the voice's while voices are installed or removed.
     // Throws when there is no such voice.
     virtual std::string VoiceKey(int index) { return VoiceDescription(index); }
+    // The language the voice at a position speaks, as a tag ("en-US", "de");
+    // empty when the engine does not say.
+    virtual std::string VoiceLanguage(int /*index*/) { return ""; }
+    // How natural the voice at a position sounds, for choosing among engines:
+    // 1 formant (eSpeak NG), 2 diphone, 3 statistical (Flite's clustergen), 4
+    // HTS, 5 neural.
+    virtual int VoiceNaturalness(int /*index*/) { return 1; }
     // The position of the engine's best voice for a language tag ("fr",
     // "pt-br"); -1 when it has none.
     virtual int VoiceForLanguage(const std::string& /*languageTag*/) { return -1; }
+    // What tells the files a voice is made of (a model, a voice folder) from
+    // others put in their place: their sizes and times. Empty for a voice
+    // built into the engine, whose version says it all.
+    virtual std::string VoiceFilesIdentity(const std::string& /*key*/) { return ""; }
     // Throws Failure 429 when the engine cannot be reached.
     virtual std::unique_ptr<SpeechVoice> CreateVoice() = 0;
     // False when speech cannot be played: no audio device to play it on.

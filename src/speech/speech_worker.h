@@ -23,6 +23,9 @@ struct SpeechRequest {
     // Where the worker writes its marks, one "BYTE SAMPLE" line each (see
     // SpeechMark); empty for none. Not part of what is spoken.
     std::string marksPath;
+    // What tells the voice's files from others (SpeechEngine::VoiceFilesIdentity),
+    // for the piece cache's key; not given to the worker.
+    std::string voiceFiles;
 };
 
 // The worker's exit statuses besides 0.

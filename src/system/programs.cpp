@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -38,19 +40,41 @@ std::string FindProgram(const std::string& name) {
     return "";
 }
 
-std::string PackageProgram(const std::string& name) {
+namespace {
+
+// Where the converter's own files are: libexec/quillon-converter beside the
+// running program's bin folder, and the running program's own folder.
+std::vector<std::string> ownFolders() {
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return "";
+    if (n <= 0) return {};
     const std::string exe(buffer, static_cast<size_t>(n));
     const std::string folder = exe.substr(0, exe.rfind('/'));
     const auto slash = folder.rfind('/');
-    if (slash != std::string::npos && folder.substr(slash) == "/bin") {
-        const std::string installed =
-            folder.substr(0, slash) + "/libexec/quillon-converter/" + name;
-        if (!FindProgram(installed).empty()) return installed;
+    std::vector<std::string> folders;
+    if (slash != std::string::npos && folder.substr(slash) == "/bin")
+        folders.push_back(folder.substr(0, slash) + "/libexec/quillon-converter");
+    folders.push_back(folder);
+    return folders;
+}
+
+}  // namespace
+
+std::string PackageProgram(const std::string& name) {
+    for (const std::string& folder : ownFolders()) {
+        if (const std::string found = FindProgram(folder + "/" + name); !found.empty())
+            return found;
     }
-    return FindProgram(folder + "/" + name);
+    return "";
+}
+
+std::string PackageFile(const std::string& name) {
+    for (const std::string& folder : ownFolders()) {
+        struct stat st {};
+        const std::string path = folder + "/" + name;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    }
+    return "";
 }
 
 }  // namespace quillon

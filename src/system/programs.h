@@ -17,4 +17,9 @@ std::string FindProgram(const std::string& name);
 // build tree). Empty when it is in neither place; never looked for on PATH.
 std::string PackageProgram(const std::string& name);
 
+// One of the converter's own files that is no program (a module the speech
+// worker loads), looked for as PackageProgram looks: empty when it is in
+// neither place.
+std::string PackageFile(const std::string& name);
+
 }  // namespace quillon

@@ -9,6 +9,7 @@
 #include "core/identity.h"
 #include "core/report_locations.h"
 #include "settings/settings.h"
+#include "speech/piper_engine.h"
 #include "speech/speech_engine.h"
 #include "speech/stored_voice.h"
 
@@ -39,6 +40,7 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
         int count = 0;
         // The engine's list as it is now: a voice installed since the last fill shows.
         trap.step(3, [&] {
+            SetPiperVoicesFolder(services.settings.read(keys::kVoicesFolder, ""));
             services.speech.RereadVoices();
             count = services.speech.VoiceCount();
         });
@@ -81,18 +83,25 @@ std::string NoBrowserText(const std::string& address) {
 
 std::string AddVoicesText() {
     return std::string(
-               "This software uses the espeak-ng speech engine (TTS) as its backbone. If you "
-               "would like to add voices, you need to:") +
-           "\r\n\r\n" + "1. Download them from the web." + "\r\n" +
-           "2. Install them to the espeak-ng speech engine's voice packages." + "\r\n" +
-           "2. Click the 'Refresh List' button in this software." + "\r\n\r\n" +
+               "This software uses the espeak-ng, Flite, Festival and Piper speech engines "
+               "(TTS) as its backbone. If you would like to add voices, you need to:") +
+           "\r\n\r\n" +
+           "1. Download them from the web: Festival's voices as your system's festvox "
+           "packages (festvox-us-slt-hts, festvox-ca-ona-hts, ...), Piper's as NAME.onnx with "
+           "NAME.onnx.json beside it, for the piper program on your PATH." +
+           "\r\n" +
+           "2. Install them: the packages with your package manager, Piper's voices into "
+           "~/.local/share/piper/voices (or the folder the setting \"Voices Folder\" names)." +
+           "\r\n" + "2. Click the 'Refresh List' button in this software." + "\r\n\r\n" +
            "Would you like to see the voices available for download on the web?";
 }
 
 std::string AddLanguagesText() {
     return std::string(
-               "This software uses the espeak-ng speech engine (TTS) as its backbone. If you "
-               "would like to add languages, you need download and install them.") +
+               "This software uses the espeak-ng, Flite, Festival and Piper speech engines "
+               "(TTS) as its backbone. If you would like to add languages, you need download "
+               "and install them: espeak-ng speaks many itself, and Festival's and Piper's "
+               "voices each speak one.") +
            "\r\n\r\n" + "Would you like to open this espeak-ng website now?";
 }
 

@@ -86,12 +86,23 @@ std::vector<int16_t> speak(SpeechEngine& engine, int index, int volume, int rate
     return readWav(wav);
 }
 
+// Where Flite's voices begin in the list: after eSpeak NG's.
+int fliteIndex(SpeechEngine& engine) {
+    for (int k = 0; k < engine.VoiceCount(); ++k)
+        if (engine.VoiceKey(k).rfind("flite:", 0) == 0) return k;
+    return -1;
+}
+
 TEST(SpeechVoiceList, KeepsEveryEspeakVoiceAtItsIndexAndAddsTheFliteVoicesAfter) {
     EspeakEngine espeak;
     std::unique_ptr<SpeechEngine> engine = MakeSpeechEngine();
     const int espeakCount = espeak.VoiceCount();
     ASSERT_GT(espeakCount, 0);
-    ASSERT_EQ(engine->VoiceCount(), espeakCount + static_cast<int>(kFliteVoices.size()));
+    // Festival's voices of the set-up follow Flite's.
+    ASSERT_GT(engine->VoiceCount(), espeakCount + static_cast<int>(kFliteVoices.size()));
+    EXPECT_EQ(engine->VoiceKey(espeakCount + static_cast<int>(kFliteVoices.size())).rfind(
+                  "festival:", 0),
+              0u);
     for (int i = 0; i < espeakCount; ++i) {
         EXPECT_EQ(engine->VoiceDescription(i), espeak.VoiceDescription(i)) << i;
     }
@@ -179,20 +190,26 @@ TEST(SpeechVoiceList, ListVoicesPrintsTheFliteVoicesWithTheirNumbers) {
     EXPECT_EQ(run.code, 0) << run.err;
     const auto lines = SplitAt(run.out, '\n');
     ASSERT_GE(lines.size(), static_cast<size_t>(first) + kFliteVoices.size());
-    EXPECT_EQ(lines[0], "0\t" + espeak.VoiceDescription(0) + "\t" + espeak.VoiceKey(0));
+    // Each voice with its engine and its language.
+    EXPECT_EQ(lines[0], "0\t" + espeak.VoiceDescription(0) + "\t" + espeak.VoiceKey(0) +
+                            "\tespeak-ng\t" + espeak.VoiceLanguage(0));
     const std::vector<std::string> keys = {"flite:cmu_us_slt", "flite:cmu_us_rms",
                                            "flite:cmu_us_awb", "flite:cmu_us_kal16"};
+    const std::vector<std::string> languages = {"en-US", "en-US", "en-GB", "en-US"};
     for (size_t k = 0; k < kFliteVoices.size(); ++k) {
-        EXPECT_EQ(
-            lines[static_cast<size_t>(first) + k],
-            std::to_string(first + static_cast<int>(k)) + "\t" + kFliteVoices[k] + "\t" + keys[k]);
+        EXPECT_EQ(lines[static_cast<size_t>(first) + k],
+                  std::to_string(first + static_cast<int>(k)) + "\t" + kFliteVoices[k] + "\t" +
+                      keys[k] + "\tflite\t" + languages[k]);
     }
+    EXPECT_NE(run.out.find("\tfestival:cmu_us_slt_arctic_hts\tfestival\ten-US\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(FliteVoices, EachWritesA22050HzMonoWavWithCorrectSizes) {
     test::TempDir dir;
     std::unique_ptr<SpeechEngine> engine = MakeSpeechEngine();
-    const int first = engine->VoiceCount() - static_cast<int>(kFliteVoices.size());
+    const int first = fliteIndex(*engine);
     for (int k = 0; k < static_cast<int>(kFliteVoices.size()); ++k) {
         const auto samples = speak(*engine, first + k, 100, 0, "Hello from Flite.", dir);
         // About a second of speech, and sound rather than silence.
@@ -205,7 +222,7 @@ TEST(FliteVoices, EachWritesA22050HzMonoWavWithCorrectSizes) {
 TEST(FliteVoices, HonourTheVolumeByScalingTheSamples) {
     test::TempDir dir;
     std::unique_ptr<SpeechEngine> engine = MakeSpeechEngine();
-    const int slt = engine->VoiceCount() - static_cast<int>(kFliteVoices.size());
+    const int slt = fliteIndex(*engine);
     const auto full = speak(*engine, slt, 100, 0, "The volume test.", dir);
     const auto half = speak(*engine, slt, 50, 0, "The volume test.", dir);
     const auto none = speak(*engine, slt, 0, 0, "The volume test.", dir);
@@ -226,7 +243,7 @@ TEST(FliteVoices, FollowTheSameRateMappingAsTheEspeakVoices) {
 
     test::TempDir dir;
     std::unique_ptr<SpeechEngine> engine = MakeSpeechEngine();
-    const int rms = engine->VoiceCount() - static_cast<int>(kFliteVoices.size()) + 1;
+    const int rms = fliteIndex(*engine) + 1;
     const std::string text = "A sentence long enough that its length follows the rate closely.";
     const double normal = static_cast<double>(speak(*engine, rms, 100, 0, text, dir).size());
     const double slow = static_cast<double>(speak(*engine, rms, 100, -10, text, dir).size());

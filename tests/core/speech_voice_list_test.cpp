@@ -170,15 +170,20 @@ TEST_F(VoiceListTest, TheAddButtonsOpenTheirPageOnlyAfterYes) {
     };
     const Case cases[] = {
         {AddVoices, kVoicesWebAddress,
-         "This software uses the espeak-ng speech engine (TTS) as its backbone. If you would "
-         "like to add voices, you need to:\r\n\r\n1. Download them from the web.\r\n2. Install "
-         "them to the espeak-ng speech engine's voice packages.\r\n2. Click the 'Refresh List' "
-         "button in this software.\r\n\r\nWould you like to see the voices available for "
-         "download on the web?"},
+         "This software uses the espeak-ng, Flite, Festival and Piper speech engines (TTS) as "
+         "its backbone. If you would like to add voices, you need to:\r\n\r\n1. Download them "
+         "from the web: Festival's voices as your system's festvox packages "
+         "(festvox-us-slt-hts, festvox-ca-ona-hts, ...), Piper's as NAME.onnx with "
+         "NAME.onnx.json beside it, for the piper program on your PATH.\r\n2. Install them: "
+         "the packages with your package manager, Piper's voices into "
+         "~/.local/share/piper/voices (or the folder the setting \"Voices Folder\" names).\r\n"
+         "2. Click the 'Refresh List' button in this software.\r\n\r\nWould you like to see "
+         "the voices available for download on the web?"},
         {AddLanguages, kLanguagesWebAddress,
-         "This software uses the espeak-ng speech engine (TTS) as its backbone. If you would "
-         "like to add languages, you need download and install them.\r\n\r\nWould you like to "
-         "open this espeak-ng website now?"},
+         "This software uses the espeak-ng, Flite, Festival and Piper speech engines (TTS) as "
+         "its backbone. If you would like to add languages, you need download and install "
+         "them: espeak-ng speaks many itself, and Festival's and Piper's voices each speak "
+         "one.\r\n\r\nWould you like to open this espeak-ng website now?"},
     };
     for (const Case& c : cases) {
         ScriptedDialogs no;
