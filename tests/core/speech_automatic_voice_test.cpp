@@ -166,8 +166,8 @@ TEST(StoredVoice, StaysTheVoiceChosenWhenVoicesAreInstalledOrRemovedAndSaysWhenI
     int german = -1, automatic = -1;
     for (const std::string& line : SplitAt(listed.out, '\n')) {
         const std::vector<std::string> fields = SplitAt(line, '\t');
-        if (fields.size() == 3 && fields[2] == "espeak-ng:gmw/de") german = std::stoi(fields[0]);
-        if (fields.size() == 3 && fields[2] == "auto") automatic = std::stoi(fields[0]);
+        if (fields.size() >= 3 && fields[2] == "espeak-ng:gmw/de") german = std::stoi(fields[0]);
+        if (fields.size() >= 3 && fields[2] == "auto") automatic = std::stoi(fields[0]);
     }
     ASSERT_GE(german, 0) << listed.out;
     auto store = [&](int combo, const std::string& key) {

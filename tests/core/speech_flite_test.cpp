@@ -169,7 +169,7 @@ TEST(CombinedEngine, KeepsTheOtherEnginesVoicesWhenOneCannotBeReached) {
 TEST(SpeechEngines, TheWindowTheCommandLineAndTheWorkerShareOneListInOneOrder) {
     std::vector<std::string> names;
     for (const SpeechEngineEntry& entry : SpeechEngines()) names.push_back(entry.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"espeak-ng", "flite"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"espeak-ng", "flite", "festival", "piper"}));
     // The cache's key names each engine with its version, in that order.
     const std::string identity = SpeechEnginesIdentity();
     EXPECT_EQ(identity.rfind("espeak-ng ", 0), 0u) << identity;
