@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "conversion/lexicon.h"
+#include "conversion/plain_forms.h"
 #include "conversion/services.h"
+#include "conversion/spoken_forms.h"
 #include "core/codepage.h"
 #include "core/error_report.h"
 #include "core/identity.h"
@@ -233,11 +235,13 @@ class LineFilter {
 class Cutter {
   public:
     Cutter(int lineLimit, long sizeLimit, const std::string& stem, const Lexicon& lexicon,
-           Trap& trap)
+           const std::string& language, Trap& trap)
         : lineLimit_(lineLimit),
           sizeLimit_(sizeLimit),
           stem_(stem),
           lexicon_(lexicon),
+          language_(language),
+          spokenForms_(HasSpokenForms(language)),
           trap_(trap) {}
 
     void openChunk() {
@@ -308,15 +312,23 @@ class Cutter {
         decoder_.put(static_cast<unsigned char>(c), [this](char32_t cp) { put(cp); });
     }
 
-    // One character of the line. With a pronunciation list the line is held
-    // until it ends (a very long one in pieces cut at a blank), as the list
-    // replaces whole words.
+    // One character of the line. With a pronunciation list or spoken forms the
+    // line is held until it ends (a very long one in pieces cut at a blank), as
+    // both work on whole words.
     void put(char32_t c) {
         if (atStart_) {
             atStart_ = false;
             if (c == kByteOrderMark) return;  // marks the encoding, not text
         }
-        if (lexicon_.empty()) {
+        if (const auto plain = PlainFormForSpeech(c)) {
+            for (const char32_t p : *plain) hold(p);
+        } else {
+            hold(c);
+        }
+    }
+
+    void hold(char32_t c) {
+        if (lexicon_.empty() && !spokenForms_) {
             filter(c);
             return;
         }
@@ -324,21 +336,32 @@ class Cutter {
         if (line_.size() >= kLexiconHold) {
             const size_t blank = line_.find_last_of(U" \t");
             const size_t cut = blank == std::u32string::npos ? line_.size() : blank + 1;
-            for (const char32_t spoken : ApplyLexicon(line_.substr(0, cut), lexicon_))
-                filter(spoken);
+            speak(line_.substr(0, cut));
             line_.erase(0, cut);
         }
     }
 
     void flushLine() {
         if (line_.empty()) return;
-        for (const char32_t spoken : ApplyLexicon(line_, lexicon_)) filter(spoken);
+        speak(line_);
         line_.clear();
     }
 
-    // One character, lower-cased and filtered.
+    // The user's pronunciations first, so they win over the spoken forms.
+    void speak(const std::u32string& text) {
+        std::u32string said = lexicon_.empty() ? text : ApplyLexicon(text, lexicon_);
+        if (spokenForms_) {
+            const bool blankAfter = !said.empty() && (said.back() == U' ' || said.back() == U'\t');
+            said = DecodeUtf8(SpokenForms(EncodeUtf8(said), language_));
+            if (blankAfter) said += U' ';  // a held piece's last word stays apart from the next
+        }
+        for (const char32_t c : said) filter(c);
+    }
+
+    // One character, filtered. The capitals stay: the engines tell "US" from
+    // "us" and read roman numerals by them.
     void filter(char32_t c) {
-        filter_.put(QChar::toLower(c));
+        filter_.put(c);
         ++size_;
         if (buffer_.size() >= kBlock) write();
     }
@@ -382,6 +405,8 @@ class Cutter {
     long sizeLimit_;
     std::string stem_;
     const Lexicon& lexicon_;
+    std::string language_;
+    bool spokenForms_;
     Trap& trap_;
     std::unique_ptr<std::ofstream> out_;
     std::vector<char> buffer_;
@@ -419,7 +444,7 @@ std::string CleanText(const std::string& text) {
 }
 
 int CutIntoChunks(const std::string& path, int speechRate, const std::string& pronunciationList,
-                  Dialogs& dialogs) {
+                  const std::string& language, Dialogs& dialogs) {
     Trap trap(dialogs, ReportLocation(where::kCutIntoChunks));
     int rate = 0;
     trap.step(100, [&] { rate = speechRate; });
@@ -442,7 +467,7 @@ int CutIntoChunks(const std::string& path, int speechRate, const std::string& pr
     // that cannot be read leaves the text as it is; its front end says why.
     Lexicon lexicon;
     if (Trap::guard([&] { lexicon = ReadLexiconFile(pronunciationList); })) lexicon = {};
-    Cutter cutter(lineLimit, sizeLimit, RemoveExtension(path), lexicon, trap);
+    Cutter cutter(lineLimit, sizeLimit, RemoveExtension(path), lexicon, language, trap);
     trap.step(130, [&] { cutter.openChunk(); });
 
     // An input that cannot be read is taken as ended rather than failing forever.

@@ -22,9 +22,10 @@ std::string CleanText(const std::string& text);
 
 // Cuts the extracted text into "<path without extension>NNN.txt" chunk files
 // whose size follows the rate, applying the pronunciation list (none when
-// empty) and cleaning every line for speech; deletes the input and returns the
-// number of the last chunk file. Its failures are reported on `dialogs`.
+// empty), then the spoken forms of `language` (the voice's; "" for none), and
+// cleaning every line for speech; deletes the input and returns the number of
+// the last chunk file. Its failures are reported on `dialogs`.
 int CutIntoChunks(const std::string& path, int rate, const std::string& pronunciationList,
-                  Dialogs& dialogs);
+                  const std::string& language, Dialogs& dialogs);
 
 }  // namespace quillon

@@ -49,6 +49,16 @@ std::string voiceUsed(int voice, Services& services) {
     }
 }
 
+// The language the chosen voice speaks, which says how numbers and the like
+// are read; "" when the engine cannot tell.
+std::string voiceLanguage(int voice, Services& services) {
+    try {
+        return services.speech.VoiceLanguage(std::max(voice, 0));
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
 // True when the chunk files hold a letter or digit to speak.
 bool hasSpeakableText(const RunFolder& run, int chunks) {
     for (int j = 1; j <= chunks; ++j) {
@@ -140,9 +150,11 @@ void PrepareDocument(DocumentWork& d, const std::string& path, int k, const std:
     }
     int chunks = 0;
     if (going()) {
+        d.speechLanguage =
+            ownLanguage ? ownLanguage->language : voiceLanguage(with.settings.voice, with.services);
         with.trap.step(160, [&] {
             chunks = CutIntoChunks(text, with.settings.rate, with.settings.pronunciationList,
-                                   with.services.dialogs);
+                                   d.speechLanguage, with.services.dialogs);
         });
         if (!hasSpeakableText(with.run, chunks)) d.fail(kNoSpeakableText);
     }
@@ -184,7 +196,7 @@ void PrepareDocument(DocumentWork& d, const std::string& path, int k, const std:
         std::error_code ec;
         fs::rename(shown, d.folder + "/shown.txt", ec);
         if (ec) d.fail("Cannot move " + shown + ": " + ec.message());
-        subtitles = std::make_unique<SubtitleTrack>(d.folder + "/shown.txt");
+        subtitles = std::make_unique<SubtitleTrack>(d.folder + "/shown.txt", d.speechLanguage);
         d.subtitleFormat = with.settings.subtitles;
     }
     d.timeline =

@@ -72,6 +72,7 @@ struct DocumentWork {
     std::map<int, std::string> headings;  // its text's heading lines and their titles
     BookMetadata metadata;                // its own title and author, where it gives them
     std::string language;                 // the language it declares, where it does
+    std::string speechLanguage;           // the voice's, for the spoken forms
     std::string cover;                    // its cover picture (JPEG or PNG), where it has one
     int chunkLine = 0;                    // the text's line the chunk being read begins with
     std::string heading;                  // a heading whose piece is still to be spoken

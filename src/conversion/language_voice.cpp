@@ -26,6 +26,7 @@ LanguageVoice VoiceForLanguageOf(const std::string& textPath, SpeechEngine& spee
     LanguageVoice voice;
     voice.key = speech.VoiceKey(index);
     voice.name = speech.VoiceDescription(index);
+    voice.language = speech.VoiceLanguage(index);
     if (language.empty()) {
         voice.note = "its language could not be told; spoken by " + voice.name;
     } else if (own < 0) {

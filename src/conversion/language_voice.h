@@ -13,6 +13,7 @@ struct LanguageVoice {
     std::string key;
     std::string name;
     std::string note;
+    std::string language;  // the voice's, for its spoken forms
 };
 
 // Told from the first 64 KB of the document's text at `textPath`, and the

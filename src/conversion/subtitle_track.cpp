@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "conversion/chunking.h"
+#include "conversion/plain_forms.h"
+#include "conversion/spoken_forms.h"
 #include "core/codepage.h"
 
 namespace quillon {
@@ -31,6 +34,34 @@ void forEachCharacter(std::string_view text, Each&& each) {
         });
     }
     decoder.finish([&](char32_t c) { each(c, begin, at); });
+}
+
+// A mark that opens what follows it, whichever script it is in.
+bool isOpeningMark(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Punctuation_Open || category == QChar::Punctuation_InitialQuote ||
+           c == U'¿' || c == U'¡';
+}
+
+// Where the marks closing one word end in the gap [from, to) before the next:
+// at the gap's first blank; without one (scripts written without spaces), at
+// the first opening mark, else at the next word, so a "。" stays with the
+// sentence it ends.
+size_t closingEnd(std::string_view line, size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k)
+        if (isBlank(line[k])) return k;
+    size_t split = to;
+    forEachCharacter(line.substr(from, to - from), [&](char32_t c, size_t begin, size_t) {
+        if (split == to && isOpeningMark(c)) split = from + begin;
+    });
+    return split;
+}
+
+// Where the marks opening the word at `to` begin in the gap [from, to).
+size_t openingStart(std::string_view line, size_t from, size_t to) {
+    size_t k = to;
+    while (k > from && !isBlank(line[k - 1])) --k;
+    return k > from ? k : closingEnd(line, from, to);
 }
 
 // The seconds into a piece at which the speech of its byte `at` begins: the
@@ -80,17 +111,16 @@ std::string ShownWords(std::string_view line, const std::vector<WordSpan>& words
                        size_t last) {
     if (first >= last || last > words.size()) return "";
     // Opening marks ("«", "(", "¿") stand right before the word; closing ones
-    // (".", "»", ")") right after it, up to a blank or the next word.
+    // (".", "»", ")") right after it.
     const size_t floor = first > 0 ? words[first - 1].end : 0;
-    size_t begin = words[first].begin;
-    while (begin > floor && !isBlank(line[begin - 1])) --begin;
+    const size_t begin = openingStart(line, floor, words[first].begin);
     const size_t ceiling = last < words.size() ? words[last].begin : line.size();
-    size_t end = words[last - 1].end;
-    while (end < ceiling && !isBlank(line[end])) ++end;
+    const size_t end = closingEnd(line, words[last - 1].end, ceiling);
     return OneLine(line.substr(begin, end - begin));
 }
 
-SubtitleTrack::SubtitleTrack(const std::string& shownText) : shown_(shownText, std::ios::binary) {}
+SubtitleTrack::SubtitleTrack(const std::string& shownText, const std::string& language)
+    : shown_(shownText, std::ios::binary), language_(language) {}
 
 const std::string& SubtitleTrack::shownLine(int line) {
     while (shownAt_ < line) {
@@ -98,9 +128,45 @@ const std::string& SubtitleTrack::shownLine(int line) {
         if (shownAt_ < 0 && shownLine_.rfind("\xEF\xBB\xBF", 0) == 0) shownLine_.erase(0, 3);
         if (!shownLine_.empty() && shownLine_.back() == '\r') shownLine_.pop_back();
         ++shownAt_;
-        shownWords_ = WordsOf(shownLine_);
+        mapWords();
     }
     return shownLine_;
+}
+
+// The shown line's words as the engine was given them (in plain forms, which
+// may join or part words) and where each spoken word's written one begins:
+// "12,50 €" is two words shown and three spoken ("12 euros 50").
+void SubtitleTrack::mapWords() {
+    std::vector<size_t> origin;
+    const std::string plain = PlainLineForSpeech(shownLine_, &origin);
+    shownWords_ = WordsOf(plain);
+    // Back to the shown line's bytes: from its first character to the end of
+    // its last (one character may give several: "⑴" is "(1)").
+    for (WordSpan& word : shownWords_) {
+        size_t end = origin[word.end - 1] + 1;
+        while (end < shownLine_.size() &&
+               (static_cast<unsigned char>(shownLine_[end]) & 0xC0) == 0x80)
+            ++end;
+        word = {origin[word.begin], end};
+    }
+    spokenStarts_.clear();
+    if (!HasSpokenForms(language_)) {
+        for (size_t k = 0; k < shownWords_.size(); ++k) spokenStarts_.push_back(k);
+        spokenWords_ = spokenStarts_.size();
+        return;
+    }
+    size_t shown = 0;
+    for (const SpokenWord& token : SpokenWordsOf(plain, language_)) {
+        const size_t said = WordsOf(CleanText(token.said)).size();
+        spokenStarts_.insert(spokenStarts_.end(), said, shown);
+        shown += WordsOf(token.written).size();
+    }
+    spokenWords_ = spokenStarts_.size();
+}
+
+size_t SubtitleTrack::shownWordAt(size_t spoken) const {
+    if (spoken < spokenStarts_.size()) return spokenStarts_[spoken];
+    return shownWords_.size() + (spoken - std::min(spoken, spokenWords_));
 }
 
 void SubtitleTrack::Add(int line, std::string_view spoken, const std::vector<SpeechMark>& marks,
@@ -125,8 +191,10 @@ void SubtitleTrack::Add(int line, std::string_view spoken, const std::vector<Spe
                 SubtitleCue cue;
                 cue.start = offset + timeAt(sentenceStart + words[first].begin, marks,
                                             spoken.size(), seconds);
-                if (word_ + last <= shownWords_.size()) {
-                    cue.text = ShownWords(shown, shownWords_, word_ + first, word_ + last);
+                const size_t shownFirst = shownWordAt(word_ + first);
+                const size_t shownLast = shownWordAt(word_ + last);
+                if (shownLast <= shownWords_.size()) {
+                    cue.text = ShownWords(shown, shownWords_, shownFirst, shownLast);
                 }
                 if (cue.text.empty()) {
                     // Words the document does not have there (a pronunciation

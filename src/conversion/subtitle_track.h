@@ -34,7 +34,8 @@ class SubtitleTrack {
   public:
     // `shownText`: the document's text as read, one line per paragraph; the
     // spoken pieces' lines count from its first line, 0.
-    explicit SubtitleTrack(const std::string& shownText);
+    // `language`: the voice's, whose spoken forms the pieces were given.
+    SubtitleTrack(const std::string& shownText, const std::string& language);
 
     // A piece as it was appended: the line its text begins on, the text the
     // speech engine spoke, its marks (empty: timed by its length alone), where
@@ -48,11 +49,16 @@ class SubtitleTrack {
 
   private:
     const std::string& shownLine(int line);
+    void mapWords();
+    size_t shownWordAt(size_t spoken) const;
 
     std::ifstream shown_;
     int shownAt_ = -1;  // the line held in shownLine_
     std::string shownLine_;
+    std::string language_;
     std::vector<WordSpan> shownWords_;
+    std::vector<size_t> spokenStarts_;  // per spoken word of the line: its shown word
+    size_t spokenWords_ = 0;
     int line_ = 0;     // where the next piece's words are in the document
     size_t word_ = 0;  // in that line
     double audioEnd_ = 0;

@@ -43,7 +43,7 @@ std::vector<std::string> cut(const test::TempDir& dir, const std::string& input,
                              test::RealServices& real) {
     const std::string path = real.run().File("output.txt");
     std::ofstream(path, std::ios::binary) << input;
-    const int n = CutIntoChunks(path, rate, "", real.dialogs);
+    const int n = CutIntoChunks(path, rate, "", "", real.dialogs);
     EXPECT_FALSE(std::filesystem::exists(path));
     std::vector<std::string> chunks;
     for (int k = 1; k <= n; ++k)
@@ -99,31 +99,36 @@ TEST(CutIntoChunks, CleansEachLineForSpeechInEveryScript) {
     test::RealServices real(dir);
     const std::vector<std::pair<std::string, std::string>> cases = {
         // a line break is one line break, the last line's end none
-        {"Hello, World\nIt's 5:30 - done\n", "hello, world\nit's 5 30   done\n"},
+        {"Hello, World\nIt's 5:30 - done\n", "Hello, World\nIt's 5 30   done\n"},
         {"end of one\r\nstart of two", "end of one\nstart of two"},
         // accents, sharp s, Greek, Cyrillic, CJK, digits of other scripts
-        {"Café ÉTÉ", "café été"},
-        {"Straße ẞ", "straße ß"},
-        {"Καλημέρα;", "καλημέρα;"},
-        {"Привет, Ёлка!", "привет, ёлка!"},
+        {"Café ÉTÉ", "Café ÉTÉ"},
+        {"Straße ẞ", "Straße ẞ"},
+        {"Καλημέρα;", "Καλημέρα;"},
+        {"Привет, Ёлка!", "Привет, Ёлка!"},
         {"中文。日本", "中文. 日本"},
+        // forms that are another's look are given plain; their marks keep a space
+        {"＝＋％ＡＢＣ１０！次", "=+%ABC10! 次"},
+        {"ﬁne ㎞ ①", "fine km 1"},
+        {"\uFEE3\u0631\uFEA3\uFE91\u0627", "\u0645\u0631\u062D\u0628\u0627"},  // Arabic shapes
+        {"x² ½", "x² ½"},
         {"٣ x²", "٣ x²"},
         // an accent or vowel sign written as a combining mark stays with its letter
         {"e\u0301 \u0301 हिन", "e\u0301   हिन"},
         // apostrophes only between two letters; quotes and dashes are spaces
-        {"It’s l'homme", "it’s l'homme"},
+        {"It’s l'homme", "It’s l'homme"},
         {"'quoted' 5'30 o'' don'", " quoted  5 30 o   don "},
-        {"\"Say\" “no” «non»", " say   no   non "},
+        {"\"Say\" “no” «non»", " Say   no   non "},
         {"a-b – c—d", "a b   c d"},
         {"tab\there: (x) [y] {z} /\\ @#$%", "tab here,  x   y   z       $%"},
         // the entity, exact and case-sensitive, before anything else
         {"a&#xa0;b\r\n", "ab\n"},
-        {"a&#XA0;b", "a& xa0;b"},
+        {"a&#XA0;b", "a& XA0;b"},
         {"&#x&#xa0;a0;", "& xa0;"},  // removal does not look again at what it joined,
         {"it&#xa0;'s", "it's"},
         {"\u00a0no\u00a0break", " no break"},
         // a byte-order mark at the start is no text; bytes that are not UTF-8 are spaces
-        {"\ufeffBOM", "bom"},
+        {"\ufeffBOM", "BOM"},
         {"caf\xe9 ok", "caf  ok"},
         {"", ""},
     };

@@ -84,12 +84,15 @@ TEST(CutIntoChunks, AppliesThePronunciationListBeforeTheFilterOnEveryLine) {
     test::TempDir dir;
     test::RealServices real(dir);
     test::RecordingHost host;
-    host.pronunciationList =
-        dir.write("pronunciations.txt", "C# = see sharp\nbroken line\nDr = doctor\n");
-    const std::string path = dir.write("output.txt", "Dr Who writes C#.\nc# again, dr\n");
-    ASSERT_EQ(CutIntoChunks(path, host.rate, host.pronunciationList, real.dialogs), 1);
+    host.pronunciationList = dir.write(
+        "pronunciations.txt", "C# = see sharp\nbroken line\nDr = doctor\nkm/h = clicks an hour\n");
+    const std::string path =
+        dir.write("output.txt", "Dr Who writes C#.\nc# again, dr\nAt 5 km/h, 7 km/h or 2 kg.\n");
+    // The list wins over the voice's own way of saying a unit.
+    ASSERT_EQ(CutIntoChunks(path, host.rate, host.pronunciationList, "en-GB", real.dialogs), 1);
     EXPECT_EQ(test::ReadBytes(dir.file("output001.txt")),
-              "doctor who writes see sharp.\nsee sharp again, doctor\n");
+              "doctor Who writes see sharp.\nsee sharp again, doctor\n"
+              "At 5 clicks an hour, 7 clicks an hour or 2 kilograms.\n");
 }
 
 TEST(CutIntoChunks, KeepsTheTextAsItIsWithoutAPronunciationList) {
@@ -98,8 +101,8 @@ TEST(CutIntoChunks, KeepsTheTextAsItIsWithoutAPronunciationList) {
     test::RecordingHost host;
     host.pronunciationList = dir.file("missing.txt");
     const std::string path = dir.write("output.txt", "Dr Who writes C#.\n");
-    ASSERT_EQ(CutIntoChunks(path, host.rate, host.pronunciationList, real.dialogs), 1);
-    EXPECT_EQ(test::ReadBytes(dir.file("output001.txt")), "dr who writes c .\n");
+    ASSERT_EQ(CutIntoChunks(path, host.rate, host.pronunciationList, "", real.dialogs), 1);
+    EXPECT_EQ(test::ReadBytes(dir.file("output001.txt")), "Dr Who writes C .\n");
 }
 
 TEST(ConverterWithAPronunciationList, NamesABadLineAndConvertsWithTheRest) {

@@ -53,7 +53,7 @@ class ReadingAloud : public ::testing::Test {
     std::string spoken(const std::string& document) {
         const std::string out = real_.run().File("output.txt");
         read(document);
-        const int chunks = CutIntoChunks(out, 0, "", real_.dialogs);
+        const int chunks = CutIntoChunks(out, 0, "", "", real_.dialogs);
         std::string said;
         for (int k = 1; k <= chunks; ++k)
             said += MarkSentences(

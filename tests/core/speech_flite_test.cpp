@@ -332,7 +332,7 @@ TEST(FliteVoices, ConvertADocumentToAnMp3AsLongAsFliteSpeaksTheSameText) {
     test::RecordingHost host;
     fs::create_directories(dir.path() / "clean");
     const std::string cleaned = dir.write("clean/output.txt", text);
-    ASSERT_EQ(CutIntoChunks(cleaned, host.rate, host.pronunciationList, real.dialogs), 1);
+    ASSERT_EQ(CutIntoChunks(cleaned, host.rate, host.pronunciationList, "", real.dialogs), 1);
     ASSERT_EQ(QProcess::execute("flite", {"-voice", "slt", "-f",
                                           QString::fromStdString(dir.file("clean/output001.txt")),
                                           "-o", QString::fromStdString(dir.file("flite.wav"))}),

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "conversion/chunking.h"
+#include "conversion/plain_forms.h"
 #include "conversion/sentence_marks.h"
+#include "conversion/spoken_forms.h"
 #include "conversion/subtitle_track.h"
 #include "support/temp_dir.h"
 
@@ -48,13 +50,26 @@ TEST(SubtitleWords, ShowTheirOpeningAndClosingMarks) {
     EXPECT_EQ(ShownWords(line, words, 7, 9), "");  // past the line's words
 }
 
-// The text a piece of `lines` gives the speech engine, as the batch makes it.
-std::string spokenOf(const std::string& lines) {
+TEST(SubtitleWords, StartAfterTheMarkThatEndedTheWordsBeforeInScriptsWithoutSpaces) {
+    // 今日は晴れです。「明日は？」と聞いた。
+    const std::string line =
+        "今日は晴れです。「明日は？」"
+        "と聞いた。";
+    const auto words = WordsOf(line);
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(ShownWords(line, words, 0, 1), "今日は晴れです。");
+    EXPECT_EQ(ShownWords(line, words, 1, 2), "「明日は？」");
+    EXPECT_EQ(ShownWords(line, words, 2, 3), "と聞いた。");
+}
+
+// The text a piece of `lines` gives the speech engine, as the batch makes it
+// for a voice of `language`.
+std::string spokenOf(const std::string& lines, const std::string& language = "") {
     std::string cleaned;
     size_t at = 0;
     while (at < lines.size()) {
         const size_t end = lines.find('\n', at);
-        cleaned += CleanText(lines.substr(at, end - at));
+        cleaned += CleanText(SpokenForms(PlainLineForSpeech(lines.substr(at, end - at)), language));
         if (end == std::string::npos) break;
         cleaned += "\n";
         at = end + 1;
@@ -85,7 +100,7 @@ TEST(SubtitleTrack, GivesEachSentenceTheDocumentsWordsAndTheTimeItsFirstWordIsSp
         "Before the first heading, a few words.\n"
         "Chapter One\n"
         "\u201CWhere are we?\u201D she asked. Nobody knew!\n";
-    SubtitleTrack track(dir.write("shown.txt", "\xEF\xBB\xBF" + lines));
+    SubtitleTrack track(dir.write("shown.txt", "\xEF\xBB\xBF" + lines), "");
     // Two pieces: the first two lines, then the third, 10 s into the audio.
     const std::string first = spokenOf("Before the first heading, a few words.\nChapter One\n");
     const std::string second = spokenOf("\u201CWhere are we?\u201D she asked. Nobody knew!\n");
@@ -107,7 +122,7 @@ TEST(SubtitleTrack, GivesEachSentenceTheDocumentsWordsAndTheTimeItsFirstWordIsSp
 
 TEST(SubtitleTrack, FollowsAPieceThatBeginsInsideALineAndLinesNoPieceSpoke) {
     test::TempDir dir;
-    SubtitleTrack track(dir.write("shown.txt", "One. Two three.\n* * *\nFour, five.\n"));
+    SubtitleTrack track(dir.write("shown.txt", "One. Two three.\n* * *\nFour, five.\n"), "");
     const std::string first = spokenOf("One. ");
     const std::string second = spokenOf("Two three.\n");
     const std::string third = spokenOf("Four, five.\n");
@@ -123,7 +138,7 @@ TEST(SubtitleTrack, SplitsALongSentenceIntoCuesOfAboutTwentyWords) {
     std::string sentence;
     for (int k = 1; k <= 45; ++k) sentence += (k > 1 ? " word" : "Word") + std::to_string(k);
     sentence += ".";
-    SubtitleTrack track(dir.write("shown.txt", sentence + "\n"));
+    SubtitleTrack track(dir.write("shown.txt", sentence + "\n"), "");
     const std::string spoken = spokenOf(sentence + "\n");
     track.Add(0, spoken, wordMarks(spoken, 0, 0.4), 0, 20);
     const auto cues = track.Cues();
@@ -137,7 +152,7 @@ TEST(SubtitleTrack, SplitsALongSentenceIntoCuesOfAboutTwentyWords) {
 
 TEST(SubtitleTrack, TimesSentencesBetweenSentenceMarksAsFliteGivesThem) {
     test::TempDir dir;
-    SubtitleTrack track(dir.write("shown.txt", "A cat sat. It purred loudly all night long.\n"));
+    SubtitleTrack track(dir.write("shown.txt", "A cat sat. It purred loudly all night long.\n"), "");
     const std::string spoken = spokenOf("A cat sat. It purred loudly all night long.\n");
     const size_t secondStart = spoken.find("It");
     // Flite marks each sentence's start only.
@@ -152,12 +167,31 @@ TEST(SubtitleTrack, TimesSentencesBetweenSentenceMarksAsFliteGivesThem) {
 
 TEST(SubtitleTrack, ShowsTheSpokenWordsWhereAPronunciationChangedTheirCount) {
     test::TempDir dir;
-    SubtitleTrack track(dir.write("shown.txt", "See NATO.\n"));
+    SubtitleTrack track(dir.write("shown.txt", "See NATO.\n"), "");
     // The pronunciation list made "NATO" four words.
     const std::string spoken = spokenOf("See north atlantic treaty organisation.\n");
     track.Add(0, spoken, wordMarks(spoken, 0, 0.3), 0, 3);
     EXPECT_EQ(textsOf(track.Cues()),
               (std::vector<std::string>{"See north atlantic treaty organisation"}));
+}
+
+TEST(SubtitleTrack, ShowsTheWrittenFormsOfWhatWasSaidInOtherWords) {
+    test::TempDir dir;
+    const std::string lines =
+        "Dr. Smith paid $30 for 5 km/h on 2026-12-14. Write to a.b@example.com now.\n"
+        "\uFF21\uFF22\uFF23 costs \u20AC12.50. The end.\n";
+    SubtitleTrack track(dir.write("shown.txt", lines), "en-GB");
+    const std::string spoken = spokenOf(lines, "en-GB");
+    track.Add(0, spoken, wordMarks(spoken, 0, 0.3), 0, 20);
+    const auto cues = track.Cues();
+    EXPECT_EQ(textsOf(cues), (std::vector<std::string>{
+                                 "Dr. Smith paid $30 for 5 km/h on 2026-12-14.",
+                                 "Write to a.b@example.com now.",
+                                 "\uFF21\uFF22\uFF23 costs \u20AC12.50.", "The end."}));
+    // "Write" is the 15th word spoken: Doctor Smith paid 30 dollars for 5
+    // kilometres per hour on December 14th, 2026.
+    ASSERT_EQ(cues.size(), 4u);
+    EXPECT_NEAR(cues[1].start, 14 * 0.3, 0.001);
 }
 
 TEST(SubtitleFiles, WriteSubRipAndLrcTimesAsPlayersReadThem) {

@@ -4,10 +4,12 @@
 #include <QString>
 #include <string>
 
+#include "conversion/plain_forms.h"
+
 namespace quillon::test {
 
 // The cleaning rule for one line, written plainly to check the single pass
-// against: "&#xa0;" removed in one scan from the left, Unicode lower-casing, then
+// against: "&#xa0;" removed in one scan from the left, the plain forms, then
 // each character judged by its neighbours; a line break adds one. Gives the
 // cleaned UTF-8 text and adds the line's length in characters to `characters`.
 inline std::string PlainCleanLine(const std::string& line, bool lineBreak, long& characters) {
@@ -20,7 +22,14 @@ inline std::string PlainCleanLine(const std::string& line, bool lineBreak, long&
         }
     }
     std::u32string text = QString::fromUtf8(kept).toStdU32String();
-    for (char32_t& c : text) c = QChar::toLower(c);
+    std::u32string plain;
+    for (const char32_t c : text) {
+        if (const auto form = PlainFormForSpeech(c))
+            plain += *form;
+        else
+            plain += c;
+    }
+    text = plain;
     const std::u32string signs = U"%$&+=€£¥¢°§−×÷±‰";
     const std::u32string spacedMarks = U"。．｡！？、，､：；";
     const std::u32string spacedAs = U"...!?,,,,;";
