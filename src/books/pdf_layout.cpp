@@ -1,6 +1,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -57,6 +58,15 @@ bool endsSentence(const QString& line) {
     return last == u'.' || last == u'?' || last == u'!' || last == u':' || last == QChar(0x2026);
 }
 
+// True when a line's first letter is written right to left.
+bool rightToLeft(const QString& line) {
+    for (const QChar c : line) {
+        if (!c.isLetter()) continue;
+        return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+    }
+    return false;
+}
+
 QString joinWrapped(const QString& line, const QString& next) {
     if (line.isEmpty()) return next;
     if (next.isEmpty()) return line;
@@ -73,9 +83,13 @@ QString joinWrapped(const QString& line, const QString& next) {
 // A heading's words without the label before them ("2.1 ", "IV. ",
 // "Chapter 3: "), in folded case.
 QString withoutLabel(const QString& folded) {
+    // The number after a label word may be written in words: "Chapter One".
     static const QRegularExpression kLabel(QStringLiteral(
         "^(?:(?:chapter|section|part|book|appendix|chapitre|kapitel|cap[i\u00ed]tulo|capitolo|"
-        "hoofdstuk)\\s+(?:\\d+|[ivxlcdm]+)[.:)]?|\\d+(?:\\.\\d+)*[.):]?|[ivxlcdm]+[.):])\\s+"));
+        "hoofdstuk)\\s+(?:\\d+|[ivxlcdm]+|(?:twenty|thirty|forty|fifty)(?:[- ]?(?:one|two|three|"
+        "four|five|six|seven|eight|nine))?|one|two|three|four|five|six|seven|eight|nine|ten|"
+        "eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen)[.:)]?|"
+        "\\d+(?:\\.\\d+)*[.):]?|[ivxlcdm]+[.):])\\s+"));
     // Only a number, a label word, or a roman number and its mark start a label.
     static const QStringList kWords = {"chapter ",       "section ",  "part ",     "book ",
                                        "appendix ",      "chapitre ", "kapitel ",  "capitulo ",
@@ -92,6 +106,34 @@ QString withoutLabel(const QString& folded) {
     return match.hasMatch() ? folded.mid(match.capturedLength()) : folded;
 }
 
+// Words alone, for comparing a title with a line: "Creators — The First" and
+// "creators: the first" are one.
+QString wordsOnly(const QString& folded) {
+    QString words;
+    words.reserve(folded.size());
+    bool blank = true;
+    for (const QChar c : folded) {
+        if (c.isLetterOrNumber() || c.isMark()) {
+            words += c;
+            blank = false;
+        } else if (!blank && c != u'\'' && c != QChar(0x2019)) {
+            words += u' ';
+            blank = true;
+        }
+    }
+    if (words.endsWith(u' ')) words.chop(1);
+    return words;
+}
+
+// A label that is only a number of three digits or more is the page's
+// number printed before the heading ("330 Notes"), not the heading's own.
+bool pageNumberLabel(const QString& folded, const QString& bare) {
+    const QString label = folded.left(folded.size() - bare.size()).trimmed();
+    bool number = false;
+    label.toInt(&number);
+    return number && label.size() >= 3;
+}
+
 // True when what follows a heading's words on its line is the paragraph run
 // on after it, not a contents entry's page number.
 bool runsOn(QStringView rest) {
@@ -103,7 +145,13 @@ bool runsOn(QStringView rest) {
 
 }  // namespace
 
-std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
+namespace {
+
+// Which of a page's bands lost a line: its top one, its bottom one.
+using Bands = std::vector<std::array<bool, 2>>;
+
+// One round of WithoutRunningLines on the bands `only` names (all when none).
+Bands dropRunningLines(std::vector<PdfPage>& pages, const Bands* only) {
     // A page's running lines are those in its top band (lines whose middle lies
     // within the height of its topmost line) or its bottom band (likewise for
     // its lowest line). One is dropped when it is only a page number (arabic or
@@ -124,6 +172,7 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
     };
     std::map<std::pair<bool, QString>, std::vector<Candidate>> byText;
     std::vector<std::set<size_t>> dropped(pages.size());
+    Bands droppedIn(pages.size(), {false, false});
     for (size_t p = 0; p < pages.size(); ++p) {
         const PdfPage& page = pages[p];
         if (page.empty()) continue;
@@ -159,11 +208,13 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
             const PdfLine& line = page[k];
             const double middle = (line.top + line.bottom) / 2;
             for (const bool top : {true, false}) {
+                if (only != nullptr && !(*only)[p][top ? 0 : 1]) continue;
                 const PdfLine& edge = top ? highest : lowest;
                 if (middle < edge.top || middle > edge.bottom) continue;
                 const QString text = Qstr(line.text);
                 if (isPageNumber(text)) {
                     dropped[p].insert(k);
+                    droppedIn[p][top ? 0 : 1] = true;
                     continue;
                 }
                 QString key = text;
@@ -213,13 +264,27 @@ std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
             const size_t sidePages = (near.last - near.first) / 2 + 1;
             const bool running =
                 near.pages * 2 >= pages.size() || (near.oneSide && near.pages * 2 >= sidePages);
-            if (near.pages >= 3 && running) dropped[c.page].insert(c.line);
+            if (near.pages >= 3 && running) {
+                dropped[c.page].insert(c.line);
+                droppedIn[c.page][c.top ? 0 : 1] = true;
+            }
         }
     }
     for (size_t p = 0; p < pages.size(); ++p) {
         for (auto k = dropped[p].rbegin(); k != dropped[p].rend(); ++k)
             pages[p].erase(pages[p].begin() + static_cast<long>(*k));
     }
+    return droppedIn;
+}
+
+}  // namespace
+
+std::vector<PdfPage> WithoutRunningLines(std::vector<PdfPage> pages) {
+    // A running head or foot may take two lines (a page number over the
+    // book's address): where a band lost a line, the next line in is looked
+    // at the same way.
+    const Bands first = dropRunningLines(pages, nullptr);
+    dropRunningLines(pages, &first);
     return pages;
 }
 
@@ -287,7 +352,10 @@ std::vector<std::string> PdfParagraphs(const std::vector<PdfPage>& pages) {
                     columnRight = std::max(columnRight, other.right);
                 }
             }
-            previousShort = line.right < columnRight - 0.15 * (columnRight - columnLeft);
+            // A right-to-left line set from the right stops short at its left.
+            const double room = 0.15 * (columnRight - columnLeft);
+            previousShort = line.right < columnRight - room ||
+                            (rightToLeft(text) && line.left > columnLeft + room);
             previous = &line;
             previousPage = &page;
             previousText = text;
@@ -323,23 +391,28 @@ std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
     std::vector<QString> bare;
     const size_t most = 2 * longest + 32;
     // Made once a title needs them: an outline of nameless entries costs nothing.
+    std::vector<bool> pageNumbered;
     auto index = [&] {
         bare.resize(lines.size());
+        pageNumbered.resize(lines.size());
         for (size_t k = 0; k < lines.size(); ++k) {
             const bool whole = lines[k].size() <= most;
             const QString folded =
                 Collapsed(
                     Qstr(whole ? lines[k] : lines[k].substr(0, Utf8CharStart(lines[k], most))))
                     .toCaseFolded();
-            if (whole) places[folded].push_back(k);
-            bare[k] = withoutLabel(folded);
+            if (whole) places[wordsOnly(folded)].push_back(k);
+            const QString unlabelled = withoutLabel(folded);
+            pageNumbered[k] = pageNumberLabel(folded, unlabelled);
+            bare[k] = wordsOnly(unlabelled);
             byFirstWord[bare[k].section(u' ', 0, 0)].push_back(k);
         }
     };
     bool indexed = false;
     size_t from = 0;
     for (const TextHeading& title : titles) {
-        const QString wanted = Collapsed(Qstr(title.title)).toCaseFolded();
+        const QString folded = Collapsed(Qstr(title.title)).toCaseFolded();
+        const QString wanted = wordsOnly(folded);
         if (wanted.isEmpty()) continue;
         if (!indexed) index();
         indexed = true;
@@ -349,7 +422,7 @@ std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
             const auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
             if (at != found->second.end()) exact = *at;
         }
-        const QString wantedBare = withoutLabel(wanted);
+        const QString wantedBare = wordsOnly(withoutLabel(folded));
         if (const auto found = byFirstWord.find(wantedBare.section(u' ', 0, 0));
             found != byFirstWord.end()) {
             auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
@@ -370,8 +443,10 @@ std::vector<TextHeading> MatchHeadings(const std::vector<std::string>& lines,
             headings.push_back({static_cast<int>(exact), lines[exact], title.level});
         } else {
             // A heading run into its paragraph is named by the outline's words.
-            headings.push_back(
-                {static_cast<int>(labelled), runOn ? title.title : lines[labelled], title.level});
+            // So is one whose line has its page number before it.
+            const bool ownWords = runOn || pageNumbered[labelled];
+            headings.push_back({static_cast<int>(labelled),
+                                ownWords ? title.title : lines[labelled], title.level});
         }
         from = std::min(exact, labelled) + 1;
     }

@@ -72,6 +72,17 @@ inline std::vector<std::string> ColumnParagraphs() {
     return paragraphs;
 }
 
+// Paragraphs in Arabic and in Hebrew (one with a number and a Latin word in
+// it), right to left, and an English one with Arabic words: a sentence each.
+inline std::vector<std::string> RightToLeftParagraphs() {
+    return {
+        "مرحبا بالعالم "
+        "الجميل.",
+        "שלום עולם יפה 2026 "
+        "מאוד Quillon טוב.",
+        "He said \u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 to us."};
+}
+
 // A 24-bit BMP of a black box on white, for a page that is only a picture.
 inline std::string BoxBitmap(int width, int height) {
     const int row = (width * 3 + 3) & ~3;
@@ -120,6 +131,7 @@ inline std::string FlatOdt(const std::string& pageLayout, const std::string& mas
  office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
 <office:automatic-styles>
 <style:style style:name="Body" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.3cm"/></style:style>
+<style:style style:name="RightToLeft" style:family="paragraph"><style:paragraph-properties style:writing-mode="rl-tb" fo:text-align="end"/></style:style>
 <style:page-layout style:name="Page"><style:page-layout-properties )" +
            pageLayout + R"(</style:page-layout>
 </office:automatic-styles>
@@ -152,8 +164,9 @@ inline void MakeBookFixtures(const std::filesystem::path& folder,
     const QString html = "--infilter=HTML (StarWriter)";
     for (const char* format : {"odt", "epub", "docx"})
         RunOffice(profile, {html, "--convert-to", format, "--outdir", out, src("book.html")});
-    RunOffice(profile, {"--convert-to", "pdf", "--outdir", out, out + "/book.odt",
-                        src("running.fodt"), src("columns.fodt"), src("images.fodt")});
+    RunOffice(profile,
+              {"--convert-to", "pdf", "--outdir", out, out + "/book.odt", src("running.fodt"),
+               src("columns.fodt"), src("images.fodt"), src("rtl.fodt")});
     RunOffice(profile, {"--convert-to",
                         "pdf:writer_pdf_Export:{\"EncryptFile\":{\"type\":\"boolean\",\"value\":"
                         "\"true\"},\"DocumentOpenPassword\":{\"type\":\"string\",\"value\":"
@@ -165,10 +178,9 @@ inline void MakeBookFixtures(const std::filesystem::path& folder,
 // Documents the word processor made from files written here: book.epub,
 // book.pdf, book.docx and book.odt of the three-chapter book; running.pdf (a
 // running header and page numbers), columns.pdf (two columns), images.pdf (a
-// picture alone) and secret.pdf (a password). Made once per build tree and kept
-// until their sources change, since every test runs in a process of its own
-// and a conversion takes seconds; a lock keeps tests run side by side from
-// making them twice.
+// picture alone), rtl.pdf (Arabic and Hebrew) and secret.pdf (a password). Made once per build tree
+// and kept until their sources change, since every test runs in a process of its own and a
+// conversion takes seconds; a lock keeps tests run side by side from making them twice.
 inline std::string BookFixture(const std::string& name) {
     namespace fs = std::filesystem;
     static const fs::path folder = [] {
@@ -184,6 +196,13 @@ inline std::string BookFixture(const std::string& name) {
         for (const std::string& p : RunningParagraphs())
             running += "<text:p text:style-name=\"Body\">" + p + "</text:p>\n";
         for (const std::string& p : ColumnParagraphs()) columns += "<text:p>" + p + "</text:p>\n";
+        std::string rtl;
+        // Paragraphs that begin with a Hebrew or Arabic letter run right to left.
+        for (const std::string& p : RightToLeftParagraphs()) {
+            const bool hebrewOrArabic = static_cast<unsigned char>(p[0]) >= 0xD6;
+            rtl += (hebrewOrArabic ? "<text:p text:style-name=\"RightToLeft\">" : "<text:p>") + p +
+                   "</text:p>\n";
+        }
         const std::string a5 =
             R"(fo:page-width="14.8cm" fo:page-height="21cm" fo:margin-top="1.5cm" )"
             R"(fo:margin-bottom="1.5cm" fo:margin-left="2cm" fo:margin-right="2cm"/>)";
@@ -208,6 +227,7 @@ inline std::string BookFixture(const std::string& name) {
                      "svg:width=\"8cm\" svg:height=\"5cm\"><draw:image><office:binary-data>" +
                          picture + "</office:binary-data></draw:image></draw:frame></text:p>")},
             {"secret.fodt", FlatOdt(a5, "", "<text:p>A secret page.</text:p>")},
+            {"rtl.fodt", FlatOdt(a5, "", rtl)},
         };
         std::string all;
         for (const auto& [file, bytes] : sources) all += file + '\0' + bytes + '\0';
@@ -223,8 +243,9 @@ inline std::string BookFixture(const std::string& name) {
             fs::create_directories(made / "src");
             MakeBookFixtures(made, sources);
             bool complete = true;
-            for (const char* file : {"book.epub", "book.pdf", "book.docx", "book.odt",
-                                     "running.pdf", "columns.pdf", "images.pdf", "secret.pdf"})
+            for (const char* file :
+                 {"book.epub", "book.pdf", "book.docx", "book.odt", "running.pdf", "columns.pdf",
+                  "images.pdf", "secret.pdf", "rtl.pdf"})
                 complete = complete && fs::exists(made / file);
             if (complete) std::ofstream(made / "complete") << "made by soffice\n";
         }

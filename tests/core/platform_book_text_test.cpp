@@ -366,12 +366,16 @@ TEST(PdfText, AnOutlineTooDeepMakesChaptersOfItsTopLevelsAndSaysSo) {
         int depth;
         std::vector<std::string> notes;
     };
+    // The entries "Deeper 4" and on name no heading.
+    const std::string unmatched =
+        "61 of its 64 outline entries found no heading in its text and made no chapter";
+    const std::string tooDeep =
+        "its outline is more than 64 levels deep; the entries below that made no chapters";
     const Case cases[] = {
         {3, {}},
-        {64, {}},
-        {65, {"its outline is more than 64 levels deep; the entries below that made no chapters"}},
-        {5000,
-         {"its outline is more than 64 levels deep; the entries below that made no chapters"}},
+        {64, {unmatched}},
+        {65, {tooDeep, unmatched}},
+        {5000, {tooDeep, unmatched}},
     };
     for (const Case& c : cases) {
         const std::string pdf = dir.write("deep" + std::to_string(c.depth) + ".pdf",
@@ -387,6 +391,55 @@ TEST(PdfText, AnOutlineTooDeepMakesChaptersOfItsTopLevelsAndSaysSo) {
             << c.depth;
         EXPECT_EQ(book.notes, c.notes) << c.depth;
     }
+}
+
+TEST(PdfText, ReadsRightToLeftLinesInTheOrderTheyAreWritten) {
+    const BookText book = PdfText(BookFixture("rtl.pdf"));
+    EXPECT_EQ(book.text, test::JoinedLines(test::RightToLeftParagraphs()));
+}
+
+TEST(PdfText, KeepsTheWordsOfSeparateCellsApart) {
+    test::TempDir dir;
+    // A row of cells, a text object each and of two sizes, as forms have
+    // them: Poppler gives each word without a space after it.
+    std::string content;
+    const std::vector<std::tuple<int, int, std::string>> cells = {
+        {72, 12, "Colours:"}, {140, 9, "background"}, {300, 12, "foreground"}, {500, 9, "border."}};
+    for (const auto& [x, size, word] : cells)
+        content += "BT /F1 " + std::to_string(size) + " Tf " + std::to_string(x) + " 700 Td (" +
+                   word + ") Tj ET ";
+    const std::string pdf = dir.write(
+        "cells.pdf",
+        test::PdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                            "/Resources << /Font << /F1 5 0 R >> >> >>",
+                            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+                                content + "\nendstream",
+                            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    EXPECT_EQ(PdfText(pdf).text, "Colours: background foreground border.\n");
+}
+
+TEST(PdfText, MatchesOutlineTitlesAsAPersonWouldAndSaysHowManyFoundNoHeading) {
+    test::TempDir dir;
+    // An empty line is a gap: a paragraph each, the last of two lines.
+    const std::vector<std::string> lines = {"Before the first chapter.",
+                                            "",
+                                            "CHAPTER ONE: Creators",
+                                            "",
+                                            "The first words.",
+                                            "",
+                                            "330 NOTES",
+                                            "",
+                                            "The notes themselves, set right across the page",
+                                            "and over a second line."};
+    const std::string pdf = dir.write(
+        "outlined.pdf", test::OutlinedPdf(lines, {"Chapter 1: Creators", "Notes", "Index"}, 3));
+    const BookText book = PdfText(pdf);
+    EXPECT_EQ(placed(book.headings), (Placed{{1, "CHAPTER ONE: Creators"}, {3, "Notes"}}));
+    EXPECT_EQ(book.notes, (std::vector<std::string>{
+                              "1 of its 3 outline entries found no heading in its text and made "
+                              "no chapter"}));
 }
 
 TEST(PdfText, FailsAPdfOfPageImagesOrWithAPasswordOrThatIsNoPdf) {
@@ -556,6 +609,24 @@ TEST(PdfLines, DropRunningHeadersFootersAndPageNumbersButNoLineOfTheBody) {
                                                           : "PIRACY " + std::to_string(k))};
                }),
          bodies(7)},
+        // Two-line feet: the number over the book's address on left pages,
+        // the number alone on right ones.
+        {"a number over an address",
+         pages(6,
+               [](int k) {
+                   std::vector<PdfLine> foot = {at(800, std::to_string(k), 290, 300)};
+                   if (k % 2 == 0) foot.push_back(at(814, "www.example.org/book", 240, 350));
+                   return foot;
+               }),
+         bodies(6)},
+        {"a header over the chapter's name",
+         pages(4,
+               [](int k) {
+                   return std::vector<PdfLine>{
+                       at(30, "My Book", 72, 140),
+                       at(44, "Part " + std::to_string(k) + ": Trees", 72, 160)};
+               }),
+         bodies(4)},
         {"a chapter's right heads, within the chapter",
          pages(7,
                [](int k) {
