@@ -123,11 +123,55 @@ struct PartPlace {
 // Reads one XHTML part onto `lines`; false with `error` set when it is not
 // well-formed. A heading is always one line: a break or a block inside it is
 // a space.
+// A list open in a part: an ordered one counts its items, as the reader sees
+// them numbered ("1.", "b.", "iv.").
+struct OpenList {
+    bool ordered = false;
+    QString format;  // "1", "a", "A", "i", "I"; empty: no numbers shown
+    int next = 1;
+    int step = 1;
+};
+
+OpenList listOf(const XmlReader& xml, const QString& name) {
+    OpenList list;
+    if (name != u"ol") return list;
+    list.ordered = true;
+    const QString type = xml.Attribute(u"type");
+    list.format = type == u"a" || type == u"A" || type == u"i" || type == u"I" ? type : QStringLiteral("1");
+    const QString style = xml.Attribute(u"style").toLower().remove(u' ');
+    if (style.contains(u"list-style-type:none") || style.contains(u"list-style:none"))
+        list.format.clear();
+    else if (style.contains(u"lower-alpha") || style.contains(u"lower-latin"))
+        list.format = QStringLiteral("a");
+    else if (style.contains(u"upper-alpha") || style.contains(u"upper-latin"))
+        list.format = QStringLiteral("A");
+    else if (style.contains(u"lower-roman"))
+        list.format = QStringLiteral("i");
+    else if (style.contains(u"upper-roman"))
+        list.format = QStringLiteral("I");
+    bool given = false;
+    const int start = xml.Attribute(u"start").toInt(&given);
+    if (given) list.next = start;
+    if (xml.HasAttribute(u"reversed")) list.step = -1;
+    return list;
+}
+
+// True when an item's own words begin with its number ("1.", "b)"), as books
+// that hide the list's numbers write them.
+bool numberedAlready(QStringView words, const QString& number) {
+    const QStringView text = words.trimmed();
+    return text.startsWith(number, Qt::CaseInsensitive) && text.size() > number.size() &&
+           (text[number.size()] == u'.' || text[number.size()] == u')' ||
+            text[number.size()] == u':');
+}
+
 bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>& headings,
                PartPlace& place, const QString& picture, std::string& error) {
     XmlReader xml(bytes);
-    int depth = 0, silent = 0, pre = 0;
+    int depth = 0, silent = 0, pre = 0, svg = 0;
     int headingDepth = -1, headingLine = 0, headingLevel = 1;
+    std::vector<OpenList> lists;
+    QString itemNumber;  // an ordered item's, until its first words
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -157,7 +201,7 @@ bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>&
             // A picture's description is read where it stands, on a line of its own.
             if (name == u"img" && !inHeading) {
                 const QString alt = Collapsed(xml.Attribute(u"alt"));
-                if (!alt.isEmpty()) {
+                if (!alt.isEmpty() && !IsOnlyAFileName(alt)) {
                     lines.Break();
                     lines.Append(QString(picture + QStringLiteral(": ") + alt));
                     lines.Break();
@@ -167,6 +211,23 @@ bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>&
             const QString id = xml.Attribute(u"id");
             if (!id.isEmpty()) place.anchors.emplace(Utf8(id), lines.Count());
             if (name == u"pre") ++pre;
+            if (name == u"ol" || name == u"ul") lists.push_back(listOf(xml, name));
+            if (name == u"li" && !lists.empty() && lists.back().ordered) {
+                OpenList& list = lists.back();
+                bool given = false;
+                const int value = xml.Attribute(u"value").toInt(&given);
+                if (given) list.next = value;
+                itemNumber = ListNumber(list.next, list.format);
+                list.next += list.step;
+            }
+            // A drawing's lines of text (an SVG page, or one in a page) are
+            // lines apart, as is each piece of one placed where it is.
+            if (name == u"svg") ++svg;
+            if (svg > 0 && !inHeading &&
+                (name == u"text" ||
+                 (name == u"tspan" &&
+                  (xml.HasAttribute(u"x") || xml.HasAttribute(u"y") || xml.HasAttribute(u"dy")))))
+                lines.Break();
         } else if (token == QXmlStreamReader::EndElement) {
             if (silent > 0) {
                 --silent;
@@ -187,9 +248,17 @@ bool readXhtml(const std::string& bytes, Lines& lines, std::vector<TextHeading>&
                 }
             }
             if (name == u"pre" && pre > 0) --pre;
+            if ((name == u"ol" || name == u"ul") && !lists.empty()) lists.pop_back();
+            if (name == u"li") itemNumber.clear();
+            if (name == u"svg" && svg > 0) --svg;
+            if (svg > 0 && name == u"text" && headingDepth < 0) lines.Break();
             --depth;
         } else if (token == QXmlStreamReader::Characters && silent == 0) {
             const QStringView text = xml.text();
+            if (!itemNumber.isEmpty() && !text.trimmed().isEmpty()) {
+                if (!numberedAlready(text, itemNumber)) lines.Append(QString(itemNumber + QStringLiteral(". ")));
+                itemNumber.clear();
+            }
             if (pre > 0 && headingDepth < 0) {
                 // Preformatted text keeps its lines.
                 const auto pieces = text.split(u'\n');
@@ -333,6 +402,12 @@ Package readPackage(const std::string& bytes, std::string& error) {
     return package;
 }
 
+// A page drawn in SVG, as picture books and comics have them: its text read.
+bool isSvg(const ManifestItem& item) {
+    const std::string ext = ExtensionOf(item.href.substr(0, item.href.find_first_of("#?")));
+    return item.mediaType == "image/svg+xml" || (item.mediaType.empty() && ext == ".svg");
+}
+
 bool isXhtml(const ManifestItem& item) {
     static const std::set<std::string> kTypes = {"application/xhtml+xml", "text/html",
                                                  "text/x-oeb1-document"};
@@ -459,7 +534,9 @@ BookText EpubText(const std::string& path) {
             throw Unreadable("the EPUB's spine names \"" + idref +
                              "\", which its package does not hold");
         // The table of contents is the book's navigation, not its words.
-        if (hasToken(item->second.properties, u"nav") || !isXhtml(item->second)) continue;
+        if (hasToken(item->second.properties, u"nav") ||
+            (!isXhtml(item->second) && !isSvg(item->second)))
+            continue;
         const auto name = resolveHref(packageFolder, item->second.href);
         if (!name)
             throw Unreadable("the EPUB's part \"" + item->second.href +

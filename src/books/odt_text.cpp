@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "books/book_text.h"
+#include "books/symbol_fonts.h"
 #include "books/text_helpers.h"
 #include "books/xml_reader.h"
 #include "books/zip_archive.h"
@@ -24,6 +25,7 @@ struct StyleFacts {
     QString displayName;         // "Heading 1" of "Heading_20_1"
     bool outlineLevel = false;   // it says its outline level (none, for an empty one)
     std::optional<bool> hidden;  // text:display="none", when the style says
+    QString font;                // its font's name, when the style says
 };
 
 // How a list level numbers its items: "1", "a", "A", "i", "I", or none (a
@@ -40,6 +42,7 @@ struct Styles {
     std::map<QString, std::map<int, LevelNumbering>> lists;
     std::map<QString, QString> paragraphLists;  // a paragraph style's list style
     std::map<int, LevelNumbering> outline;      // how headings are numbered, by level
+    std::map<QString, QString> fontFamilies;    // a declared font's name: its family
 };
 
 // Named styles (styles.xml) and automatic ones (content.xml) share one table:
@@ -85,10 +88,15 @@ void readStyles(const std::string& bytes, Styles& styles, QString& language) {
             if (!own.isEmpty()) styles.paragraphLists[xml.Attribute(u"name")] = own;
         } else if (name == u"default-style") {
             defaultParagraph = xml.Attribute(u"family") == u"paragraph";
+        } else if (name == u"font-face") {
+            styles.fontFamilies[xml.Attribute(u"name")] = xml.Attribute(u"font-family");
         } else if (name == u"text-properties") {
             if (style != nullptr) {
                 const QString display = xml.Attribute(u"display");
                 if (!display.isEmpty()) style->hidden = display == u"none";
+                const QString font = xml.HasAttribute(u"font-name") ? xml.Attribute(u"font-name")
+                                                                    : xml.Attribute(u"font-family");
+                if (!font.isEmpty()) style->font = font;
             }
             if (defaultParagraph) {
                 const QString tag = xml.Attribute(u"language");
@@ -100,28 +108,6 @@ void readStyles(const std::string& bytes, Styles& styles, QString& language) {
     }
 }
 
-// "1", "b", "III": a number as a list level writes it.
-QString numberIn(int number, const QString& format) {
-    if (format == u"1") return QString::number(number);
-    if ((format == u"a" || format == u"A") && number > 0) {
-        QString letters;
-        for (int n = number; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'a' + (n - 1) % 26));
-        return format == u"A" ? letters.toUpper() : letters;
-    }
-    if ((format == u"i" || format == u"I") && number > 0 && number < 4000) {
-        static const std::pair<int, const char*> kRoman[] = {
-            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-        QString roman;
-        int n = number;
-        for (const auto& [value, letters] : kRoman) {
-            for (; n >= value; n -= value) roman += QLatin1String(letters);
-        }
-        return format == u"I" ? roman.toUpper() : roman;
-    }
-    return {};
-}
-
 // The label of an item at `level` ("2.b.i", "1.1"): its own number and, as its
 // level shows more, those of the levels above, in each level's format; none
 // when its own level numbers nothing. A level the levels do not name writes
@@ -130,16 +116,32 @@ QString labelAt(const std::map<int, LevelNumbering>& levels, int level,
                 const std::map<int, int>& counters, const QString& unnamed) {
     const auto own = levels.find(level);
     const LevelNumbering format = own != levels.end() ? own->second : LevelNumbering{};
-    if (numberIn(1, format.format).isEmpty()) return {};
+    if (ListNumber(1, format.format).isEmpty()) return {};
     QStringList numbers;
     for (int l = std::max(1, level - format.displayLevels + 1); l <= level; ++l) {
         const auto upper = levels.find(l);
         const auto counted = counters.find(l);
-        const QString number = numberIn(counted != counters.end() ? counted->second : 1,
-                                        upper != levels.end() ? upper->second.format : unnamed);
+        const QString number = ListNumber(counted != counters.end() ? counted->second : 1,
+                                          upper != levels.end() ? upper->second.format : unnamed);
         if (!number.isEmpty()) numbers.push_back(number);
     }
     return format.prefix + numbers.join(u'.') + format.suffix;
+}
+
+// The kind of font a style (or one it is based on) sets; none when none says.
+std::optional<SymbolFont> symbolFontOf(const Styles& all, QString name) {
+    for (int step = 0; step < 16 && !name.isEmpty(); ++step) {
+        const auto found = all.text.find(name);
+        if (found == all.text.end()) return std::nullopt;
+        if (!found->second.font.isEmpty()) {
+            const auto family = all.fontFamilies.find(found->second.font);
+            return SymbolFontNamed(family != all.fontFamilies.end() && !family->second.isEmpty()
+                                       ? family->second
+                                       : found->second.font);
+        }
+        name = found->second.parent;
+    }
+    return std::nullopt;
 }
 
 bool hiddenStyle(const Styles& all, QString name) {
@@ -405,7 +407,8 @@ class OdtReader {
         label_.clear();
         numbered_ = false;
         std::vector<Line> after;
-        inlines(text, after, hidden, &hidden);
+        inlines(text, after, hidden, &hidden,
+                symbolFontOf(styles_, xml_.Attribute(u"style-name")).value_or(SymbolFont::kNone));
         if (!outlineLabel.isEmpty() && !numbered_) text.prepend(outlineLabel + u' ');
         if (!hidden) {
             // A line break within a paragraph is a line of its own, as the plain text has it.
@@ -420,12 +423,14 @@ class OdtReader {
 
     // The children of the element just started, within a paragraph, to its end.
     // `paragraphHidden` is set by a hidden-paragraph field that hides it.
-    void inlines(QString& text, std::vector<Line>& after, bool hidden, bool* paragraphHidden) {
+    // `font`: the symbol font its words are in, whose characters stand for others.
+    void inlines(QString& text, std::vector<Line>& after, bool hidden, bool* paragraphHidden,
+                 SymbolFont font) {
         while (!xml_.atEnd()) {
             const auto token = xml_.readNext();
             if (token == QXmlStreamReader::EndElement) return;
             if (token == QXmlStreamReader::Characters) {
-                if (!hidden) text += xml_.text();
+                if (!hidden) text += ShownBySymbolFont(xml_.text().toString(), font);
                 continue;
             }
             if (token != QXmlStreamReader::StartElement) continue;
@@ -460,8 +465,10 @@ class OdtReader {
                 xml_.skipCurrentElement();
             } else {
                 // Spans, links, fields: their words, unless their style hides them.
-                const bool hides = hidden || hiddenStyle(styles_, xml_.Attribute(u"style-name"));
-                inlines(text, after, hides, paragraphHidden);
+                const QString style = xml_.Attribute(u"style-name");
+                const bool hides = hidden || hiddenStyle(styles_, style);
+                inlines(text, after, hides, paragraphHidden,
+                        symbolFontOf(styles_, style).value_or(font));
             }
         }
     }
@@ -524,7 +531,7 @@ class OdtReader {
             }
         }
         const QString said = !description.isEmpty() ? description : title;
-        if (picture && !said.isEmpty())
+        if (picture && !said.isEmpty() && !IsOnlyAFileName(said))
             after.push_back({words_.picture + QStringLiteral(": ") + said, 0});
         for (Line& line : inside) {
             line.level = 0;

@@ -25,6 +25,14 @@ struct Introductions {
 };
 Introductions IntroductionsFor(const QString& language);
 
+// "1", "b", "III": `number` as a list writes it in `format` ("1", "a", "A",
+// "i", "I"); empty for any other format.
+QString ListNumber(int number, const QString& format);
+
+// True for a picture's description that only names its file ("cover.jpg",
+// "images/fig 2.png" is not: it has a blank), which says nothing to a listener.
+bool IsOnlyAFileName(const QString& text);
+
 // True for the bytes of a JPEG or a PNG picture.
 bool IsJpegOrPng(const std::string& bytes);
 

@@ -215,7 +215,7 @@ TEST_F(ReadingAloud, TheSpeechIsGivenTheSignsAndTheNotesWordsNotTheirMarkers) {
         inOrder(said, {"Growth was 188% and 319.2%; tickets cost 8 \xE2\x82\xAC or $5 & more.",
                        "Add 2 + 3 = 5 at \xE2\x88\x92"
                        "4 \xC2\xB0"
-                       "c, see \xC2\xA7 4."}));
+                       "C, see \xC2\xA7 4."}));
 
     const std::string notes = dir_.file("note.docx");
     ASSERT_TRUE(WriteWordDocument(

@@ -11,6 +11,7 @@
 #include "book_fixtures.h"
 #include "books/book_text.h"
 #include "books/markdown.h"
+#include "books/text_helpers.h"
 #include "core/failure.h"
 #include "core/text.h"
 
@@ -121,12 +122,64 @@ TEST(BookText, ReadsTheWordsOfEachXhtmlBlockOnALineOfItsOwnAndNothingElse) {
         {"<p>soft&#173;ly</p><p><ruby>\u6f22<rt>kan</rt></ruby>\u5b57</p>",
          "softly\n\u6f22\u5b57\n"},
         {"<p> </p><div><span>  </span></div>", ""},
+        // A description that only names the picture's file says nothing.
+        {"<p>The cover <img src=\"cover.jpg\" alt=\"cover.jpg\"/>is blue</p>",
+         "The cover is blue\n"},
+        // Ordered lists are read with their numbers and letters, as shown.
+        {"<p>Answer:</p><ol type=\"A\"><li>Red</li><li><p>Blue</p></li></ol>"
+         "<ol start=\"3\"><li>third</li><li value=\"7\">seventh<ol style=\"list-style-type: "
+         "lower-roman\"><li>inner</li></ol></li></ol><ul><li>dot</li></ul>",
+         "Answer:\nA. Red\nB. Blue\n3. third\n7. seventh\ni. inner\ndot\n"},
+        {"<ol><li>1. Written out</li><li><b>2)</b> by the book</li></ol>"
+         "<ol reversed=\"reversed\" start=\"2\"><li>two</li><li>one</li></ol>"
+         "<ol style=\"list-style: none\"><li>plain</li></ol>",
+         "1. Written out\n2) by the book\n2. two\n1. one\nplain\n"},
+        // A drawing's lines of text stay lines.
+        {"<p>See:</p><svg xmlns=\"http://www.w3.org/2000/svg\"><title>no</title>"
+         "<text x=\"0\" y=\"10\">Top line</text><text x=\"0\" y=\"30\"><tspan x=\"0\" "
+         "y=\"30\">Second</tspan><tspan x=\"0\" y=\"50\">third</tspan></text></svg>",
+         "See:\nTop line\nSecond\nthird\n"},
     };
     for (const auto& [body, text] : cases) {
         const BookText book = epubOf(dir, body);
         EXPECT_EQ(book.text, text) << body;
         EXPECT_TRUE(book.headings.empty()) << body;
     }
+}
+
+TEST(BookText, ReadsAPageTheSpineHoldsAsSvgALineOfTextALine) {
+    test::TempDir dir;
+    const std::string page =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 600 800\">"
+        "<title>Page 2</title><desc>A drawn page</desc><image href=\"page2.png\"/>"
+        "<text x=\"40\" y=\"100\">The fox ran</text>"
+        "<text x=\"40\" y=\"130\">into the wood.</text></svg>\n";
+    const std::string epub =
+        MakeEpub(dir, "drawn.epub",
+                 Package(Item("one", "one.xhtml") +
+                             "<item id=\"two\" href=\"page2.svg\" media-type=\"image/svg+xml\"/>" +
+                             Item("three", "three.xhtml"),
+                         Itemref("one") + Itemref("two") + Itemref("three")),
+                 {{"OPS/one.xhtml", Xhtml("<p>Before the pictures.</p>")},
+                  {"OPS/page2.svg", page},
+                  {"OPS/three.xhtml", Xhtml("<p>After them.</p>")}});
+    EXPECT_EQ(EpubText(epub).text,
+              "Before the pictures.\nThe fox ran\ninto the wood.\nAfter them.\n");
+}
+
+TEST(BookText, IntroducesNotesAndPicturesInTheBooksLanguage) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"en-GB", "Picture"},
+        {"de", "Bild"},
+        {"ja", "\u753B\u50CF"},
+        {"ar", "\u0635\u0648\u0631\u0629"},
+        {"he-IL", "\u05EA\u05DE\u05D5\u05E0\u05D4"},
+        {"iw", "\u05EA\u05DE\u05D5\u05E0\u05D4"},
+        {"zh_CN", "\u56FE\u7247"},
+        {"xx", "Picture"}};
+    for (const auto& [language, picture] : cases)
+        EXPECT_EQ(Utf8(IntroductionsFor(Qstr(language)).picture), picture) << language;
 }
 
 TEST(BookText, MakesEachH1ToH6OneLineAndAHeadingAcrossParts) {
@@ -768,6 +821,50 @@ TEST(OdtText, NumbersListItemsAsThePlainTextDoes) {
     EXPECT_EQ(OdtText(odt).text,
               "1. First\n2. Second\na) Inner one\nb) Inner two\n2.b.i Deepest\n"
               "Between the lists.\n3. Third\n7. Seventh\nA bullet\n");
+}
+
+TEST(OdtText, ReadsSymbolAndWingdingsCharactersAsTheSignsTheyShow) {
+    test::TempDir dir;
+    const std::string content =
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\">"
+        "<office:font-face-decls><style:font-face style:name=\"Symbol1\" "
+        "svg:font-family=\"Symbol\"/><style:font-face style:name=\"Wingdings\" "
+        "svg:font-family=\"Wingdings\"/></office:font-face-decls><office:automatic-styles>"
+        "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+        "style:font-name=\"Symbol1\"/></style:style>"
+        "<style:style style:name=\"T2\" style:family=\"text\"><style:text-properties "
+        "style:font-name=\"Wingdings\"/></style:style>"
+        "<style:style style:name=\"T3\" style:family=\"text\"><style:text-properties "
+        "fo:font-weight=\"bold\"/></style:style>"
+        "<style:style style:name=\"T4\" style:family=\"text\"><style:text-properties "
+        "fo:font-family=\"Times New Roman\"/></style:style>"
+        "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:text-properties "
+        "style:font-name=\"Symbol1\"/></style:style>"
+        "</office:automatic-styles><office:body><office:text>"
+        // \u00DA is Symbol's \u2228 (or); a bold span inside keeps the font.
+        "<text:p>p <text:span text:style-name=\"T1\">\u00DA</text:span> q, "
+        "<text:span text:style-name=\"T1\">a<text:span text:style-name=\"T3\">b</text:span>"
+        "\uF067</text:span> are angles.</text:p>"
+        "<text:p><text:span text:style-name=\"T2\">l</text:span> Milk <text:span "
+        "text:style-name=\"T2\">\uF0FC</text:span> bought <text:span "
+        "text:style-name=\"T2\">\u00FF</text:span></text:p>"
+        "<text:p text:style-name=\"P1\">p<text:span text:style-name=\"T4\"> is pi</text:span>"
+        "</text:p>"
+        "<text:p>A diagram<draw:frame><draw:image/><svg:desc>image1.png</svg:desc></draw:frame>"
+        " and a map<draw:frame><draw:image/><svg:desc>A map of the coast</svg:desc></draw:frame>"
+        "</text:p></office:text></office:body></office:document-content>";
+    const std::string odt = dir.file("symbols.odt");
+    test::WriteZip(
+        odt, {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", content}});
+    EXPECT_EQ(OdtText(odt).text,
+              "p \u2228 q, \u03B1\u03B2\u03B3 are angles.\n\u25CF Milk \u2714 bought\n"
+              "\u03C0 is pi\nA diagram and a map\nPicture: A map of the coast\n");
 }
 
 TEST(OdtText, NumbersHeadingsByTheOutlineAsThePlainTextDoes) {
