@@ -74,7 +74,7 @@ int main() {
     const std::string input = run.File("output.txt");
     std::ofstream(input, std::ios::binary) << text;
     auto t2 = std::chrono::steady_clock::now();
-    const int n = CutIntoChunks(input, -3, "", dialogs);
+    const int n = CutIntoChunks(input, -3, "", "", dialogs);
     auto t3 = std::chrono::steady_clock::now();
     std::string ours;
     for (int k = 1; k <= n; ++k) {
@@ -84,11 +84,20 @@ int main() {
         if (k < n) ours += '|';
     }
     if (!expected.empty() && expected.back() == '|') ours += "|";
+    // The same text for an English voice, numbers and abbreviations said in words.
+    const std::string english = run.File("english.txt");
+    std::ofstream(english, std::ios::binary) << text;
+    auto t4 = std::chrono::steady_clock::now();
+    CutIntoChunks(english, -3, "", "en-GB", dialogs);
+    auto t5 = std::chrono::steady_clock::now();
     std::filesystem::remove_all(dir);
+    const double spokenTime = std::chrono::duration<double>(t5 - t4).count();
     const double plainTime = std::chrono::duration<double>(t1 - t0).count();
     const double ourTime = std::chrono::duration<double>(t3 - t2).count();
     std::cout << "chunking 5 MB: same output " << (ours == expected ? "yes" : "NO")
               << ", single pass is " << plainTime / ourTime
-              << "x faster than a plain version of the rule\n";
+              << "x faster than a plain version of the rule; with an English voice's spoken "
+                 "forms it takes "
+              << spokenTime / ourTime << "x as long (" << 5.0 / spokenTime << " MB/s)\n";
     return ours == expected ? 0 : 1;
 }

@@ -112,9 +112,12 @@ for size in 5 50; do
     head -c $((size * 1024 * 1024)) /dev/urandom | base64 -w 120 > "$WORK/big$size.txt"
 done
 peak() {
-    /usr/bin/time -f %M "$BUILD/bench/tool_chunk_file" "$1" 2>&1 >/dev/null | tail -1
+    /usr/bin/time -f %M "$BUILD/bench/tool_chunk_file" "$1" ${2:+"$2"} 2>&1 >/dev/null | tail -1
 }
 if [ -x /usr/bin/time ]; then
     small=$(peak "$WORK/big5.txt"); large=$(peak "$WORK/big50.txt")
     echo "peak memory of the chunking: 50 MB text / 5 MB text = $(echo "$large / $small" | bc -l | cut -c1-5)"
+    # An English voice's spoken forms hold each line whole (a very long one in pieces).
+    small=$(peak "$WORK/big5.txt" en-GB); large=$(peak "$WORK/big50.txt" en-GB)
+    echo "peak memory of the chunking for an English voice: 50 MB text / 5 MB text = $(echo "$large / $small" | bc -l | cut -c1-5) ($large kB / $small kB)"
 fi

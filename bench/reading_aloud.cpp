@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/chunking.h"
 #include "build_tree.h"
+#include "conversion/chunking.h"
 #include "core/stop.h"
 #include "documents/libreoffice_word.h"
 #include "support/feature_documents.h"

@@ -1,4 +1,5 @@
-// Chunks one text file (argument) as the batch does; for measuring peak memory.
+// Chunks one text file (argument) as the batch does, for a voice of the
+// language given second; for measuring peak memory.
 #include <filesystem>
 #include <iostream>
 
@@ -14,6 +15,6 @@ int main(int argc, char** argv) {
     const std::string input = run.File("output.txt");
     std::filesystem::copy_file(argv[1], input);
     ScriptedDialogs dialogs;
-    std::cout << CutIntoChunks(input, 0, "", dialogs) << "\n";
+    std::cout << CutIntoChunks(input, 0, "", argc > 2 ? argv[2] : "", dialogs) << "\n";
     return 0;
 }

@@ -83,11 +83,14 @@ size_t wordCount(const std::string& text) {
 }
 
 // Poppler's own text of a page, a line a line in its order, when its word
-// list misses most of what the page holds (as it may for words in odd fonts
+// list gives few words and misses most of what the page holds (as it may for words in odd fonts
 // or turned on the page); laid out as lines of one column.
 std::optional<PdfPage> linesPopplerMissed(const poppler::page& page, const PdfPage& lines) {
     size_t listed = 0;
     for (const PdfLine& line : lines) listed += wordCount(line.text);
+    // A page of many words lost none that matter; only few words are worth the
+    // second reading of the page.
+    if (listed >= 100) return std::nullopt;
     const std::string text = utf8Of(page.text(poppler::rectf(), poppler::page::raw_order_layout));
     if (wordCount(text) <= 2 * listed + 20) return std::nullopt;
     PdfPage own;

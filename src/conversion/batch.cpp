@@ -112,7 +112,7 @@ bool convertAll(const BatchSettings& settings, const BatchDocuments& list,
         progress.DocumentStarting(i, list.count(), outcomeOf.document);
         scheduler.RestartCounter();
         trap.step(122, [&] { progress.MousePointer(pointer::kHourglass); });
-        trap.step(124, [&] { progress.ProgressValue(WorkDonePercent(i, list.count(), 0)); });
+        trap.step(124, [&] { progress.ProgressValue(scheduler.PercentDone(i)); });
         trap.step(126,
                   [&] { progress.ProgressText("Processing: " + FileNameOf(outcomeOf.document)); });
         trap.step(130, [&] { scheduler.ShowProgress(i); });
@@ -187,6 +187,8 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
     const RunFolder* run = request.run != nullptr ? request.run : own ? &*own : nullptr;
     bool stopped = false;
     if (run != nullptr) {
+        // The word processor reads the documents first: the bar says so.
+        Trap::guard([&] { progress.ProgressText(kReadingDocuments); });
         checkAndReadAhead(list, services, *run, stop, outcome);
         stopped = !convertAll(settings, list, kept, services, progress, stop, *run, trap, outcome);
     } else {

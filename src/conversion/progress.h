@@ -15,6 +15,8 @@ class BatchProgress;
 class StopSignal;
 
 inline constexpr const char* kProgressRestText = "Progress Bar";
+// What the bar says while the documents are read, before any estimate.
+inline constexpr const char* kReadingDocuments = "Reading documents\u2026";
 
 // The status text of a batch: document i of R, then the tick number.
 std::string StatusText(int documentNumber, int rowCount, int ticks);

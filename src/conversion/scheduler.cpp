@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "audio/join.h"
@@ -18,6 +19,7 @@
 #include "core/error_report.h"
 #include "core/path_names.h"
 #include "core/stop.h"
+#include "core/text.h"
 #include "documents/word_processor.h"
 #include "speech/engines.h"
 #include "system/event_pump.h"
@@ -31,6 +33,22 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr auto kTick = std::chrono::milliseconds(100);
+
+// A document's weight in the bar before it is read: about the characters its
+// file holds, told from its size (packed formats hold more text per byte than
+// a PDF's pages do).
+double estimatedCharacters(const std::string& path) {
+    std::error_code ec;
+    const auto bytes = fs::file_size(path, ec);
+    if (ec) return 1;
+    const std::string name = FileNameOf(path);
+    const std::string ext = LowerAscii(name.substr(std::min(name.rfind('.'), name.size())));
+    double perByte = 1.0;
+    if (ext == ".docx" || ext == ".odt" || ext == ".epub") perByte = 1.5;
+    if (ext == ".pdf") perByte = 0.3;
+    if (ext == ".doc" || ext == ".rtf" || ext == ".wpd") perByte = 0.5;
+    return std::max(1.0, static_cast<double>(bytes) * perByte);
+}
 
 }  // namespace
 
@@ -47,6 +65,9 @@ BatchScheduler::BatchScheduler(const BatchSettings& settings, const BatchDocumen
       reading_{settings, services, run, stop, trap},
       speech_(services.processes, run),
       encoders_(jobs, services.processes, *settings.format) {
+    weights_.push_back(0);  // documents count from 1
+    for (int k = 1; k <= documents.count(); ++k)
+        weights_.push_back(estimatedCharacters(documents.path(k)));
     Trap::guard(
         [&] { reading_.automaticVoice = IsAutomaticVoice(settings.voice, services.speech); });
     if (!settings.pieceCache.empty() && settings.pieceCacheBytes > 0) {
@@ -68,18 +89,33 @@ BatchScheduler::~BatchScheduler() {
     if (cache_) Trap::guard([&] { cache_->Trim(); });
 }
 
-void BatchScheduler::ShowProgress(int i) {
-    ++ticks_;
+double BatchScheduler::Done(int i) const {
     const auto it = documents_.find(i);
     const double share = it == documents_.end() ? 0.0 : it->second.share();
-    const double done = (i - 1 + share) / list_.count();
-    const auto left = TimeLeft(std::chrono::steady_clock::now() - started_, done);
-    progress_.ProgressText(StatusText(i, list_.count(), ticks_, FileNameOf(list_.path(i)), left));
-    const int percent = WorkDonePercent(i, list_.count(), share);
-    if (percent != shownPercent_) {
-        shownPercent_ = percent;
-        progress_.ProgressValue(percent);
+    double before = 0, all = 0;
+    for (size_t k = 1; k < weights_.size(); ++k) {
+        all += weights_[k];
+        if (static_cast<int>(k) < i) before += weights_[k];
     }
+    if (all <= 0) return 0;
+    return std::clamp((before + share * weights_.at(static_cast<size_t>(i))) / all, 0.0, 1.0);
+}
+
+int BatchScheduler::PercentDone(int i) {
+    // Never back: a document's weight may change once it is read.
+    const int percent = std::clamp(static_cast<int>(std::floor(Done(i) * 100.0 + 1e-9)), 0, 100);
+    shownPercent_ = std::max(shownPercent_, percent);
+    return shownPercent_;
+}
+
+void BatchScheduler::ShowProgress(int i) {
+    ++ticks_;
+    const double done = Done(i);
+    const auto left = timeLeft_.Update(std::chrono::steady_clock::now() - started_, done);
+    progress_.ProgressText(StatusText(i, list_.count(), ticks_, FileNameOf(list_.path(i)), left));
+    const int before = shownPercent_;
+    const int percent = PercentDone(i);
+    if (percent != before) progress_.ProgressValue(percent);
     if (done != toldDone_ || left != toldLeft_) {
         toldDone_ = done;
         toldLeft_ = left;
@@ -161,8 +197,13 @@ bool BatchScheduler::allRead() const {
 }
 
 void BatchScheduler::prepare(int k) {
-    PrepareDocument(documents_[k], list_.path(k), k, list_.refusals.at(static_cast<size_t>(k - 1)),
+    DocumentWork& d = documents_[k];
+    PrepareDocument(d, list_.path(k), k, list_.refusals.at(static_cast<size_t>(k - 1)),
                     list_.identities.at(static_cast<size_t>(k - 1)), claimed_, reading_);
+    // Read, it weighs its text; one that failed before its speech weighs
+    // almost nothing, as it takes almost no time.
+    weights_.at(static_cast<size_t>(k)) =
+        std::max(1.0, d.reason.empty() ? static_cast<double>(d.textBytes) : 1.0);
 }
 
 // Gives the speech workers the next pieces in list order, as long as there

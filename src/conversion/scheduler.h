@@ -13,6 +13,7 @@
 #include "conversion/document_reading.h"
 #include "conversion/document_work.h"
 #include "conversion/speech_workers.h"
+#include "conversion/time_left.h"
 #include "core/input_file.h"
 
 namespace quillon {
@@ -50,6 +51,12 @@ class BatchScheduler {
     // start, and tells how far the batch has come.
     void ShowProgress(int i);
     void RestartCounter() { ticks_ = 0; }
+    // The share of the batch's work done while document i is under way: the
+    // documents before it and its own share, each weighing its text (its
+    // characters once read, an estimate from its file's size before).
+    double Done(int i) const;
+    // The same in whole percent for the bar, never less than shown before.
+    int PercentDone(int i);
 
     // Works until document i is through, or a stop. False on a stop.
     bool WorkOn(int i);
@@ -78,7 +85,9 @@ class BatchScheduler {
     int jobs_;
     int ticks_ = 0;
     const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-    int shownPercent_ = -1;
+    int shownPercent_ = 0;
+    std::vector<double> weights_;
+    TimeLeftTeller timeLeft_;
     double toldDone_ = -1;
     std::optional<std::chrono::seconds> toldLeft_;
     std::set<std::string> claimed_;  // output names given in this batch

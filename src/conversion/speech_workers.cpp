@@ -17,8 +17,8 @@
 #include "core/codepage.h"
 #include "core/error_report.h"
 #include "core/path_names.h"
-#include "speech/piper_engine.h"
 #include "core/stop.h"
+#include "speech/piper_engine.h"
 #include "system/event_pump.h"
 #include "system/temp_folders.h"
 

@@ -98,6 +98,7 @@ std::string CheckDocumentContent(const std::string& path) {
         return "it cannot be read: " + reason.substr(reason.find(": ") + 2);
     }
     const InputFile& file = *opened;
+    if (file.size() == 0) return "the document is empty";
 
     if (NeedsPassword(file)) return "it is password-protected: it needs a password to be opened";
     const std::string name = FileNameOf(path);

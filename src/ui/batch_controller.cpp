@@ -149,6 +149,10 @@ void BatchController::workerDone(BatchOutcome outcome) {
             converted +=
                 d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped;
         }
+        // Once the report is closed, the bar keeps saying how the batch ended.
+        lastOutcome_ = std::string(outcome.stopped ? "Stopped: " : "Done: ") +
+                       ConvertedLine(converted, static_cast<int>(outcome.documents.size()), "",
+                                     outcome.format->noun);
         Box box;
         box.line = outcome.stopped ? 246 : 238;
         box.report = EndReportFor(outcome, settings_);
@@ -192,6 +196,8 @@ void BatchController::end() {
     reportDue_ = false;
     Trap trap(services_.dialogs, ReportLocation(where::kStartConversion));
     trap.step(244, [&] { window_.SetConversionRunning(false); });
+    if (!lastOutcome_.empty()) window_.SetProgressText(lastOutcome_);
+    lastOutcome_.clear();
     window_.stop.Clear();
     setCaption_(kStartCaption);
     underWay_ = false;

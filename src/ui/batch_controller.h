@@ -76,6 +76,7 @@ class BatchController : public QObject {
     bool closing_ = false;
     bool showing_ = false;
     bool reportDue_ = false;
+    std::string lastOutcome_;  // "Done: 2 of 5 documents were converted."
     std::deque<Box> boxes_;
     BatchSettings settings_;  // where the batch's MP3s go, as its report says it
     QElapsedTimer started_;

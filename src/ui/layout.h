@@ -29,7 +29,8 @@ inline QString q(const std::string& text) {
 class TextProgressBar : public QProgressBar {
   public:
     using QProgressBar::QProgressBar;
-    QString text() const override { return text_; }
+    // On one line of the bar, as wide as it is now.
+    QString text() const override;
     void setBarText(const QString& text) {
         text_ = text;
         update();

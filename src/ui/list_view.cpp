@@ -1,12 +1,14 @@
 #include "ui/list_view.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "app/conversion_host.h"
 #include "core/path_names.h"
@@ -108,6 +110,13 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void ListView::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 opens the list's menu, as the menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
     const bool moveKey = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
     if (moveKey && (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) != 0) {
         if (onMoveRow) onMoveRow(event->key() == Qt::Key_Up ? -1 : 1);
@@ -225,6 +234,18 @@ void ListView::SetText(int position, const std::string& text) {
 
 void ListView::Append(const std::string& text) {
     show(new QTreeWidgetItem(this), text);
+    // Once the rows of one addition are in, the first of them is selected and
+    // current, so the keyboard acts on it at once.
+    if (firstAdded_ == 0) {
+        firstAdded_ = Count();
+        QTimer::singleShot(0, this, [this] {
+            if (firstAdded_ >= 1 && firstAdded_ <= Count()) {
+                clearSelection();
+                Select(firstAdded_);
+            }
+            firstAdded_ = 0;
+        });
+    }
 }
 
 void ListView::Remove(int position) {

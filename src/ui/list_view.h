@@ -58,6 +58,7 @@ class ListView : public QTreeWidget, public DocumentList {
 
   private:
     static void show(QTreeWidgetItem* item, const std::string& path);
+    int firstAdded_ = 0;  // the first row of an addition not yet selected
 };
 
 }  // namespace quillon

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QToolTip>
 #include <QUrl>
 #include <cstdlib>
 
@@ -219,17 +220,21 @@ void MainWindow::connectHandlers() {
     });
 
     documentList_->onKeyDown = [this](int code) {
+        if (code == 46 && refusedWhileConverting()) return;  // Delete
         handle(where::kListKey, [this, code] { ListKeyPressed(*documentList_, *this, code); });
     };
     documentList_->onMoveRow = [this](int step) {
+        if (refusedWhileConverting()) return;
         // The current row follows the moved one, so a screen reader reads it
         // out where it now stands.
         handle(where::kListKey, [this, step] { MoveSelectedRow(*documentList_, step); });
     };
     documentList_->onRemoveRow = [this] {
+        if (refusedWhileConverting()) return;
         handle(where::kListKey, [this] { ListKeyPressed(*documentList_, *this, 46); });
     };
     documentList_->onDoubleClick = [this] {
+        if (refusedWhileConverting()) return;
         handle(where::kListDoubleClick, [this] { ListKeyPressed(*documentList_, *this, 46); });
     };
     documentList_->onDragOver = [](const QMimeData* data) {
@@ -240,6 +245,7 @@ void MainWindow::connectHandlers() {
         return AcceptsDrop(files);
     };
     documentList_->onDrop = [this](const QMimeData* data) {
+        if (refusedWhileConverting()) return;
         std::vector<std::string> paths;
         for (const QUrl& url : data->urls()) {
             if (!url.isLocalFile()) continue;
@@ -262,6 +268,7 @@ void MainWindow::connectHandlers() {
         });
     };
     documentList_->onMouseMove = [this](QPoint position) {
+        if (conversionRunning_) return;  // no rows are exchanged while they convert
         handle(where::kListMouseMove, [this, position] {
             QTreeWidgetItem* item = documentList_->itemAt(position);
             const int row = item == nullptr ? 0 : documentList_->indexOfTopLevelItem(item) + 1;
@@ -443,6 +450,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::SetConversionRunning(bool running) {
     conversionRunning_ = running;
+    // The batch converts the list as it was at Start: while it runs the list
+    // stays as it is, so no row looks queued that is not.
+    for (QWidget* edit :
+         {static_cast<QWidget*>(addFilesButton_), static_cast<QWidget*>(addFolderButton_),
+          static_cast<QWidget*>(clearButton_), static_cast<QWidget*>(samplesButton_)})
+        edit->setEnabled(!running);
+}
+
+namespace {
+constexpr const char* kListFixedWhileConverting =
+    "The list cannot change while its documents are converted.";
+}  // namespace
+
+bool MainWindow::refusedWhileConverting() {
+    if (!conversionRunning_) return false;
+    QToolTip::showText(documentList_->mapToGlobal(QPoint(0, 0)),
+                       QString::fromUtf8(kListFixedWhileConverting), documentList_);
+    return true;
 }
 
 DocumentList& MainWindow::List() {

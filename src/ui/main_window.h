@@ -90,6 +90,8 @@ class MainWindow : public QWidget, public ConversionHost, public OutputLocationV
     void moveEvent(QMoveEvent* event) override;
 
   private:
+    // True, with a word by the list, when the list may not change now.
+    bool refusedWhileConverting();
     void buildControls();
     // Names, descriptions, shortcuts and the Tab order (main_window_access.cpp).
     void makeAccessible();

@@ -77,6 +77,9 @@ void MainWindow::makeAccessible() {
     describe(addLanguagesButton_, nullptr, "How to add voices for more languages");
     describe(intoFolderButton_, nullptr, "The MP3 files go to the output folder below");
     describe(folderBox_, "Output folder", "The folder the MP3 files are saved in");
+    // The box around the folder and its button is one group of the frame, not
+    // a second frame of the same name.
+    describe(folderFrame_, "Output folder and its button", "");
     describe(browseButton_, "Choose the output folder",
              "Browse for the folder the MP3 files are saved in");
     describe(besideButton_, nullptr, "Each MP3 file is saved beside its document");

@@ -76,7 +76,7 @@ void MainWindow::buildControls() {
     // the screen is smaller (fitToScreen), so no control is ever off the screen.
     client_ = new QWidget;
     client_->setObjectName("ClientArea");
-    client_->setFixedSize(px(8040), px(9810));
+    client_->setFixedSize(px(8040), px(10230));
     client_->setMouseTracking(true);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName("ClientScroll");
@@ -163,7 +163,7 @@ void MainWindow::buildControls() {
     addVoicesButton_ = button(6, voiceFrame_, "Add Voices", 4920, 300, 1320, 345);
     addLanguagesButton_ = button(10, voiceFrame_, "Add Lang", 6360, 300, 1200, 345);
 
-    saveFrame_ = frame(5, client_, "Save Option", 120, 6830, 7800, 1815);
+    saveFrame_ = frame(5, client_, "Save Option", 120, 6830, 7800, 2235);
     intoFolderButton_ = new QRadioButton(WithMnemonic("Save results to this folder:"), saveFrame_);
     intoFolderButton_->setObjectName("Option1");
     place(intoFolderButton_, 240, 300, 3615, 255);
@@ -176,15 +176,16 @@ void MainWindow::buildControls() {
         new QRadioButton(WithMnemonic("Save results in folder of original file"), saveFrame_);
     besideButton_->setObjectName("Option2");
     place(besideButton_, 240, 1410, 3615, 255);
-    // Two small drop-downs at the right of the two options, where the frame has room.
-    auto dropDown = [&](const char* name, const char* caption, int top,
+    // The two drop-downs on a row of their own below the options, so neither
+    // looks as if it belonged to one of them.
+    auto dropDown = [&](const char* name, const char* caption, int left,
                         const std::vector<std::pair<const char*, const char*>>& items) {
         auto* box = new QComboBox(saveFrame_);
         box->setObjectName(name);
-        place(box, 5520, top, 2040, 300);
+        place(box, left + 1140, 1770, 2040, 345);
         for (const auto& [shown, word] : items) box->addItem(QString::fromUtf8(shown), word);
-        QLabel* lab =
-            label((std::string(name) + "Label").c_str(), saveFrame_, caption, 4200, top, 1260, 300);
+        QLabel* lab = label((std::string(name) + "Label").c_str(), saveFrame_, caption, left, 1770,
+                            1080, 345);
         lab->setText(WithMnemonic(caption));
         lab->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lab->setBuddy(box);
@@ -197,20 +198,20 @@ void MainWindow::buildControls() {
         audio.emplace_back(format->choice, format->name);
     for (const SubtitleFormat* format : SubtitleFormats())
         subtitles.emplace_back(format->choice, format->name);
-    formatBox_ = dropDown("Combo2", "Audio file:", 210, audio);
-    subtitlesBox_ = dropDown("Combo3", "Subtitles:", 1380, subtitles);
+    formatBox_ = dropDown("Combo2", "Audio file:", 240, audio);
+    subtitlesBox_ = dropDown("Combo3", "Subtitles:", 3660, subtitles);
 
-    startButton_ = button(1, client_, "Start Converting To MP3", 120, 8760, 7800, 405);
+    startButton_ = button(1, client_, "Start Converting To MP3", 120, 9180, 7800, 405);
     progressBar_ = new TextProgressBar(client_);
     progressBar_->setObjectName("ProgressBar1");
-    place(progressBar_, 120, 9280, 7320, 405);
+    place(progressBar_, 120, 9700, 7320, 405);
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(true);
     progressBar_->setAlignment(Qt::AlignCenter);
     progressAnnouncer_ = new ProgressAnnouncer(progressBar_);
     SetProgressText("Progress Bar");
-    adviceButton_ = button(9, client_, "?", 7560, 9280, 360, 405);
+    adviceButton_ = button(9, client_, "?", 7560, 9700, 360, 405);
 
     // The pointer feedback: buttons show the custom pointer, the background,
     // the frames and the folder box the arrow. "Test Speed" has none.
@@ -288,6 +289,12 @@ void MainWindow::fitToScreen() {
         size.rheight() += bar;
         if (!vertical && size.height() > room.height()) size.rwidth() += bar;
     }
+    // Rounding at a fractional scale may leave the view a pixel short of the
+    // layout: no scroll bar is shown across when the layout's width fits.
+    const bool fitsAcross = size.width() <= room.width();
+    if (fitsAcross && vertical) size.rwidth() = std::min(room.width(), size.width() + 2);
+    scroll_->setHorizontalScrollBarPolicy(fitsAcross ? Qt::ScrollBarAlwaysOff
+                                                     : Qt::ScrollBarAsNeeded);
     size = size.boundedTo(room).expandedTo(QSize(1, 1));
     setFixedSize(size);
 

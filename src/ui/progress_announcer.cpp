@@ -55,10 +55,8 @@ void ProgressAnnouncer::announce() {
         if (listener_ && bar_->isVisible()) listener_(QAccessible::ValueChanged);
     }
     if (bar_->accessibleName() != name_) {
+        // Qt tells screen readers of the new name itself: one event a change.
         bar_->setAccessibleName(name_);
-        // Qt 6.4 does not tell them of a new name.
-        QAccessibleEvent renamed(bar_, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
         if (listener_) listener_(QAccessible::NameChanged);
     }
 }

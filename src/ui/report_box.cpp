@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "audio/subtitle_format.h"
 #include "conversion/batch_report.h"
 #include "core/identity.h"
 #include "core/path_names.h"
@@ -21,28 +22,39 @@ std::string join(const std::vector<std::string>& parts, const std::string& separ
 }  // namespace
 
 std::string ConvertedLine(int converted, int documents, const std::string& place,
-                          const std::string& audio) {
-    std::string line = std::to_string(converted) + " of " + std::to_string(documents) +
-                       (documents == 1 ? " document " : " documents ") +
-                       (converted == 1 ? "was" : "were") + " converted";
-    if (converted == 1 && place == kBesideTheirDocuments) {
-        line += "; the " + audio + " file is beside its document";
-    } else if (converted > 0 && !place.empty()) {
-        line +=
-            (converted == 1 ? "; the " + audio + " file is " : "; the " + audio + " files are ") +
-            place;
+                          const std::string& audio, const std::string& subtitles, bool stopped) {
+    // A stopped batch's own lines count the documents already: this says
+    // only why the rest were not converted, and where the files are.
+    std::string line = stopped ? converted == 0 ? "The batch was stopped before a document was "
+                                                  "converted"
+                                                : "The batch was stopped before the rest"
+                               : std::to_string(converted) + " of " + std::to_string(documents) +
+                                     (documents == 1 ? " document " : " documents ") +
+                                     (converted == 1 ? "was" : "were") + " converted";
+    if (converted == 0 || place.empty()) return line + ".";
+    const bool one = converted == 1;
+    std::string files = "the " + audio + (one ? " file" : " files");
+    if (!subtitles.empty()) files += (one ? " and its " : " and their ") + subtitles + " subtitles";
+    const bool plural = !one || !subtitles.empty();
+    if (place == kBesideTheirDocuments) {
+        line += "; " + files + (plural ? " are" : " is") +
+                (one ? " beside its document" : " beside their documents");
+    } else {
+        line += "; " + files + (plural ? " are " : " is ") + place;
     }
     return line + ".";
 }
 
 ReportBox ReportForDisplay(const BatchSummary& report, int converted, int documents,
-                           const std::string& place, const std::string& audio) {
+                           const std::string& place, const std::string& audio,
+                           const std::string& subtitles, bool stopped) {
     size_t listed = 0;  // documents, not the headings of a reason's group
     for (const ReportParagraph& p : report.paragraphs) {
         for (const ReportLine& line : p.listed) listed += line.document;
     }
     if (listed <= static_cast<size_t>(kDocumentsListedInText))
-        return {SummaryText(report), "", ConvertedLine(converted, documents, place, audio)};
+        return {SummaryText(report), "",
+                ConvertedLine(converted, documents, place, audio, subtitles, stopped)};
 
     std::vector<std::string> text;
     std::vector<std::string> details;
@@ -53,9 +65,9 @@ ReportBox ReportForDisplay(const BatchSummary& report, int converted, int docume
         countAt = text.size();
         details.push_back(SummaryText({{p}}));
     }
-    text.insert(
-        text.begin() + static_cast<std::ptrdiff_t>(countAt),
-        ConvertedLine(converted, documents, place, audio) + " The list is in the details below.");
+    text.insert(text.begin() + static_cast<std::ptrdiff_t>(countAt),
+                ConvertedLine(converted, documents, place, audio, subtitles, stopped) +
+                    " The list is in the details below.");
     return {join(text, "\r\n\r\n"), join(details, "\r\n\r\n"), ""};
 }
 
@@ -73,7 +85,8 @@ EndReport EndReportFor(const BatchOutcome& outcome, const BatchSettings& setting
     const bool intoFolder = settings.place == OutputPlace::IntoFolder;
     const ReportBox box = ReportForDisplay(
         SummarizeBatch(outcome), converted, documents,
-        intoFolder ? "in " + settings.folder : kBesideTheirDocuments, outcome.format->noun);
+        intoFolder ? "in " + settings.folder : kBesideTheirDocuments, outcome.format->noun,
+        settings.subtitles != nullptr ? settings.subtitles->choice : "", outcome.stopped);
     EndReport report;
     report.text = box.text;
     report.details = box.details;

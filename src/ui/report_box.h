@@ -22,14 +22,19 @@ struct ReportBox {
 inline constexpr const char* kBesideTheirDocuments = "beside their documents";
 
 // "2 of 5 documents were converted; the MP3 files are in /out/." (without a
-// place, the count alone); `audio` names the files ("MP3", "M4B").
+// place, the count alone); `audio` names the files ("MP3", "M4B"), `subtitles`
+// the subtitles made beside them ("SRT"; none when empty). After a stop,
+// whose report counts the documents already, it says only that the batch was
+// stopped and where the files are.
 std::string ConvertedLine(int converted, int documents, const std::string& place,
-                          const std::string& audio = "MP3");
+                          const std::string& audio = "MP3", const std::string& subtitles = "",
+                          bool stopped = false);
 
 // `converted` of `documents` have an MP3, `place` says where ("in /out/" or
 // "beside their documents").
 ReportBox ReportForDisplay(const BatchSummary& report, int converted, int documents,
-                           const std::string& place, const std::string& audio = "MP3");
+                           const std::string& place, const std::string& audio = "MP3",
+                           const std::string& subtitles = "", bool stopped = false);
 
 // The closing report of a batch whose MP3s went as `settings` say: its title
 // says how many failed when any did, with a warning; "Open Folder" opens the one

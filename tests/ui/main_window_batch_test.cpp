@@ -81,12 +81,17 @@ TEST_F(RealBatchTest, TheStartButtonTurnsTwoDocumentsIntoTwoMp3sAndSaysDone) {
     EXPECT_EQ(PlainCaption(w.findChild<QPushButton*>("PushButton1")->text()),
               "Start Converting To MP3");
     EXPECT_TRUE(busySeen);
-    bool processingShown = false;
+    bool processingShown = false, readingFirst = false;
     for (const std::string& text : barTexts) {
+        // While the documents are read, before any is processed, the bar says so.
+        readingFirst = readingFirst || (!processingShown && text == "Reading documents\u2026");
         processingShown = processingShown || text.rfind("Processing", 0) == 0;
     }
     EXPECT_TRUE(processingShown);
+    EXPECT_TRUE(readingFirst);
     EXPECT_EQ(barAtDone, "Progress Bar");
+    // Once the report is closed, the bar says how the batch ended.
+    EXPECT_EQ(w.ProgressText(), "Done: 2 of 2 documents were converted.");
     EXPECT_EQ(w.ProgressValue(), 0);
     EXPECT_FALSE(w.ConversionRunning());
     EXPECT_EQ(w.MousePointer(), pointer::kDefault);

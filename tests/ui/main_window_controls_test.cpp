@@ -253,6 +253,57 @@ TEST_F(WindowTest, DeleteAndDoubleClickRemoveTheSelectedRowUnlessTheWindowIsBusy
     EXPECT_EQ(w.RowCount(), 0);
 }
 
+TEST_F(WindowTest, TheListStaysAsItIsWhileABatchConvertsIt) {
+    MainWindow& w = started();
+    w.show();
+    auto* list = child<QTreeWidget>("ListView1");
+    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc"}) w.List().Append(path);
+    QCoreApplication::processEvents();
+    const char* edits[] = {"PushButton3", "PushButton4", "PushButton2", "PushButton5"};
+    w.SetConversionRunning(true);
+    for (const char* name : edits) EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
+    w.List().Select(2);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCenter(list, 1));
+    ASSERT_EQ(w.RowCount(), 3);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(w.RowText(k), "/d/" + std::to_string(k) + ".doc");
+    EXPECT_TRUE(dialogs.messages().empty());  // a word by the list, no box
+
+    w.SetConversionRunning(false);
+    for (const char* name : edits) EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
+    w.List().Select(2);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(w.RowCount(), 2);
+}
+
+TEST_F(WindowTest, AddedRowsLeaveTheFirstNewOneSelectedAndShiftF10OpensTheMenu) {
+    MainWindow& w = started();
+    w.show();
+    auto* list = child<QTreeWidget>("ListView1");
+    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc"}) w.List().Append(path);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.List().Selected(), 1);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    for (const char* path : {"/d/4.doc", "/d/5.doc"}) w.List().Append(path);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.List().Selected(), 4);
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    // Alt+Down moves it at once.
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(w.RowText(5), "/d/4.doc");
+
+    QStringList shown;
+    QTimer::singleShot(100, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (QAction* action : popup->actions()) shown << action->text();
+            popup->close();
+        }
+    });
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(shown, (QStringList{"Move &Up", "Move &Down", "&Remove"}));
+}
+
 TEST_F(WindowTest, OnlyTheDeleteKeyRemovesARowNeverTheFullStopOrAnotherKey) {
     MainWindow& w = started();
     w.show();

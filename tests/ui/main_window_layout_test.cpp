@@ -32,17 +32,17 @@ const Placement kLayout[] = {
     {"PushButton8", "Frame2", 3360, 300, 1440, 345, "Refresh List"},
     {"PushButton6", "Frame2", 4920, 300, 1320, 345, "Add Voices"},
     {"PushButton10", "Frame2", 6360, 300, 1200, 345, "Add Lang"},
-    {"Frame5", "Form1", 120, 6830, 7800, 1815, "Save Option"},
+    {"Frame5", "Form1", 120, 6830, 7800, 2235, "Save Option"},
     {"Option1", "Frame5", 240, 300, 3615, 255, "Save results to this folder:"},
     {"Frame3", "Frame5", 480, 510, 6840, 780, ""},
     {"Text1", "Frame3", 240, 300, 5670, 345, nullptr},
     {"PushButton7", "Frame3", 6000, 300, 600, 345, "..."},
     {"Option2", "Frame5", 240, 1410, 3615, 255, "Save results in folder of original file"},
-    {"Combo2", "Frame5", 5520, 210, 2040, 300, nullptr},
-    {"Combo3", "Frame5", 5520, 1380, 2040, 300, nullptr},
-    {"PushButton1", "Form1", 120, 8760, 7800, 405, "Start Converting To MP3"},
-    {"ProgressBar1", "Form1", 120, 9280, 7320, 405, nullptr},
-    {"PushButton9", "Form1", 7560, 9280, 360, 405, "?"},
+    {"Combo2", "Frame5", 1380, 1770, 2040, 345, nullptr},
+    {"Combo3", "Frame5", 4800, 1770, 2040, 345, nullptr},
+    {"PushButton1", "Form1", 120, 9180, 7800, 405, "Start Converting To MP3"},
+    {"ProgressBar1", "Form1", 120, 9700, 7320, 405, nullptr},
+    {"PushButton9", "Form1", 7560, 9700, 360, 405, "?"},
 };
 
 int px(int twips) {
@@ -57,7 +57,7 @@ QString captionOf(QWidget* w) {
 }
 
 TEST_F(WindowTest, EveryControlSitsInItsContainerAtItsPlaceWithItsCaption) {
-    EXPECT_EQ(window().size(), QSize(px(8040), px(9810)));
+    EXPECT_EQ(window().size(), QSize(px(8040), px(10230)));
     EXPECT_EQ(window().minimumSize(), window().maximumSize());
     for (const Placement& p : kLayout) {
         auto* w = child<QWidget>(p.name);

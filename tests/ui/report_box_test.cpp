@@ -131,3 +131,37 @@ TEST(DesktopNotification, WithoutASessionBusNothingIsSentAndNothingBreaks) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+TEST(ConvertedLine, NamesTheFilesByTheirFormatAndTheirSubtitlesAndAfterAStopRepeatsNoCount) {
+    struct Case {
+        int converted, documents;
+        std::string place, audio, subtitles;
+        bool stopped;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {2, 5, "in /out/", "MP3", "", false,
+         "2 of 5 documents were converted; the MP3 files are in /out/."},
+        {2, 5, "in /out/", "M4B", "SRT", false,
+         "2 of 5 documents were converted; the M4B files and their SRT subtitles are in /out/."},
+        {1, 1, kBesideTheirDocuments, "MP3", "LRC", false,
+         "1 of 1 document was converted; the MP3 file and its LRC subtitles are beside its "
+         "document."},
+        {1, 1, kBesideTheirDocuments, "M4B", "", false,
+         "1 of 1 document was converted; the M4B file is beside its document."},
+        {0, 3, "in /out/", "MP3", "SRT", false, "0 of 3 documents were converted."},
+        {1, 7, "in /out/", "MP3", "", true,
+         "The batch was stopped before the rest; the MP3 file is in /out/."},
+        {0, 7, "in /out/", "M4B", "", true,
+         "The batch was stopped before a document was converted."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConvertedLine(c.converted, c.documents, c.place, c.audio, c.subtitles, c.stopped),
+                  c.line);
+}
+
+}  // namespace
+}  // namespace quillon
