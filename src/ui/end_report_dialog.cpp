@@ -67,13 +67,21 @@ EndReportDialog::EndReportDialog(const EndReport& report, QWidget* owner,
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     layout->addWidget(buttons);
 
-    // As large as the list asks for, up to most of the screen; never past it.
+    // Wide enough for its longest line (a path is read best on one line), as
+    // tall as its text then is, up to most of the screen; never past it.
     const QScreen* shown = owner != nullptr ? owner->screen() : screen();
     const QRect room = shown != nullptr ? shown->availableGeometry() : QRect(0, 0, 800, 600);
+    int longest = 0;
+    for (const QString& line : summary_->text().split(u'\n'))
+        longest = std::max(longest, summary_->fontMetrics().horizontalAdvance(line));
+    const int frame = sizeHint().width() - summary_->sizeHint().width();
+    const int width = std::clamp(longest + frame + 8, std::max(480, sizeHint().width() / 2),
+                                 std::max(480, room.width() * 9 / 10));
     const int lines = details_ != nullptr ? details_->fontMetrics().lineSpacing() * 16 : 0;
-    const QSize wanted = sizeHint() + QSize(0, lines);
-    resize(std::min(std::max(wanted.width(), 480), room.width() * 9 / 10),
-           std::min(wanted.height(), room.height() * 9 / 10));
+    const int height =
+        (layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : sizeHint().height()) +
+        lines;
+    resize(width, std::min(height, room.height() * 9 / 10));
 }
 
 }  // namespace quillon

@@ -236,5 +236,25 @@ TEST(EndReportDialog, OpenFolderOpensTheFolderAndTheBoxHasAGripToResizeIt) {
     EXPECT_EQ(opened, "/out/");
 }
 
+TEST(EndReportDialog, AShortReportGetsAShortBoxWideEnoughForItsPaths) {
+    EndReport report;
+    report.title = "t";
+    const std::string path =
+        "/home/alice/Documents/Reports/2026/December/The long quarterly report of the north "
+        "office.docx";
+    report.text = "Stopped.\r\n\r\nConverted: 1 of 2\r\n" + path +
+                  "\r\n\r\nNot converted: 1 of 2\r\n/home/alice/b.docx";
+    report.where = "The batch was stopped before the rest; the MP3 file is in /home/alice/out/.";
+    EndReportDialog box(report, nullptr, {});
+    box.show();
+    QLabel* summary = box.summary();
+    const int lines = summary->fontMetrics().lineSpacing();
+    // Eight lines of text and a button: no taller than twice that.
+    EXPECT_LT(box.height(), lines * 8 * 2 + 80) << box.height();
+    // The longest line, the path, stands on one line.
+    EXPECT_GE(summary->width(),
+              summary->fontMetrics().horizontalAdvance(QString::fromStdString(path)));
+}
+
 }  // namespace
 }  // namespace quillon::test
