@@ -12,6 +12,7 @@
 #include "ui/layout.h"
 #include "ui/list_view.h"
 #include "ui/main_window.h"
+#include "ui/named_combo_box.h"
 #include "ui/slider.h"
 
 // What screen readers and keyboards need of the window: a name for every
@@ -55,6 +56,8 @@ QString WithMnemonic(const char* caption) {
 }
 
 void MainWindow::makeAccessible() {
+    // Before anything asks for its accessibility, which Qt then keeps.
+    NameDropDownByItsCaption(voiceBox_);
     auto describe = [](QWidget* widget, const char* name, const char* description) {
         if (name != nullptr) widget->setAccessibleName(QString::fromUtf8(name));
         widget->setAccessibleDescription(QString::fromUtf8(description));
@@ -83,7 +86,7 @@ void MainWindow::makeAccessible() {
     describe(browseButton_, "Choose the output folder",
              "Browse for the folder the MP3 files are saved in");
     describe(besideButton_, nullptr, "Each MP3 file is saved beside its document");
-    describe(formatBox_, "Audio file format",
+    describe(formatBox_, "Audio file",
              "MP3, or M4B for audiobook players, with chapters, title, author and cover");
     describe(subtitlesBox_, "Subtitles",
              "Subtitles that follow the speech, saved beside each audio file: none, SRT or LRC");

@@ -16,6 +16,7 @@
 #include "audio/subtitle_format.h"
 #include "settings/settings.h"
 #include "ui/layout.h"
+#include "ui/named_combo_box.h"
 #include "ui/list_view.h"
 #include "ui/main_window.h"
 #include "ui/progress_announcer.h"
@@ -181,6 +182,7 @@ void MainWindow::buildControls() {
     auto dropDown = [&](const char* name, const char* caption, int left,
                         const std::vector<std::pair<const char*, const char*>>& items) {
         auto* box = new QComboBox(saveFrame_);
+        NameDropDownByItsCaption(box);  // before Qt makes its own accessibility for it
         box->setObjectName(name);
         place(box, left + 1140, 1770, 2040, 345);
         for (const auto& [shown, word] : items) box->addItem(QString::fromUtf8(shown), word);

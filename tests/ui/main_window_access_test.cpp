@@ -176,6 +176,29 @@ TEST_F(WindowTest, TheSaveOptionsDropDownsAreLabelledByTheirCaptions) {
     }
 }
 
+TEST_F(WindowTest, TheDropDownsAreNamedByWhatTheyChooseAndTheirValueIsTheirEntry) {
+    started();
+    const struct {
+        const char* box;
+        const char* name;
+    } cases[] = {{"Combo1", "Voice"}, {"Combo2", "Audio file"}, {"Combo3", "Subtitles"}};
+    for (const auto& c : cases) {
+        auto* box = child<QComboBox>(c.box);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->role(), QAccessible::ComboBox) << c.box;
+        EXPECT_EQ(node->text(QAccessible::Name).toStdString(), c.name);
+        EXPECT_EQ(node->text(QAccessible::Value), box->currentText()) << c.box;
+        ASSERT_EQ(node->childCount(), 1) << c.box;  // its list of entries
+        EXPECT_EQ(node->child(0)->object(), box->view()) << c.box;
+    }
+    // The box around the folder field is no second "Save Option".
+    QAccessibleInterface* folder = QAccessible::queryAccessibleInterface(child<QWidget>("Frame3"));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_NE(folder->text(QAccessible::Name), "Save Option");
+    EXPECT_FALSE(folder->text(QAccessible::Name).isEmpty());
+}
+
 TEST_F(WindowTest, TabGoesFromTheListDownTheWindowRowByRowAndBackToTheList) {
     MainWindow& w = started();
     w.show();
