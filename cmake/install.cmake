@@ -16,6 +16,9 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/quillon.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# What software centres list the program by.
+install(FILES ${CMAKE_SOURCE_DIR}/data/com.tarnwell.quillon.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/data/icons/quillon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 24 32 48 64 128 256)

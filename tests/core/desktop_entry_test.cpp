@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -65,6 +66,29 @@ TEST(DesktopEntry, IsValid) {
     validate.waitForFinished(30000);
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
     EXPECT_EQ(validate.readAllStandardOutput().toStdString(), "");
+}
+
+const std::string kMetainfo =
+    std::string(QUILLON_SOURCE_DIR) + "/data/com.tarnwell.quillon.metainfo.xml";
+
+TEST(AppStreamMetainfo, IsValidAndListsTheDesktopEntryAndEveryTypeItOpens) {
+    QProcess validate;
+    validate.start("appstreamcli", {"validate", "--no-net", QString::fromStdString(kMetainfo)});
+    ASSERT_TRUE(validate.waitForStarted()) << "appstreamcli is not installed";
+    ASSERT_TRUE(validate.waitForFinished(60000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+
+    std::ifstream in(kMetainfo);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("<launchable type=\"desktop-id\">quillon.desktop</launchable>"),
+              std::string::npos);
+    std::set<std::string> listed;
+    for (size_t at = xml.find("<mediatype>"); at != std::string::npos;
+         at = xml.find("<mediatype>", at + 1)) {
+        const size_t from = at + 11;
+        listed.insert(xml.substr(from, xml.find('<', from) - from));
+    }
+    EXPECT_EQ(listed, EntryMimeTypes());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ fi
 
 for file in /usr/bin/quillon /usr/bin/quillon-convert \
     /usr/libexec/quillon-converter/quillon-speak /usr/libexec/quillon-converter/quillon-read \
-    /usr/share/applications/quillon.desktop \
+    /usr/share/applications/quillon.desktop /usr/share/metainfo/com.tarnwell.quillon.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/quillon.svg \
     /usr/share/icons/hicolor/48x48/apps/quillon.png \
     /usr/share/man/man1/quillon.1.gz /usr/share/man/man1/quillon-convert.1.gz \
@@ -43,6 +43,8 @@ for file in /usr/bin/quillon /usr/bin/quillon-convert \
     [ -f "$ROOT$file" ] || fail "the package has no $file"
 done
 desktop-file-validate "$ROOT/usr/share/applications/quillon.desktop" || fail "the desktop entry is not valid"
+appstreamcli validate --no-net "$ROOT/usr/share/metainfo/com.tarnwell.quillon.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
+    { cat "$WORK/appstream.log" >&2; fail "the AppStream metainfo is not valid"; }
 
 # The converter finds its samples in the data folder, not beside itself.
 SAMPLE="$ROOT/usr/share/quillon-converter/Samples/The Lighthouse Keeper's Morning.txt"
