@@ -294,13 +294,17 @@ TEST_F(WindowTest, AddedRowsLeaveTheFirstNewOneSelectedAndShiftF10OpensTheMenu) 
     EXPECT_EQ(w.RowText(5), "/d/4.doc");
 
     QStringList shown;
-    QTimer::singleShot(100, [&] {
+    // The menu is read and closed as soon as it is up, so nothing waits on it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         if (QWidget* popup = QApplication::activePopupWidget()) {
             for (QAction* action : popup->actions()) shown << action->text();
             popup->close();
         }
     });
+    closer.start(50);
     QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    closer.stop();
     EXPECT_EQ(shown, (QStringList{"Move &Up", "Move &Down", "&Remove"}));
 }
 
