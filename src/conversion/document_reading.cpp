@@ -49,16 +49,6 @@ std::string voiceUsed(int voice, Services& services) {
     }
 }
 
-// The language the chosen voice speaks, which says how numbers and the like
-// are read; "" when the engine cannot tell.
-std::string voiceLanguage(int voice, Services& services) {
-    try {
-        return services.speech.VoiceLanguage(std::max(voice, 0));
-    } catch (const std::exception&) {
-        return "";
-    }
-}
-
 // True when the chunk files hold a letter or digit to speak.
 bool hasSpeakableText(const RunFolder& run, int chunks) {
     for (int j = 1; j <= chunks; ++j) {
@@ -150,8 +140,16 @@ void PrepareDocument(DocumentWork& d, const std::string& path, int k, const std:
     }
     int chunks = 0;
     if (going()) {
-        d.speechLanguage =
-            ownLanguage ? ownLanguage->language : voiceLanguage(with.settings.voice, with.services);
+        // The voice's language says how numbers and the like are read; none
+        // when the engine cannot tell.
+        if (ownLanguage) {
+            d.speechLanguage = ownLanguage->language;
+        } else {
+            Trap::guard([&] {
+                d.speechLanguage =
+                    with.services.speech.VoiceLanguage(std::max(with.settings.voice, 0));
+            });
+        }
         with.trap.step(160, [&] {
             chunks = CutIntoChunks(text, with.settings.rate, with.settings.pronunciationList,
                                    d.speechLanguage, with.services.dialogs);

@@ -37,11 +37,14 @@ double ShareAppended(uintmax_t appendedBytes, uintmax_t textBytes) {
     return std::min(1.0, static_cast<double>(appendedBytes) / static_cast<double>(textBytes));
 }
 
-int WorkDonePercent(int documentNumber, int documentCount, double documentShare) {
-    if (documentCount <= 0) return 0;
-    const double done = (documentNumber - 1 + std::clamp(documentShare, 0.0, 1.0)) / documentCount;
+int PercentOf(double done) {
     // A hair of slack, so that 3 of 3 done is 100 however the division rounds.
     return std::clamp(static_cast<int>(std::floor(done * 100.0 + 1e-9)), 0, 100);
+}
+
+int WorkDonePercent(int documentNumber, int documentCount, double documentShare) {
+    if (documentCount <= 0) return 0;
+    return PercentOf((documentNumber - 1 + std::clamp(documentShare, 0.0, 1.0)) / documentCount);
 }
 
 std::optional<std::chrono::seconds> TimeLeft(std::chrono::steady_clock::duration elapsed,

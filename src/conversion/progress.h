@@ -31,6 +31,9 @@ double ShareAppended(uintmax_t appendedBytes, uintmax_t textBytes);
 // before it and its own share, in whole percent, rounded down so that 100 means
 // all of it.
 int WorkDonePercent(int documentNumber, int documentCount, double documentShare);
+// A share of the work, 0 to 1, in whole percent, rounded down so that 100
+// means all of it.
+int PercentOf(double done);
 // The time left at the speed of the batch so far: nothing until a while has
 // passed and some of the work is done, as a guess from less would mislead.
 std::optional<std::chrono::seconds> TimeLeft(std::chrono::steady_clock::duration elapsed,

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 #include "audio/join.h"
@@ -16,10 +15,10 @@
 #include "conversion/services.h"
 #include "conversion/speak.h"
 #include "core/dialogs.h"
+#include "core/document_kinds.h"
 #include "core/error_report.h"
 #include "core/path_names.h"
 #include "core/stop.h"
-#include "core/text.h"
 #include "documents/word_processor.h"
 #include "speech/engines.h"
 #include "system/event_pump.h"
@@ -35,19 +34,13 @@ namespace {
 constexpr auto kTick = std::chrono::milliseconds(100);
 
 // A document's weight in the bar before it is read: about the characters its
-// file holds, told from its size (packed formats hold more text per byte than
-// a PDF's pages do).
+// file holds, told from its size and kind.
 double estimatedCharacters(const std::string& path) {
     std::error_code ec;
     const auto bytes = fs::file_size(path, ec);
     if (ec) return 1;
-    const std::string name = FileNameOf(path);
-    const std::string ext = LowerAscii(name.substr(std::min(name.rfind('.'), name.size())));
-    double perByte = 1.0;
-    if (ext == ".docx" || ext == ".odt" || ext == ".epub") perByte = 1.5;
-    if (ext == ".pdf") perByte = 0.3;
-    if (ext == ".doc" || ext == ".rtf" || ext == ".wpd") perByte = 0.5;
-    return std::max(1.0, static_cast<double>(bytes) * perByte);
+    const DocumentKind* kind = KindByName(path);
+    return std::max(1.0, static_cast<double>(bytes) * (kind ? kind->charactersPerByte : 1.0));
 }
 
 }  // namespace
@@ -102,9 +95,12 @@ double BatchScheduler::Done(int i) const {
 }
 
 int BatchScheduler::PercentDone(int i) {
-    // Never back: a document's weight may change once it is read.
-    const int percent = std::clamp(static_cast<int>(std::floor(Done(i) * 100.0 + 1e-9)), 0, 100);
-    shownPercent_ = std::max(shownPercent_, percent);
+    return shownPercentOf(Done(i));
+}
+
+// Never back: a document's weight may change once it is read.
+int BatchScheduler::shownPercentOf(double done) {
+    shownPercent_ = std::max(shownPercent_, PercentOf(done));
     return shownPercent_;
 }
 
@@ -114,7 +110,7 @@ void BatchScheduler::ShowProgress(int i) {
     const auto left = timeLeft_.Update(std::chrono::steady_clock::now() - started_, done);
     progress_.ProgressText(StatusText(i, list_.count(), ticks_, FileNameOf(list_.path(i)), left));
     const int before = shownPercent_;
-    const int percent = PercentDone(i);
+    const int percent = shownPercentOf(done);
     if (percent != before) progress_.ProgressValue(percent);
     if (done != toldDone_ || left != toldLeft_) {
         toldDone_ = done;

@@ -70,6 +70,7 @@ class BatchScheduler {
     std::string CacheProblem() const;
 
   private:
+    int shownPercentOf(double done);
     bool mayPrepare(int k, int shown);
     bool allRead() const;
     void prepare(int k);

@@ -152,7 +152,6 @@ void SubtitleTrack::mapWords() {
     spokenStarts_.clear();
     if (!HasSpokenForms(language_)) {
         for (size_t k = 0; k < shownWords_.size(); ++k) spokenStarts_.push_back(k);
-        spokenWords_ = spokenStarts_.size();
         return;
     }
     size_t shown = 0;
@@ -161,12 +160,11 @@ void SubtitleTrack::mapWords() {
         spokenStarts_.insert(spokenStarts_.end(), said, shown);
         shown += WordsOf(token.written).size();
     }
-    spokenWords_ = spokenStarts_.size();
 }
 
 size_t SubtitleTrack::shownWordAt(size_t spoken) const {
     if (spoken < spokenStarts_.size()) return spokenStarts_[spoken];
-    return shownWords_.size() + (spoken - std::min(spoken, spokenWords_));
+    return shownWords_.size() + (spoken - spokenStarts_.size());
 }
 
 void SubtitleTrack::Add(int line, std::string_view spoken, const std::vector<SpeechMark>& marks,

@@ -58,9 +58,8 @@ class SubtitleTrack {
     std::string language_;
     std::vector<WordSpan> shownWords_;
     std::vector<size_t> spokenStarts_;  // per spoken word of the line: its shown word
-    size_t spokenWords_ = 0;
-    int line_ = 0;     // where the next piece's words are in the document
-    size_t word_ = 0;  // in that line
+    int line_ = 0;                      // where the next piece's words are in the document
+    size_t word_ = 0;                   // in that line
     double audioEnd_ = 0;
     std::vector<SubtitleCue> cues_;
 };

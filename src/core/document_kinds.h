@@ -25,6 +25,9 @@ struct DocumentKind {
     ContentRule rule;
     bool bookReader;             // read by the book reader; otherwise by the word processor
     const char* dialogPatterns;  // what the file dialog's first choice offers of it
+    // About how many characters of text a byte of the file holds, for the
+    // progress bar's weight of a document not yet read.
+    double charactersPerByte;
 };
 
 // Every kind, the word processor's first.

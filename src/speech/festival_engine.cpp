@@ -202,47 +202,19 @@ std::string FestivalVersion() {
     return QUILLON_FESTIVAL_VERSION;
 }
 
-const std::vector<FestivalVoiceFiles>& FestivalEngine::voices() {
-    if (!read_) {
-        voices_ = FestivalVoicesIn(kVoicesFolder);
-        read_ = true;
-    }
-    return voices_;
+FestivalEngine::FestivalEngine() : FoundVoicesEngine(kKeyPrefix) {}
+
+std::vector<FestivalVoiceFiles> FestivalEngine::findVoices() {
+    return FestivalVoicesIn(kVoicesFolder);
 }
-
-void FestivalEngine::RereadVoices() {
-    read_ = false;
-}
-
-int FestivalEngine::VoiceCount() {
-    return static_cast<int>(voices().size());
-}
-
-namespace {
-
-const FestivalVoiceFiles& at(const std::vector<FestivalVoiceFiles>& voices, int index) {
-    if (index < 0 || index >= static_cast<int>(voices.size()))
-        throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
-    return voices[static_cast<size_t>(index)];
-}
-
-}  // namespace
 
 std::string FestivalEngine::VoiceDescription(int index) {
-    const FestivalVoiceFiles& voice = at(voices(), index);
+    const FestivalVoiceFiles& voice = at(index);
     return languageName(voice.language) + " " + voice.name + " \u2014 Festival";
 }
 
-std::string FestivalEngine::VoiceKey(int index) {
-    return kKeyPrefix + at(voices(), index).name;
-}
-
-std::string FestivalEngine::VoiceLanguage(int index) {
-    return at(voices(), index).language;
-}
-
 int FestivalEngine::VoiceNaturalness(int index) {
-    return at(voices(), index).hts ? 4 : 2;
+    return at(index).hts ? 4 : 2;
 }
 
 int FestivalEngine::VoiceForLanguage(const std::string& languageTag) {
@@ -264,23 +236,19 @@ int FestivalEngine::VoiceForLanguage(const std::string& languageTag) {
 }
 
 std::string FestivalEngine::VoiceFilesIdentity(const std::string& key) {
-    if (key.rfind(kKeyPrefix, 0) != 0) return "";
-    const std::string name = key.substr(std::string(kKeyPrefix).size());
-    for (const FestivalVoiceFiles& voice : voices()) {
-        if (voice.name != name) continue;
-        std::vector<std::string> files;
-        std::error_code ec;
-        for (const auto& file : fs::recursive_directory_iterator(voice.folder, ec)) {
-            if (file.is_regular_file(ec))
-                files.push_back(file.path().lexically_relative(voice.folder).string() + " " +
-                                fileIdentity(file.path()));
-        }
-        std::sort(files.begin(), files.end());
-        std::string identity;
-        for (const std::string& file : files) identity += file + "; ";
-        return identity;
+    const FestivalVoiceFiles* voice = withKey(key);
+    if (voice == nullptr) return "";
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& file : fs::recursive_directory_iterator(voice->folder, ec)) {
+        if (file.is_regular_file(ec))
+            files.push_back(file.path().lexically_relative(voice->folder).string() + " " +
+                            fileIdentity(file.path()));
     }
-    return "";
+    std::sort(files.begin(), files.end());
+    std::string identity;
+    for (const std::string& file : files) identity += file + "; ";
+    return identity;
 }
 
 std::unique_ptr<SpeechVoice> FestivalEngine::CreateVoice() {

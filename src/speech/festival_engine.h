@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "speech/found_voices_engine.h"
 #include "speech/speech_engine.h"
 
 namespace quillon {
@@ -28,22 +29,17 @@ std::string FestivalVersion();
 // cmu_us_slt_arctic_hts — Festival", key "festival:cmu_us_slt_arctic_hts".
 // The speech worker speaks them through the Festival module (loaded only
 // then), a sentence at a time, resampled to 22,050 Hz.
-class FestivalEngine : public SpeechEngine {
+class FestivalEngine : public FoundVoicesEngine<FestivalVoiceFiles> {
   public:
-    void RereadVoices() override;
-    int VoiceCount() override;
+    FestivalEngine();
     std::string VoiceDescription(int index) override;
-    std::string VoiceKey(int index) override;
-    std::string VoiceLanguage(int index) override;
     int VoiceNaturalness(int index) override;
     int VoiceForLanguage(const std::string& languageTag) override;
     std::string VoiceFilesIdentity(const std::string& key) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
 
   private:
-    const std::vector<FestivalVoiceFiles>& voices();
-    std::vector<FestivalVoiceFiles> voices_;
-    bool read_ = false;
+    std::vector<FestivalVoiceFiles> findVoices() override;
 };
 
 }  // namespace quillon

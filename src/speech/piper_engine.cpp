@@ -185,7 +185,8 @@ class PiperVoice : public SentenceVoice {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
             !ParseWav(readFile(path), speech.samples, speech.rate))
-            throw Failure(errors::kInvalidArgument, who + " gave no speech in a WAV of 16-bit mono");
+            throw Failure(errors::kInvalidArgument,
+                          who + " gave no speech in a WAV of 16-bit mono");
         return speech;
     }
 
@@ -266,48 +267,20 @@ PiperOptions PiperOptionsFromHelp(const std::string& help) {
     return options;
 }
 
-const std::vector<PiperVoiceFiles>& PiperEngine::voices() {
-    if (!read_) {
-        voices_ = PiperProgram().empty() ? std::vector<PiperVoiceFiles>{}
-                                         : PiperVoicesIn(PiperVoiceFolders());
-        read_ = true;
-    }
-    return voices_;
+PiperEngine::PiperEngine() : FoundVoicesEngine(kKeyPrefix) {}
+
+std::vector<PiperVoiceFiles> PiperEngine::findVoices() {
+    return PiperProgram().empty() ? std::vector<PiperVoiceFiles>{}
+                                  : PiperVoicesIn(PiperVoiceFolders());
 }
-
-void PiperEngine::RereadVoices() {
-    read_ = false;
-}
-
-int PiperEngine::VoiceCount() {
-    return static_cast<int>(voices().size());
-}
-
-namespace {
-
-const PiperVoiceFiles& at(const std::vector<PiperVoiceFiles>& voices, int index) {
-    if (index < 0 || index >= static_cast<int>(voices.size()))
-        throw Failure(errors::kInvalidArgument, "Invalid procedure call or argument");
-    return voices[static_cast<size_t>(index)];
-}
-
-}  // namespace
 
 std::string PiperEngine::VoiceDescription(int index) {
-    const PiperVoiceFiles& voice = at(voices(), index);
+    const PiperVoiceFiles& voice = at(index);
     return voice.languageName + " " + voice.name + " \u2014 Piper";
 }
 
-std::string PiperEngine::VoiceKey(int index) {
-    return kKeyPrefix + at(voices(), index).name;
-}
-
-std::string PiperEngine::VoiceLanguage(int index) {
-    return at(voices(), index).language;
-}
-
 int PiperEngine::VoiceNaturalness(int index) {
-    at(voices(), index);
+    at(index);
     return 5;
 }
 
@@ -324,12 +297,10 @@ int PiperEngine::VoiceForLanguage(const std::string& languageTag) {
 }
 
 std::string PiperEngine::VoiceFilesIdentity(const std::string& key) {
-    for (const PiperVoiceFiles& voice : voices()) {
-        if (kKeyPrefix + voice.name == key)
-            return voice.model + " " + fileIdentity(voice.model) + "; " + voice.config + " " +
-                   fileIdentity(voice.config);
-    }
-    return "";
+    const PiperVoiceFiles* voice = withKey(key);
+    if (voice == nullptr) return "";
+    return voice->model + " " + fileIdentity(voice->model) + "; " + voice->config + " " +
+           fileIdentity(voice->config);
 }
 
 std::unique_ptr<SpeechVoice> PiperEngine::CreateVoice() {

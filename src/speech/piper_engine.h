@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "speech/found_voices_engine.h"
 #include "speech/speech_engine.h"
 
 namespace quillon {
@@ -40,22 +41,17 @@ std::string PiperVersion();
 // "English (US) en_US-lessac-medium — Piper", key "piper:en_US-lessac-medium".
 // The speech worker runs that program as its child for each piece (the text on
 // standard input), reads its WAV and resamples it to 22,050 Hz.
-class PiperEngine : public SpeechEngine {
+class PiperEngine : public FoundVoicesEngine<PiperVoiceFiles> {
   public:
-    void RereadVoices() override;
-    int VoiceCount() override;
+    PiperEngine();
     std::string VoiceDescription(int index) override;
-    std::string VoiceKey(int index) override;
-    std::string VoiceLanguage(int index) override;
     int VoiceNaturalness(int index) override;
     int VoiceForLanguage(const std::string& languageTag) override;
     std::string VoiceFilesIdentity(const std::string& key) override;
     std::unique_ptr<SpeechVoice> CreateVoice() override;
 
   private:
-    const std::vector<PiperVoiceFiles>& voices();
-    std::vector<PiperVoiceFiles> voices_;
-    bool read_ = false;
+    std::vector<PiperVoiceFiles> findVoices() override;
 };
 
 // What the Piper program's --help says it takes: the spelling of its options.
