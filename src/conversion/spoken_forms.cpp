@@ -714,11 +714,11 @@ std::string sentenceEnd(const std::vector<std::string_view>& words, size_t next)
 class Reader {
   public:
     Reader(std::vector<std::string_view> words, Lang lang)
-        : words_(std::move(words)), lang_(lang), said_(words_.size()) {}
+        : words_(std::move(words)), lang_(lang), said_(words_.size()), done_(words_.size()) {}
 
     std::vector<std::string> read() {
         for (size_t k = 0; k < words_.size(); ++k) {
-            if (done_.count(k)) continue;
+            if (done_[k]) continue;
             said_[k] = sayWord(k);
         }
         return said_;
@@ -863,7 +863,7 @@ class Reader {
 
     // The word after one takes nothing of its own: it is said with it.
     std::string take(size_t next, std::string said) {
-        done_.insert({next, true});
+        done_[next] = true;
         said_[next] = "";
         return said;
     }
@@ -871,7 +871,7 @@ class Reader {
     std::vector<std::string_view> words_;
     Lang lang_;
     std::vector<std::string> said_;
-    std::map<size_t, bool> done_;
+    std::vector<bool> done_;  // said with the word before
 };
 
 std::vector<std::string_view> wordsOf(std::string_view line) {

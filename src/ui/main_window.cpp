@@ -452,9 +452,7 @@ void MainWindow::SetConversionRunning(bool running) {
     conversionRunning_ = running;
     // The batch converts the list as it was at Start: while it runs the list
     // stays as it is, so no row looks queued that is not.
-    for (QWidget* edit :
-         {static_cast<QWidget*>(addFilesButton_), static_cast<QWidget*>(addFolderButton_),
-          static_cast<QWidget*>(clearButton_), static_cast<QWidget*>(samplesButton_)})
+    for (QPushButton* edit : {addFilesButton_, addFolderButton_, clearButton_, samplesButton_})
         edit->setEnabled(!running);
 }
 
