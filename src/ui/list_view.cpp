@@ -109,7 +109,35 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
     setTextElideMode(Qt::ElideMiddle);
 }
 
+bool ListView::holdsFocus() const {
+    return window()->focusWidget() == this;
+}
+
+void ListView::takeBackCurrentRow() {
+    if (!currentIndex().isValid() && awayCurrent_.isValid())
+        selectionModel()->setCurrentIndex(awayCurrent_, QItemSelectionModel::NoUpdate);
+    awayCurrent_ = QPersistentModelIndex();
+}
+
+void ListView::focusInEvent(QFocusEvent* event) {
+    takeBackCurrentRow();
+    QTreeWidget::focusInEvent(event);
+}
+
+void ListView::focusOutEvent(QFocusEvent* event) {
+    // Leaving the window or opening the list's own menu keeps the row current;
+    // the focus going to another control of the window does not.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+        currentIndex().isValid()) {
+        awayCurrent_ = currentIndex();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    QTreeWidget::focusOutEvent(event);
+}
+
 void ListView::keyPressEvent(QKeyEvent* event) {
+    takeBackCurrentRow();
     // Shift+F10 opens the list's menu, as the menu key does.
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
@@ -266,7 +294,12 @@ int ListView::Selected() const {
 void ListView::Select(int position) {
     CheckRowPosition(position, Count());
     QTreeWidgetItem* item = topLevelItem(position - 1);
-    setCurrentItem(item);
+    if (holdsFocus()) {
+        setCurrentItem(item);
+    } else {
+        clearSelection();
+        awayCurrent_ = indexFromItem(item);
+    }
     item->setSelected(true);
 }
 

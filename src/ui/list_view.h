@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <functional>
 #include <string>
@@ -47,6 +48,8 @@ class ListView : public QTreeWidget, public DocumentList {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -58,6 +61,11 @@ class ListView : public QTreeWidget, public DocumentList {
 
   private:
     static void show(QTreeWidgetItem* item, const std::string& path);
+    bool holdsFocus() const;
+    void takeBackCurrentRow();
+    // The current row while the focus is on another control: screen readers
+    // take a current row for the focused object, so the list has none then.
+    QPersistentModelIndex awayCurrent_;
     int firstAdded_ = 0;  // the first row of an addition not yet selected
 };
 

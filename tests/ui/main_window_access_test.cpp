@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QTest>
+#include <QTreeWidget>
 #include <algorithm>
 
 #include "conversion/progress.h"
@@ -215,6 +216,49 @@ TEST_F(WindowTest, TabGoesFromTheListDownTheWindowRowByRowAndBackToTheList) {
         ASSERT_NE(w.focusWidget(), nullptr);
         EXPECT_EQ(w.focusWidget()->objectName(), name);
     }
+}
+
+// Which objects of the accessible tree say they have the focus: the window's
+// controls and the list's rows.
+QStringList ClaimingFocus(QWidget& window, QTreeWidget* list) {
+    QStringList claiming;
+    for (QAccessibleInterface* control : AccessibleControls(window))
+        if (control->state().focused) claiming << control->object()->objectName();
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(list)->tableInterface();
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QAccessibleInterface* cell = table->cellAt(row, 0);
+        if (cell != nullptr && cell->state().focused) claiming << "row " + QString::number(row + 1);
+    }
+    return claiming;
+}
+
+TEST_F(WindowTest, OnlyTheControlWithTheFocusSaysItHasIt) {
+    MainWindow& w = started();
+    w.show();
+    w.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &w);
+    auto* list = child<QTreeWidget>("ListView1");
+    for (const char* path : {"/d/1.doc", "/d/2.doc", "/d/3.doc"}) w.List().Append(path);
+    QCoreApplication::processEvents();
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(ClaimingFocus(w, list), QStringList({"ListView1", "row 2"}));
+
+    // Away from the list its row stays selected but no longer claims the focus,
+    // also when the program selects another row meanwhile.
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(ClaimingFocus(w, list), QStringList({"PushButton3"}));
+    EXPECT_EQ(w.List().Selected(), 2);
+    w.List().Select(3);
+    EXPECT_EQ(ClaimingFocus(w, list), QStringList({"PushButton3"}));
+
+    // Back on the list, the keyboard goes on from the selected row.
+    QTest::keyClick(w.focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(ClaimingFocus(w, list), QStringList({"ListView1", "row 3"}));
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(w.List().Selected(), 2);
 }
 
 // Each letter as a keyboard user presses it, on the window as it is up: an
