@@ -3,7 +3,7 @@ include(GNUInstallDirs)
 
 install(TARGETS quillon quillon-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Programs of the converter's own, not for the user's PATH (see PackageProgram).
-install(TARGETS quillon-speak quillon-read
+install(TARGETS quillon-speak quillon-read quillon-keeper quillon-encode
         RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quillon-converter)
 # The Festival module sits beside the speech worker that loads it (see PackageFile).
 install(TARGETS quillon-festival

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "core/encoder_protocol.h"
 #include "core/input_file.h"
 #include "core/text.h"
 
@@ -45,13 +46,20 @@ std::string AudioFormatWords(const char* conjunction) {
     return words;
 }
 
+std::string PieceEncoderProgram(const AudioFormat& format) {
+    return format.pieceEncoder != nullptr ? format.pieceEncoder("").program
+                                          : format.encoderWorker().program;
+}
+
 std::string EncoderIdentity(const AudioFormat& format, ProcessRunner& processes,
                             const std::string& scratchFile) {
     // The encoder's own arguments name it, so settings changed there change
     // the key; the piece's path is no part of it.
     const std::string piece = "\x01piece";
-    const Invocation encoder = format.pieceEncoder(piece);
-    std::string identity = encoder.program;
+    const Invocation encoder =
+        format.pieceEncoder != nullptr ? format.pieceEncoder(piece) : format.encoderWorker();
+    // The worker by its name: where it is installed says nothing of its pieces.
+    std::string identity = format.pieceEncoder != nullptr ? encoder.program : kEncoderWorkerName;
     for (const std::string& arg : encoder.args) {
         if (arg.find(piece) == std::string::npos) identity += " " + arg;
     }

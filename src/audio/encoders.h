@@ -19,11 +19,15 @@ struct EncodedPiece {
     std::string failure;    // why the encoder failed, "" when it did not
 };
 
-// Runs the format's piece encoder on pieces of speech held in memory, up to
-// `jobs` at once, each started in the order the pieces came.
+// Encodes pieces of speech held in memory, up to `jobs` at once, each started
+// in the order the pieces came: by the format's piece encoder, a program a
+// piece, or by its encoder worker, one a job that lives as long as this; a
+// worker that crashes costs the piece it had, and the next piece starts a new
+// one. A worker's own error output goes to "<errorsFolder>/encoder-worker-N.txt".
 class Encoders {
   public:
-    Encoders(int jobs, ProcessRunner& processes, const AudioFormat& format);
+    Encoders(int jobs, ProcessRunner& processes, const AudioFormat& format,
+             std::string errorsFolder);
     ~Encoders();
     Encoders(const Encoders&) = delete;
     Encoders& operator=(const Encoders&) = delete;
@@ -37,11 +41,13 @@ class Encoders {
     // What a wait for the next end watches; `pollOnly` is set when a running
     // encoder gives no descriptor, so the wait must be short.
     std::vector<int> ExitNotifiers(bool& pollOnly) const;
-    bool Empty() const { return queued_.empty() && running_.empty(); }
+    bool Empty() const { return Held() == 0; }
     // Pieces queued or being encoded: speech held in memory.
-    int Held() const { return static_cast<int>(queued_.size() + running_.size()); }
+    int Held() const;
     // Ends every running encoder and forgets the queued pieces.
     void EndAll();
+    // The encoder workers started so far.
+    int WorkersStarted() const { return workersStarted_; }
 
   private:
     struct Piece {
@@ -52,13 +58,28 @@ class Encoders {
         Invocation command;
         std::unique_ptr<RunningProcess> process;
     };
+    // An encoder worker and the piece it encodes, if any.
+    struct Worker {
+        Invocation command;
+        std::unique_ptr<RunningProcess> process;
+        int socket = -1;
+        std::unique_ptr<Piece> piece;
+    };
     void close(Piece& piece);
+    void startPieces(std::vector<EncodedPiece>& ended);
+    void collectWorkers(std::vector<EncodedPiece>& ended);
+    // Hands the piece to a worker, started first if need be; "" once it has it.
+    std::string giveToWorker(Worker& worker, Piece& piece, int slot);
+    void retire(Worker& worker);
 
     int jobs_;
     ProcessRunner& processes_;
     const AudioFormat& format_;
+    std::string errorsFolder_;
     std::deque<Piece> queued_;
     std::vector<Piece> running_;
+    std::vector<Worker> workers_;  // one a job, for a format with an encoder worker
+    int workersStarted_ = 0;
 };
 
 }  // namespace quillon

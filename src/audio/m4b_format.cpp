@@ -1,5 +1,5 @@
-// M4B: each piece encoded to AAC (ADTS) by ffmpeg, the pieces joined end to
-// end into a stream in the run's folder, and that stream put into an MP4 with
+// M4B: each piece encoded to AAC (ADTS) by the encoder worker, the pieces
+// joined end to end into a stream in the run's folder, and that stream put into an MP4 with
 // its tags, chapters and cover, as audiobook players take it.
 #include <QString>
 #include <cerrno>
@@ -9,31 +9,32 @@
 #include "audio/frames.h"
 #include "audio/mp4_container.h"
 #include "audio/output_file.h"
+#include "core/encoder_protocol.h"
 #include "core/stop.h"
 #include "system/file_helpers.h"
 #include "system/process_runs.h"
+#include "system/programs.h"
 
 namespace quillon {
 
 namespace {
 
-Invocation aacEncoder(const std::string& piecePath) {
+// The pieces go to the converter's own encoder worker, one a job, rather than
+// to an ffmpeg started for each piece: a start of ffmpeg costs about as much
+// CPU as encoding a piece. The fast coder encodes about five times as fast as
+// the default one, and mono speech at 22,050 Hz is clear with it at 32 kb/s,
+// about the MP3's rate.
+Invocation aacWorker() {
     Invocation command;
-    command.program = "ffmpeg";
-    // The fast coder encodes about five times as fast as the default one, as
-    // fast as lame, and mono speech at 22,050 Hz is clear with it at 32 kb/s,
-    // about the MP3's rate.
-    command.args = {
-        "-nostdin", "-hide_banner", "-loglevel", "error", "-f",         "wav",
-        "-i",       "pipe:0",       "-c:a",      "aac",   "-aac_coder", "fast",
-        "-b:a",     "32k",          "-f",        "adts",  "-y",         FileUrl(piecePath)};
+    command.program = PackageProgram(kEncoderWorkerName);
+    command.args = {"--aac", "32000"};
     return command;
 }
 
-Invocation ffmpegVersion() {
+Invocation aacWorkerVersion() {
     Invocation command;
-    command.program = "ffmpeg";
-    command.args = {"-nostdin", "-version"};
+    command.program = PackageProgram(kEncoderWorkerName);
+    command.args = {"--version"};
     return command;
 }
 
@@ -139,8 +140,9 @@ const AudioFormat kM4bFormat = {
     .choice = "M4B (audiobook)",
     .description = "M4B, the audiobook players' AAC in MP4 with chapters, tags and cover",
     .pieceExtension = "aac",
-    .pieceEncoder = aacEncoder,
-    .encoderVersion = ffmpegVersion,
+    .pieceEncoder = nullptr,
+    .encoderWorker = aacWorker,
+    .encoderVersion = aacWorkerVersion,
     .joinsIntoOutput = false,
     .walk = WalkAdtsFrames,
     .slackSecondsPerPiece = kAacSlackSecondsPerPiece,

@@ -52,6 +52,7 @@ const AudioFormat kMp3Format = {
     .description = "MP3",
     .pieceExtension = "mp3",
     .pieceEncoder = lame,
+    .encoderWorker = nullptr,
     .encoderVersion = lameVersion,
     .joinsIntoOutput = true,
     .walk = WalkMp3Frames,

@@ -57,7 +57,7 @@ BatchScheduler::BatchScheduler(const BatchSettings& settings, const BatchDocumen
       jobs_(jobs),
       reading_{settings, services, run, stop, trap},
       speech_(services.processes, run),
-      encoders_(jobs, services.processes, *settings.format) {
+      encoders_(jobs, services.processes, *settings.format, run.path()) {
     weights_.push_back(0);  // documents count from 1
     for (int k = 1; k <= documents.count(); ++k)
         weights_.push_back(estimatedCharacters(documents.path(k)));

@@ -1,8 +1,7 @@
 #include "system/posix_process.h"
 
 #include <fcntl.h>
-#include <linux/close_range.h>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -113,74 +112,6 @@ class PosixProcess : public RunningProcess {
 struct rlimit g_childFiles {};
 bool g_childFilesSet = false;
 
-// The keeper's answer to its parent's death: the whole group goes, also what the
-// program started in turn.
-void endGroup(int) {
-    ::kill(0, SIGKILL);
-}
-
-// Runs in the forked child, so only async-signal-safe calls. The child leads a
-// new process group and keeps it: the program runs in a grandchild of the same
-// group, and when the converter dies the kernel signals the keeper, which ends
-// the group, so nothing the program started outlives the converter. The keeper
-// ends as the program did.
-[[noreturn]] void runChild(pid_t parent, const char* program, char* const* argv, char* const* envp,
-                           int in, int out, int err, int report, int highestFd) {
-    ::setpgid(0, 0);
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = SIG_DFL;
-    for (int signal : {SIGINT, SIGHUP, SIGPIPE, SIGCHLD}) ::sigaction(signal, &action, nullptr);
-    action.sa_handler = endGroup;
-    ::sigaction(SIGTERM, &action, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != parent) endGroup(0);
-
-    const pid_t program_pid = ::fork();
-    if (program_pid == 0) {
-        action.sa_handler = SIG_DFL;
-        ::sigaction(SIGTERM, &action, nullptr);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        // The program holds only what it is given: whatever else the converter
-        // has open, made close-on-exec or not, closes at the exec.
-        if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
-            for (int fd = 3; fd <= highestFd; ++fd) {
-                if (fd != report) ::close(fd);
-            }
-        }
-        if (g_childFilesSet) ::setrlimit(RLIMIT_NOFILE, &g_childFiles);
-        ::execve(program, argv, envp);
-        const int e = errno;
-        [[maybe_unused]] auto n = ::write(report, &e, sizeof e);
-        ::_exit(127);
-    }
-    // The keeper holds none of the converter's files: a pipe's write end kept
-    // open here would keep its reader waiting for an end that never comes.
-    if (program_pid < 0) {
-        const int e = errno;  // out of processes: the parent tells the system's reason
-        [[maybe_unused]] auto n = ::write(report, &e, sizeof e);
-        ::_exit(127);
-    }
-    ::syscall(SYS_close_range, 0U, ~0U, 0U);
-    int status = 0;
-    while (::waitpid(program_pid, &status, 0) < 0) {
-        if (errno != EINTR) ::_exit(127);
-    }
-    if (WIFEXITED(status)) ::_exit(WEXITSTATUS(status));
-    const int signal = WTERMSIG(status);
-    struct rlimit noCore {};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    action.sa_handler = SIG_DFL;
-    ::sigaction(signal, &action, nullptr);
-    ::kill(::getpid(), signal);
-    ::_exit(128 + signal);
-}
-
 int openOutput(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
@@ -265,25 +196,52 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::Start(const Invocation& invo
                                                     : devNull.get();
     const int stdinFd = invocation.stdinFd >= 0 ? invocation.stdinFd : devNull.get();
 
-    int report[2];  // the child writes errno here when exec fails
+    const std::string keeper = PackageProgram(kProcessKeeperName);
+    if (keeper.empty())
+        throw Failure(errors::kFileNotFound, std::string(kProcessKeeperName) + " is missing");
+    // The keeper's own arguments, then the program's.
+    const std::string converter = std::to_string(::getpid());
+    const std::string filesLimit =
+        g_childFilesSet ? std::to_string(g_childFiles.rlim_cur) : std::string("-");
+    std::vector<char*> keeperArgv{const_cast<char*>(keeper.c_str()),
+                                  const_cast<char*>(converter.c_str()),
+                                  const_cast<char*>(filesLimit.c_str())};
+    keeperArgv.insert(keeperArgv.end(), argv.begin(), argv.end());
+
+    int report[2];  // the keeper writes errno here when the program cannot start
     // Out of descriptors or processes: the system's own words say so.
     if (::pipe2(report, O_CLOEXEC) != 0) throw Failure(errors::kFileNotFound, std::strerror(errno));
-    const pid_t parent = ::getpid();
-    struct rlimit files {};
-    const int highestFd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
-                              ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - 1
-                              : 65535;
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        runChild(parent, program.c_str(), argv.data(), envp.data(), stdinFd, stdoutFd, stderrFd,
-                 report[1], highestFd);
-    const int forkError = errno;
+    // A spawn shares the converter's memory until the keeper starts, so a
+    // start costs the same however large the converter is. The keeper holds
+    // only its standard streams and the report pipe; whatever else the
+    // converter has open, made close-on-exec or not, stays here.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, stdinFd, 0);
+    posix_spawn_file_actions_adddup2(&files, stdoutFd, 1);
+    posix_spawn_file_actions_adddup2(&files, stderrFd, 2);
+    posix_spawn_file_actions_adddup2(&files, report[1], 3);
+    posix_spawn_file_actions_addclosefrom_np(&files, 4);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    for (int signal : {SIGINT, SIGHUP, SIGPIPE, SIGCHLD, SIGTERM}) sigaddset(&signals, signal);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    pid_t pid = -1;
+    const int spawnError =
+        ::posix_spawn(&pid, keeper.c_str(), &files, &attributes, keeperArgv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
     ::close(report[1]);
-    if (pid < 0) {
+    if (spawnError != 0) {
         ::close(report[0]);
-        throw Failure(errors::kFileNotFound, std::strerror(forkError));
+        throw Failure(errors::kFileNotFound, std::strerror(spawnError));
     }
-    ::setpgid(pid, pid);  // also here, so a stop right after the start reaches the group
     int childErrno = 0;
     ssize_t n = 0;
     while ((n = ::read(report[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {

@@ -15,11 +15,14 @@ namespace quillon {
 // open files is raised to the most allowed. Called first thing in main.
 void ResetInheritedProcessState();
 
-// Starts programs over an argument list, each in its own process group and
-// ended by the kernel when the converter dies: standard input from /dev/null or
-// Invocation::stdinFd,
-// standard output to /dev/null, Invocation::stdoutPath or stdoutFd, standard
-// error to /dev/null, Invocation::stderrPath or stderrFd.
+// The small program that runs each of the converter's programs in a process
+// group of its own and ends that group when the converter dies.
+inline constexpr const char* kProcessKeeperName = "quillon-keeper";
+
+// Starts programs over an argument list through the keeper, each in its own
+// process group and ended when the converter dies: standard input from
+// /dev/null or Invocation::stdinFd, standard output to /dev/null, Invocation::stdoutPath or
+// stdoutFd, standard error to /dev/null, Invocation::stderrPath or stderrFd.
 class PosixProcessRunner : public ProcessRunner {
   public:
     std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override;

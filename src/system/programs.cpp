@@ -42,6 +42,8 @@ std::string FindProgram(const std::string& name) {
 
 namespace {
 
+std::string g_ownFolderOverride;
+
 // Where the converter's own files are: libexec/quillon-converter beside the
 // running program's bin folder, and the running program's own folder.
 std::vector<std::string> ownFolders() {
@@ -52,6 +54,7 @@ std::vector<std::string> ownFolders() {
     const std::string folder = exe.substr(0, exe.rfind('/'));
     const auto slash = folder.rfind('/');
     std::vector<std::string> folders;
+    if (!g_ownFolderOverride.empty()) folders.push_back(g_ownFolderOverride);
     if (slash != std::string::npos && folder.substr(slash) == "/bin")
         folders.push_back(folder.substr(0, slash) + "/libexec/quillon-converter");
     folders.push_back(folder);
@@ -59,6 +62,10 @@ std::vector<std::string> ownFolders() {
 }
 
 }  // namespace
+
+void SetOwnProgramsFolderForTesting(const std::string& folder) {
+    g_ownFolderOverride = folder;
+}
 
 std::string PackageProgram(const std::string& name) {
     for (const std::string& folder : ownFolders()) {

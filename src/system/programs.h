@@ -17,6 +17,10 @@ std::string FindProgram(const std::string& name);
 // build tree). Empty when it is in neither place; never looked for on PATH.
 std::string PackageProgram(const std::string& name);
 
+// Makes PackageProgram and PackageFile look in `folder` first: the build
+// tree's programs for tests and benchmarks that run from elsewhere in it.
+void SetOwnProgramsFolderForTesting(const std::string& folder);
+
 // One of the converter's own files that is no program (a module the speech
 // worker loads), looked for as PackageProgram looks: empty when it is in
 // neither place.

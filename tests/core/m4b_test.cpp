@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "audio/audio_format.h"
+#include "audio/encoders.h"
 #include "audio/frames.h"
 #include "audio/mp4_container.h"
 #include "core/stop.h"
+#include "support/encoding.h"
 #include "support/feature_documents.h"
 #include "support/temp_dir.h"
 #include "system/posix_process.h"
@@ -25,31 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A 22,050 Hz 16-bit mono WAV of a tone, as the speech worker writes them.
-std::string toneWav(double seconds) {
-    const auto samples = static_cast<uint32_t>(std::lround(seconds * 22050));
-    auto le = [](std::string& out, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xff);
-    };
-    std::string wav = "RIFF";
-    le(wav, 36 + samples * 2, 4);
-    wav += "WAVEfmt ";
-    le(wav, 16, 4);
-    le(wav, 1, 2);  // PCM
-    le(wav, 1, 2);  // mono
-    le(wav, 22050, 4);
-    le(wav, 22050 * 2, 4);
-    le(wav, 2, 2);
-    le(wav, 16, 2);
-    wav += "data";
-    le(wav, samples * 2, 4);
-    for (uint32_t n = 0; n < samples; ++n) {
-        const double value = 8000 * std::sin(2 * M_PI * 440 * n / 22050.0);
-        le(wav, static_cast<uint32_t>(static_cast<int16_t>(std::lround(value))), 2);
-    }
-    return wav;
-}
-
 // Runs the program to its end; empty when it exited with status 0.
 std::string run(const Invocation& command) {
     PosixProcessRunner runner;
@@ -57,16 +34,15 @@ std::string run(const Invocation& command) {
     return DescribeProcessEnd(command.program, RunToEnd(command, runner, stop));
 }
 
-// The WAV encoded by the M4B format's piece encoder, reading it on standard input.
+// A tone encoded as the batch encodes the M4B's pieces.
 std::string encodePiece(const test::TempDir& dir, const std::string& name, double seconds) {
-    const std::string wav = dir.write(name + ".wav", toneWav(seconds));
     const std::string aac = dir.file(name + ".aac");
-    Invocation encode = AudioFormatNamed("m4b").pieceEncoder(aac);
-    encode.stdinFd = ::open(wav.c_str(), O_RDONLY | O_CLOEXEC);
-    encode.stderrPath = dir.file(name + "-errors.txt");
-    const std::string failed = run(encode);
-    ::close(encode.stdinFd);
-    EXPECT_EQ(failed, "");
+    PosixProcessRunner runner;
+    Encoders encoders(1, runner, AudioFormatNamed("m4b"), dir.path().string());
+    encoders.Add(1, 1, test::InMemory(test::ToneWav(seconds)), aac, "");
+    const std::vector<EncodedPiece> ended = test::EncodeAll(encoders);
+    EXPECT_EQ(ended.size(), 1u);
+    if (!ended.empty()) EXPECT_EQ(ended[0].failure, "");
     return aac;
 }
 
@@ -132,7 +108,7 @@ TEST(M4bAdtsWalk, CountsWholeFramesAndNamesTheFirstByteThatIsNone) {
     }
 }
 
-TEST(M4bAdtsWalk, FindsTheLengthOfFfmpegsAacWithinTheEncodersSlack) {
+TEST(M4bAdtsWalk, FindsTheLengthOfTheEncodedAacWithinTheEncodersSlack) {
     test::TempDir dir;
     const AudioFrames walk = WalkAdtsFrames(encodePiece(dir, "tone", 2.0));
     EXPECT_EQ(walk.problem, "");

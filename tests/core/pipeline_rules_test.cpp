@@ -4,6 +4,7 @@
 #include "audio/audio_format.h"
 #include "audio/join.h"
 #include "conversion/progress.h"
+#include "core/encoder_protocol.h"
 #include "core/path_names.h"
 #include "core/stop.h"
 #include "pipeline_support.h"
@@ -67,9 +68,6 @@ TEST(PieceEncoder, PassesThePiecesPathAsOneArgumentAndNeverAsAnOption) {
     // The speech comes on standard input, "-".
     EXPECT_EQ(lame.args, (std::vector<std::string>{"-h", "-", "./-x.mp3"}));
     EXPECT_EQ(AudioFormatNamed("mp3").pieceEncoder("/t/a b\".mp3").args.back(), "/t/a b\".mp3");
-    const Invocation aac = AudioFormatNamed("m4b").pieceEncoder("-x.aac");
-    EXPECT_EQ(aac.program, "ffmpeg");
-    EXPECT_EQ(aac.args.back(), "file:-x.aac");
 }
 
 TEST(EncoderIdentity, NamesTheEncodersOwnArgumentsButNotThePieceAndItsVersion) {
@@ -79,9 +77,14 @@ TEST(EncoderIdentity, NamesTheEncodersOwnArgumentsButNotThePieceAndItsVersion) {
         SCOPED_TRACE(format->name);
         const std::string identity =
             EncoderIdentity(*format, processes, dir.file(std::string(format->name) + ".txt"));
-        const Invocation encoder = format->pieceEncoder("/some/piece");
-        std::string expected = encoder.program;
-        for (size_t k = 0; k + 1 < encoder.args.size(); ++k) expected += " " + encoder.args[k];
+        // A program a piece, named with its arguments but the piece's path; or
+        // a worker, named with all of its arguments but not where it is.
+        const bool worker = format->pieceEncoder == nullptr;
+        const Invocation encoder =
+            worker ? format->encoderWorker() : format->pieceEncoder("/some/piece");
+        std::string expected = worker ? kEncoderWorkerName : encoder.program;
+        for (size_t k = 0; k + (worker ? 0 : 1) < encoder.args.size(); ++k)
+            expected += " " + encoder.args[k];
         ASSERT_EQ(identity.substr(0, expected.size() + 3), expected + " | ") << identity;
         EXPECT_EQ(identity.find("piece"), std::string::npos);
         EXPECT_GT(identity.size(), expected.size() + 10) << "with its version";

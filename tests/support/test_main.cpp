@@ -7,6 +7,7 @@
 
 #include "documents/book_reader.h"
 #include "speech/speech_worker.h"
+#include "system/programs.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "src";
     quillon::SetSpeechWorkerForTesting((programs / quillon::kSpeechWorkerName).string());
     quillon::SetBookReaderForTesting((programs / quillon::kBookReaderName).string());
+    quillon::SetOwnProgramsFolderForTesting(programs.string());
     // The window's piece cache is the tests' own, never the user's, and goes with them.
     std::string cache = (std::filesystem::temp_directory_path() / "quillon-cache-XXXXXX").string();
     if (::mkdtemp(cache.data()) != nullptr) ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);

@@ -1,0 +1,149 @@
+// The M4B's pieces go to encoder workers that live for the batch: one program
+// start a job, not one a piece, with bytes that never depend on the pieces a
+// worker encoded before, and a crash that costs only the piece it had.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "audio/audio_format.h"
+#include "audio/encoders.h"
+#include "audio/frames.h"
+#include "core/encoder_protocol.h"
+#include "support/encoding.h"
+#include "support/temp_dir.h"
+#include "system/posix_process.h"
+
+namespace quillon {
+namespace {
+
+struct Tone {
+    const char* name;
+    double seconds;
+    double hertz;
+};
+
+const std::vector<Tone> kTones = {{"a", 1.5, 440}, {"b", 0.7, 660}, {"c", 2.2, 330}};
+
+// Each tone encoded by `jobs` workers; the pieces' bytes by name.
+std::vector<std::string> encodeTones(const test::TempDir& dir, const std::string& run,
+                                     const std::vector<Tone>& tones, int jobs, int& started) {
+    PosixProcessRunner runner;
+    Encoders encoders(jobs, runner, AudioFormatNamed("m4b"), dir.path().string());
+    for (size_t k = 0; k < tones.size(); ++k)
+        encoders.Add(1, static_cast<int>(k) + 1,
+                     test::InMemory(test::ToneWav(tones[k].seconds, tones[k].hertz)),
+                     dir.file(run + tones[k].name + ".aac"), "");
+    for (const EncodedPiece& piece : test::EncodeAll(encoders))
+        EXPECT_EQ(piece.failure, "") << piece.number;
+    started = encoders.WorkersStarted();
+    std::vector<std::string> bytes;
+    for (const Tone& tone : tones)
+        bytes.push_back(test::ReadBytes(dir.file(run + tone.name + ".aac")));
+    return bytes;
+}
+
+TEST(EncoderWorkers, APiecesBytesAreTheSameAloneAfterOthersAndWithAnyNumberOfJobs) {
+    test::TempDir dir;
+    int started = 0;
+    const std::vector<std::string> one = encodeTones(dir, "one-", kTones, 1, started);
+    EXPECT_EQ(started, 1) << "one worker for all pieces";
+    const std::vector<std::string> two = encodeTones(dir, "two-", kTones, 2, started);
+    EXPECT_EQ(started, 2);
+    for (size_t k = 0; k < kTones.size(); ++k) {
+        SCOPED_TRACE(kTones[k].name);
+        int alone = 0;
+        const std::string first = encodeTones(dir, "alone-", {kTones[k]}, 1, alone)[0];
+        EXPECT_EQ(one[k], first);
+        EXPECT_EQ(two[k], first);
+        // The whole tone is there, and the coder's delay and padding within the slack.
+        const AudioFrames walk =
+            WalkAdtsFrames(dir.file(std::string("one-") + kTones[k].name + ".aac"));
+        EXPECT_EQ(walk.problem, "");
+        EXPECT_GE(walk.seconds, kTones[k].seconds);
+        EXPECT_LT(walk.seconds, kTones[k].seconds + kAacSlackSecondsPerPiece);
+    }
+}
+
+// The encoder workers that are this process's grandchildren (through the keeper).
+std::vector<pid_t> workersOfThisProcess() {
+    std::vector<pid_t> found;
+    DIR* proc = ::opendir("/proc");
+    while (dirent* entry = proc != nullptr ? ::readdir(proc) : nullptr) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        auto parentOf = [](pid_t p) {
+            std::ifstream stat("/proc/" + std::to_string(p) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            if (close == std::string::npos) return pid_t{0};
+            char state = 0;
+            int parent = 0;
+            std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
+            return static_cast<pid_t>(parent);
+        };
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == kEncoderWorkerName && parentOf(parentOf(pid)) == ::getpid())
+            found.push_back(pid);
+    }
+    if (proc != nullptr) ::closedir(proc);
+    return found;
+}
+
+TEST(EncoderWorkers, AWorkerThatDiesCostsItsPieceAndTheNextPieceGetsANewOne) {
+    test::TempDir dir;
+    PosixProcessRunner runner;
+    Encoders encoders(1, runner, AudioFormatNamed("m4b"), dir.path().string());
+    // A long piece, so the worker is still at it when it is killed.
+    encoders.Add(1, 1, test::InMemory(test::ToneWav(600)), dir.file("long.aac"), "");
+    encoders.Add(1, 2, test::InMemory(test::ToneWav(1)), dir.file("next.aac"), "");
+    EXPECT_TRUE(encoders.Collect().empty());
+    const std::vector<pid_t> workers = workersOfThisProcess();
+    ASSERT_EQ(workers.size(), 1u);
+    ::kill(workers[0], SIGKILL);
+    const std::vector<EncodedPiece> ended = test::EncodeAll(encoders);
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[0].number, 1);
+    EXPECT_EQ(ended[0].failure, "quillon-encode was killed by signal 9 (Killed)");
+    EXPECT_EQ(ended[1].number, 2);
+    EXPECT_EQ(ended[1].failure, "");
+    EXPECT_EQ(WalkAdtsFrames(dir.file("next.aac")).problem, "");
+    EXPECT_EQ(encoders.WorkersStarted(), 2);
+}
+
+TEST(EncoderWorkers, SpeechThatIsNotTheWorkersWavFailsItsPieceAlone) {
+    test::TempDir dir;
+    PosixProcessRunner runner;
+    Encoders encoders(1, runner, AudioFormatNamed("m4b"), dir.path().string());
+    const struct {
+        const char* name;
+        std::string wav;
+        const char* failure;
+    } cases[] = {
+        {"another rate", test::ToneWav(1, 440, 44100),
+         "quillon-encode: the speech is not 22,050 Hz 16-bit mono PCM"},
+        {"no WAV", "plain text, not speech", "quillon-encode: the speech is not a WAV file"},
+        {"no samples", test::ToneWav(1).substr(0, 36),
+         "quillon-encode: the speech's WAV holds no samples"},
+    };
+    int number = 0;
+    for (const auto& c : cases)
+        encoders.Add(1, ++number, test::InMemory(c.wav), dir.file(c.name), "");
+    encoders.Add(1, ++number, test::InMemory(test::ToneWav(1)), dir.file("good.aac"), "");
+    const std::vector<EncodedPiece> ended = test::EncodeAll(encoders);
+    ASSERT_EQ(ended.size(), std::size(cases) + 1);
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(ended[k].failure, cases[k].failure) << cases[k].name;
+    EXPECT_EQ(ended.back().failure, "");
+    EXPECT_EQ(encoders.WorkersStarted(), 1);
+}
+
+}  // namespace
+}  // namespace quillon
