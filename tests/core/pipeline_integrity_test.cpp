@@ -587,13 +587,15 @@ std::vector<pid_t> ChildrenOfThisProcess() {
     return children;
 }
 
-// The process whose command line holds both texts; 0 when none does.
+// The process that runs `program` (not one that only names it, as the keeper
+// that started it does) with `argument` on its command line; 0 when none does.
 pid_t ProcessWithArgument(const std::string& argument, const std::string& program) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const std::string cmdline = test::ReadBytes((entry.path() / "cmdline").string());
-        if (cmdline.find(program) != std::string::npos &&
+        const std::string runs = cmdline.substr(0, cmdline.find('\0'));
+        if (fs::path(runs).filename() == program &&
             cmdline.find(argument) != std::string::npos) {
             return std::stoi(name);
         }
