@@ -46,23 +46,14 @@ std::string AudioFormatWords(const char* conjunction) {
     return words;
 }
 
-std::string PieceEncoderProgram(const AudioFormat& format) {
-    return format.pieceEncoder != nullptr ? format.pieceEncoder("").program
-                                          : format.encoderWorker().program;
-}
-
 std::string EncoderIdentity(const AudioFormat& format, ProcessRunner& processes,
                             const std::string& scratchFile) {
     // The encoder's own arguments name it, so settings changed there change
     // the key; the piece's path is no part of it.
-    const std::string piece = "\x01piece";
-    const Invocation encoder =
-        format.pieceEncoder != nullptr ? format.pieceEncoder(piece) : format.encoderWorker();
-    // The worker by its name: where it is installed says nothing of its pieces.
-    std::string identity = format.pieceEncoder != nullptr ? encoder.program : kEncoderWorkerName;
-    for (const std::string& arg : encoder.args) {
-        if (arg.find(piece) == std::string::npos) identity += " " + arg;
-    }
+    // The worker by its name and its settings: where it is installed says
+    // nothing of its pieces.
+    std::string identity = kEncoderWorkerName;
+    for (const std::string& arg : format.encoderWorker().args) identity += " " + arg;
     Invocation version = format.encoderVersion();
     version.stdoutPath = scratchFile;
     try {
@@ -84,10 +75,6 @@ std::string EncoderIdentity(const AudioFormat& format, ProcessRunner& processes,
     said = said.substr(0, said.find('\n'));
     if (said.empty()) return "";
     return identity + " | " + said;
-}
-
-std::string PathArgument(const std::string& path) {
-    return !path.empty() && path[0] == '-' ? "./" + path : path;
 }
 
 }  // namespace quillon

@@ -46,13 +46,9 @@ struct AudioFormat {
     const char* choice;          // "MP3 (any player)": the window's words for it
     const char* description;     // what the command line's help says of it
     const char* pieceExtension;  // "mp3", "aac": each piece's file
-    // The piece's encoder, a program started for each piece: the speech's
-    // 22,050 Hz 16-bit mono WAV on standard input, its piece written at
-    // `piecePath`. Null when the format's encoder worker encodes the pieces.
-    Invocation (*pieceEncoder)(const std::string& piecePath);
-    // An encoder worker of our own that encodes piece after piece (one a
-    // job, see core/encoder_protocol.h), so no piece starts a program: its
-    // command without its standard streams. Null for a program a piece.
+    // The pieces' encoder: our encoder worker (see core/encoder_protocol.h),
+    // one a job, that encodes piece after piece, so no piece starts a program;
+    // its command, without its standard streams.
     Invocation (*encoderWorker)();
     // A run of the encoder that prints its version on its first line.
     Invocation (*encoderVersion)();
@@ -80,17 +76,9 @@ const AudioFormat& AudioFormatNamed(std::string_view name);
 std::string AudioFormatWords(const char* conjunction = "or");
 
 // The format's encoder, its settings and version as the piece cache keys them:
-// the piece encoder's program and arguments (but the piece's path), or the
-// encoder worker's name and arguments, then its version's first line; empty when the version cannot
-// be told (then nothing is cached). The version's output goes through `scratchFile`.
+// the encoder worker's name and arguments, then its version's first line; empty when the version
+// cannot be told (then nothing is cached). The version's output goes through `scratchFile`.
 std::string EncoderIdentity(const AudioFormat& format, ProcessRunner& processes,
                             const std::string& scratchFile);
-
-// The program a format's pieces are encoded by: the piece encoder or the worker.
-std::string PieceEncoderProgram(const AudioFormat& format);
-
-// A path as a program argument: one that begins with "-" gets "./" in front, so
-// no program reads it as an option.
-std::string PathArgument(const std::string& path);
 
 }  // namespace quillon

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/problem.h"
 #include "system/process.h"
 
 namespace quillon {
@@ -20,10 +21,10 @@ struct EncodedPiece {
 };
 
 // Encodes pieces of speech held in memory, up to `jobs` at once, each started
-// in the order the pieces came: by the format's piece encoder, a program a
-// piece, or by its encoder worker, one a job that lives as long as this; a
-// worker that crashes costs the piece it had, and the next piece starts a new
-// one. A worker's own error output goes to "<errorsFolder>/encoder-worker-N.txt".
+// in the order the pieces came, by the format's encoder workers: one a job,
+// started when first needed and living as long as this. A worker that crashes
+// costs the piece it had, and the next piece starts a new one. A worker's own
+// error output goes to "<errorsFolder>/encoder-worker-N.txt".
 class Encoders {
   public:
     Encoders(int jobs, ProcessRunner& processes, const AudioFormat& format,
@@ -32,19 +33,18 @@ class Encoders {
     Encoders(const Encoders&) = delete;
     Encoders& operator=(const Encoders&) = delete;
 
-    // Queues a piece: its WAV in memory (closed here once encoded), where its
-    // encoded audio and the encoder's error output go.
-    void Add(int document, int number, int wavFd, std::string audioPath, std::string errorsPath);
+    // Queues a piece: its WAV in memory (closed here once handed over) and
+    // where its encoded audio goes.
+    void Add(int document, int number, int wavFd, std::string audioPath);
     // Starts queued pieces on free places and returns the pieces whose encoder
     // has ended since the last call.
     std::vector<EncodedPiece> Collect();
-    // What a wait for the next end watches; `pollOnly` is set when a running
-    // encoder gives no descriptor, so the wait must be short.
-    std::vector<int> ExitNotifiers(bool& pollOnly) const;
+    // What a wait for the next end watches: each busy worker's socket.
+    std::vector<int> ExitNotifiers() const;
     bool Empty() const { return Held() == 0; }
     // Pieces queued or being encoded: speech held in memory.
     int Held() const;
-    // Ends every running encoder and forgets the queued pieces.
+    // Ends every worker and forgets the queued pieces.
     void EndAll();
     // The encoder workers started so far.
     int WorkersStarted() const { return workersStarted_; }
@@ -55,8 +55,6 @@ class Encoders {
         int number;
         int wavFd;
         std::string audioPath;
-        Invocation command;
-        std::unique_ptr<RunningProcess> process;
     };
     // An encoder worker and the piece it encodes, if any.
     struct Worker {
@@ -65,11 +63,11 @@ class Encoders {
         int socket = -1;
         std::unique_ptr<Piece> piece;
     };
-    void close(Piece& piece);
-    void startPieces(std::vector<EncodedPiece>& ended);
-    void collectWorkers(std::vector<EncodedPiece>& ended);
-    // Hands the piece to a worker, started first if need be; "" once it has it.
-    std::string giveToWorker(Worker& worker, Piece& piece, int slot);
+    static void close(Piece& piece);
+    // Hands the piece to a worker, started first if need be.
+    Problem giveToWorker(Worker& worker, Piece& piece, int slot);
+    // Why a worker that went away did, once it has ended.
+    std::string endOf(Worker& worker);
     void retire(Worker& worker);
 
     int jobs_;
@@ -77,8 +75,7 @@ class Encoders {
     const AudioFormat& format_;
     std::string errorsFolder_;
     std::deque<Piece> queued_;
-    std::vector<Piece> running_;
-    std::vector<Worker> workers_;  // one a job, for a format with an encoder worker
+    std::vector<Worker> workers_;  // one a job
     int workersStarted_ = 0;
 };
 

@@ -140,7 +140,6 @@ const AudioFormat kM4bFormat = {
     .choice = "M4B (audiobook)",
     .description = "M4B, the audiobook players' AAC in MP4 with chapters, tags and cover",
     .pieceExtension = "aac",
-    .pieceEncoder = nullptr,
     .encoderWorker = aacWorker,
     .encoderVersion = aacWorkerVersion,
     .joinsIntoOutput = false,

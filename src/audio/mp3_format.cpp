@@ -1,24 +1,29 @@
-// MP3: each piece encoded by the installed LAME in its higher-quality mode, the
-// pieces joined end to end into the output, an ID3v2 tag in front.
+// MP3: each piece encoded as LAME's higher-quality mode does, the pieces
+// joined end to end into the output, an ID3v2 tag in front.
 #include "audio/audio_format.h"
 #include "audio/frames.h"
 #include "audio/id3_tags.h"
 #include "audio/output_file.h"
+#include "core/encoder_protocol.h"
+#include "system/programs.h"
 
 namespace quillon {
 
 namespace {
 
-Invocation lame(const std::string& piecePath) {
+// The pieces go to the converter's encoder worker, which encodes them through
+// libmp3lame as `lame -h` does, byte for byte, without a start of lame for each
+// piece.
+Invocation lame() {
     Invocation invocation;
-    invocation.program = "lame";
-    invocation.args = {"-h", "-", PathArgument(piecePath)};
+    invocation.program = PackageProgram(kEncoderWorkerName);
+    invocation.args = {"--mp3"};
     return invocation;
 }
 
 Invocation lameVersion() {
     Invocation invocation;
-    invocation.program = "lame";
+    invocation.program = PackageProgram(kEncoderWorkerName);
     invocation.args = {"--version"};
     return invocation;
 }
@@ -51,8 +56,7 @@ const AudioFormat kMp3Format = {
     .choice = "MP3 (any player)",
     .description = "MP3",
     .pieceExtension = "mp3",
-    .pieceEncoder = lame,
-    .encoderWorker = nullptr,
+    .encoderWorker = lame,
     .encoderVersion = lameVersion,
     .joinsIntoOutput = true,
     .walk = WalkMp3Frames,

@@ -176,7 +176,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
 
     trap.step(108, [&] { progress.MousePointer(pointer::kHourglass); });
     // The installed encoder is used where it is; nothing is written to the temporary folder.
-    trap.step(110, [&] { FindProgram(PieceEncoderProgram(*settings.format)); });
+    trap.step(110, [&] { FindProgram(settings.format->encoderWorker().program); });
     // The batch's folder for the fixed temporary names: the caller's, or one of
     // its own, removed when it returns.
     std::optional<RunFolder> own;

@@ -144,7 +144,7 @@ bool BatchScheduler::WorkOn(int i) {
             continue;
         }
         bool pollOnly = false;
-        std::vector<int> fds = encoders_.ExitNotifiers(pollOnly);
+        std::vector<int> fds = encoders_.ExitNotifiers();
         for (int fd : speech_.ExitNotifiers(pollOnly)) fds.push_back(fd);
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
         long wait = std::max<long>(0, left.count());
@@ -269,13 +269,11 @@ void BatchScheduler::collectPieces() {
         piece.seconds = spoken.seconds;
         piece.timed.marks = std::move(spoken.marks);
         ++d.encoding;
-        encoders_.Add(spoken.document, spoken.number, spoken.wavFd, piece.timed.audioPath,
-                      d.folder + "/encoder-errors" + ChunkNumber(spoken.number) + ".txt");
+        encoders_.Add(spoken.document, spoken.number, spoken.wavFd, piece.timed.audioPath);
     }
     for (const EncodedPiece& encoded : encoders_.Collect()) {
         DocumentWork& d = documents_.at(encoded.document);
         --d.encoding;
-        DeleteFileQuietly(d.folder + "/encoder-errors" + ChunkNumber(encoded.number) + ".txt");
         if (stop_.Requested()) return;  // what the stop ended is not a failure
         if (!encoded.failure.empty()) d.fail(FailureInRunFolder(d.folder, encoded.failure));
         if (!d.reason.empty()) {

@@ -2,8 +2,9 @@
 
 // How the converter hands pieces of speech to its encoder worker,
 // quillon-encode, which encodes piece after piece without a program start each:
-//   quillon-encode --aac BITS-PER-SECOND   serves pieces on standard input, a socket
-//   quillon-encode --version               prints its encoder's name and version
+//   quillon-encode --mp3                   serves pieces on standard input, a socket,
+//   quillon-encode --aac BITS-PER-SECOND   encoding them as lame -h does, or into AAC
+//   quillon-encode --version               prints its encoders' names and versions
 // A request is one message, "piece", carrying two descriptors: the piece's
 // 22,050 Hz 16-bit mono WAV (read from its start) and the empty file its
 // encoded audio goes into. The answer is one message: "ok", or "failed: " and

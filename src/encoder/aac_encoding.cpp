@@ -14,6 +14,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "encoder/wav_speech.h"
+
 namespace quillon {
 
 namespace {
@@ -24,58 +26,6 @@ std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
-}
-
-uint32_t little32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t little16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-// The whole file from its start; false with errno set.
-bool readAll(int fd, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    uint8_t block[1 << 16];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd, block, sizeof block, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        bytes.insert(bytes.end(), block, block + n);
-        at += n;
-    }
-}
-
-// The samples of a 22,050 Hz 16-bit mono PCM WAV, or why it is not one.
-Problem wavSamples(const std::vector<uint8_t>& wav, const uint8_t*& samples, size_t& count) {
-    if (wav.size() < 12 || std::memcmp(wav.data(), "RIFF", 4) != 0 ||
-        std::memcmp(wav.data() + 8, "WAVE", 4) != 0)
-        return "the speech is not a WAV file";
-    bool format = false;
-    for (size_t at = 12; at + 8 <= wav.size();) {
-        const uint8_t* chunk = wav.data() + at;
-        const size_t size = little32(chunk + 4);
-        const size_t body = at + 8;
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || body + 16 > wav.size()) return "the speech's WAV format is cut short";
-            const uint8_t* f = wav.data() + body;
-            const uint16_t tag = little16(f);
-            if ((tag != 1 && tag != 0xFFFE) || little16(f + 2) != 1 || little32(f + 4) != kRate ||
-                little16(f + 14) != 16)
-                return "the speech is not 22,050 Hz 16-bit mono PCM";
-            format = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!format) return "the speech's WAV has no format before its samples";
-            // A header written while streaming may not know the size: the rest is the data.
-            const size_t left = wav.size() - body;
-            count = (size < left ? size : left) / 2;
-            samples = wav.data() + body;
-            return {};
-        }
-        at = body + size + (size & 1);
-    }
-    return "the speech's WAV holds no samples";
 }
 
 struct CodecFree {
@@ -123,12 +73,9 @@ std::string AacEncoderVersion() {
 }
 
 Problem EncodeAacPiece(int wavFd, int outFd, int bitRate) {
-    std::vector<uint8_t> wav;
-    if (!readAll(wavFd, wav))
-        return "the speech cannot be read: " + std::string(std::strerror(errno));
-    const uint8_t* samples = nullptr;
-    size_t count = 0;
-    if (Problem wrong = wavSamples(wav, samples, count)) return wrong;
+    std::vector<int16_t> samples;
+    if (Problem wrong = ReadSpeech(wavFd, samples)) return wrong;
+    const size_t count = samples.size();
 
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (codec == nullptr) return "no AAC encoder in libavcodec";
@@ -194,9 +141,7 @@ Problem EncodeAacPiece(int wavFd, int outFd, int bitRate) {
         if ((status = av_frame_get_buffer(frame.get(), 0)) < 0)
             return failed("no memory for the speech", status);
         auto* to = reinterpret_cast<float*>(frame->data[0]);
-        const uint8_t* from = samples + 2 * at;
-        for (size_t k = 0; k < n; ++k)
-            to[k] = static_cast<int16_t>(little16(from + 2 * k)) * (1.0f / 32768.0f);
+        for (size_t k = 0; k < n; ++k) to[k] = samples[at + k] * (1.0f / 32768.0f);
         frame->pts = static_cast<int64_t>(at);
         if ((status = avcodec_send_frame(coder.get(), frame.get())) < 0 || (status = drain()) < 0)
             return failed("cannot encode the speech", status);

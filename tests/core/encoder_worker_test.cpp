@@ -1,6 +1,6 @@
-// The M4B's pieces go to encoder workers that live for the batch: one program
-// start a job, not one a piece, with bytes that never depend on the pieces a
-// worker encoded before, and a crash that costs only the piece it had.
+// Pieces go to encoder workers that live for the batch: one program start a
+// job, not one a piece, with bytes that never depend on the pieces a worker
+// encoded before, and a crash that costs only the piece it had.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,9 +14,11 @@
 #include "audio/encoders.h"
 #include "audio/frames.h"
 #include "core/encoder_protocol.h"
+#include "core/stop.h"
 #include "support/encoding.h"
 #include "support/temp_dir.h"
 #include "system/posix_process.h"
+#include "system/process_runs.h"
 
 namespace quillon {
 namespace {
@@ -27,45 +29,72 @@ struct Tone {
     double hertz;
 };
 
-const std::vector<Tone> kTones = {{"a", 1.5, 440}, {"b", 0.7, 660}, {"c", 2.2, 330}};
+// Short, middling, and longer than the block the MP3 encoder is given at a time.
+const std::vector<Tone> kTones = {{"a", 1.5, 440}, {"b", 0.3, 660}, {"c", 4.2, 330}};
 
-// Each tone encoded by `jobs` workers; the pieces' bytes by name.
-std::vector<std::string> encodeTones(const test::TempDir& dir, const std::string& run,
-                                     const std::vector<Tone>& tones, int jobs, int& started) {
+// Each tone encoded in the format by `jobs` workers: the pieces' bytes.
+std::vector<std::string> encodeTones(const test::TempDir& dir, const AudioFormat& format,
+                                     const std::string& run, const std::vector<Tone>& tones,
+                                     int jobs, int& started) {
     PosixProcessRunner runner;
-    Encoders encoders(jobs, runner, AudioFormatNamed("m4b"), dir.path().string());
+    Encoders encoders(jobs, runner, format, dir.path().string());
+    auto path = [&](const Tone& tone) {
+        return dir.file(run + tone.name + "." + format.pieceExtension);
+    };
     for (size_t k = 0; k < tones.size(); ++k)
         encoders.Add(1, static_cast<int>(k) + 1,
                      test::InMemory(test::ToneWav(tones[k].seconds, tones[k].hertz)),
-                     dir.file(run + tones[k].name + ".aac"), "");
+                     path(tones[k]));
     for (const EncodedPiece& piece : test::EncodeAll(encoders))
         EXPECT_EQ(piece.failure, "") << piece.number;
     started = encoders.WorkersStarted();
     std::vector<std::string> bytes;
-    for (const Tone& tone : tones)
-        bytes.push_back(test::ReadBytes(dir.file(run + tone.name + ".aac")));
+    for (const Tone& tone : tones) bytes.push_back(test::ReadBytes(path(tone)));
     return bytes;
 }
 
 TEST(EncoderWorkers, APiecesBytesAreTheSameAloneAfterOthersAndWithAnyNumberOfJobs) {
     test::TempDir dir;
+    for (const AudioFormat* format : AudioFormats()) {
+        SCOPED_TRACE(format->name);
+        int started = 0;
+        const std::vector<std::string> one = encodeTones(dir, *format, "one-", kTones, 1, started);
+        EXPECT_EQ(started, 1) << "one worker for all pieces";
+        const std::vector<std::string> two = encodeTones(dir, *format, "two-", kTones, 2, started);
+        EXPECT_EQ(started, 2);
+        for (size_t k = 0; k < kTones.size(); ++k) {
+            SCOPED_TRACE(kTones[k].name);
+            int alone = 0;
+            const std::string first = encodeTones(dir, *format, "alone-", {kTones[k]}, 1, alone)[0];
+            EXPECT_EQ(one[k], first);
+            EXPECT_EQ(two[k], first);
+            // The whole tone is there, with no more than the encoder's slack.
+            const AudioFrames walk = format->walk(
+                dir.file(std::string("one-") + kTones[k].name + "." + format->pieceExtension));
+            EXPECT_EQ(walk.problem, "");
+            EXPECT_GE(walk.seconds, kTones[k].seconds);
+            EXPECT_LT(walk.seconds, kTones[k].seconds + format->slackSecondsPerPiece);
+        }
+    }
+}
+
+TEST(EncoderWorkers, AnMp3PieceIsByteForByteWhatLameMakesInItsHigherQualityMode) {
+    test::TempDir dir;
     int started = 0;
-    const std::vector<std::string> one = encodeTones(dir, "one-", kTones, 1, started);
-    EXPECT_EQ(started, 1) << "one worker for all pieces";
-    const std::vector<std::string> two = encodeTones(dir, "two-", kTones, 2, started);
-    EXPECT_EQ(started, 2);
+    const std::vector<std::string> ours =
+        encodeTones(dir, AudioFormatNamed("mp3"), "ours-", kTones, 1, started);
     for (size_t k = 0; k < kTones.size(); ++k) {
         SCOPED_TRACE(kTones[k].name);
-        int alone = 0;
-        const std::string first = encodeTones(dir, "alone-", {kTones[k]}, 1, alone)[0];
-        EXPECT_EQ(one[k], first);
-        EXPECT_EQ(two[k], first);
-        // The whole tone is there, and the coder's delay and padding within the slack.
-        const AudioFrames walk =
-            WalkAdtsFrames(dir.file(std::string("one-") + kTones[k].name + ".aac"));
-        EXPECT_EQ(walk.problem, "");
-        EXPECT_GE(walk.seconds, kTones[k].seconds);
-        EXPECT_LT(walk.seconds, kTones[k].seconds + kAacSlackSecondsPerPiece);
+        const std::string wav = dir.write(std::string(kTones[k].name) + ".wav",
+                                          test::ToneWav(kTones[k].seconds, kTones[k].hertz));
+        const std::string mp3 = dir.file(std::string("lame-") + kTones[k].name + ".mp3");
+        PosixProcessRunner runner;
+        StopSignal stop;
+        const ProcessEnd end =
+            RunToEnd(Invocation{"lame", {"--quiet", "-h", wav, mp3}, "", -1, ""}, runner, stop);
+        ASSERT_EQ(DescribeProcessEnd("lame", end), "");
+        EXPECT_TRUE(ours[k] == test::ReadBytes(mp3))
+            << ours[k].size() << " bytes against " << test::ReadBytes(mp3).size();
     }
 }
 
@@ -102,8 +131,8 @@ TEST(EncoderWorkers, AWorkerThatDiesCostsItsPieceAndTheNextPieceGetsANewOne) {
     PosixProcessRunner runner;
     Encoders encoders(1, runner, AudioFormatNamed("m4b"), dir.path().string());
     // A long piece, so the worker is still at it when it is killed.
-    encoders.Add(1, 1, test::InMemory(test::ToneWav(600)), dir.file("long.aac"), "");
-    encoders.Add(1, 2, test::InMemory(test::ToneWav(1)), dir.file("next.aac"), "");
+    encoders.Add(1, 1, test::InMemory(test::ToneWav(600)), dir.file("long.aac"));
+    encoders.Add(1, 2, test::InMemory(test::ToneWav(1)), dir.file("next.aac"));
     EXPECT_TRUE(encoders.Collect().empty());
     const std::vector<pid_t> workers = workersOfThisProcess();
     ASSERT_EQ(workers.size(), 1u);
@@ -134,9 +163,8 @@ TEST(EncoderWorkers, SpeechThatIsNotTheWorkersWavFailsItsPieceAlone) {
          "quillon-encode: the speech's WAV holds no samples"},
     };
     int number = 0;
-    for (const auto& c : cases)
-        encoders.Add(1, ++number, test::InMemory(c.wav), dir.file(c.name), "");
-    encoders.Add(1, ++number, test::InMemory(test::ToneWav(1)), dir.file("good.aac"), "");
+    for (const auto& c : cases) encoders.Add(1, ++number, test::InMemory(c.wav), dir.file(c.name));
+    encoders.Add(1, ++number, test::InMemory(test::ToneWav(1)), dir.file("good.aac"));
     const std::vector<EncodedPiece> ended = test::EncodeAll(encoders);
     ASSERT_EQ(ended.size(), std::size(cases) + 1);
     for (size_t k = 0; k < std::size(cases); ++k)

@@ -39,7 +39,7 @@ std::string encodePiece(const test::TempDir& dir, const std::string& name, doubl
     const std::string aac = dir.file(name + ".aac");
     PosixProcessRunner runner;
     Encoders encoders(1, runner, AudioFormatNamed("m4b"), dir.path().string());
-    encoders.Add(1, 1, test::InMemory(test::ToneWav(seconds)), aac, "");
+    encoders.Add(1, 1, test::InMemory(test::ToneWav(seconds)), aac);
     const std::vector<EncodedPiece> ended = test::EncodeAll(encoders);
     EXPECT_EQ(ended.size(), 1u);
     if (!ended.empty()) EXPECT_EQ(ended[0].failure, "");

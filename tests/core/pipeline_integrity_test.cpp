@@ -19,6 +19,7 @@
 #include "audio/output_file.h"
 #include "conversion/batch_report.h"
 #include "conversion/speak.h"
+#include "core/encoder_protocol.h"
 #include "core/path_names.h"
 #include "documents/input_check.h"
 #include "pipeline_support.h"
@@ -109,7 +110,7 @@ class FailingRunner : public ProcessRunner {
     FailingRunner(std::string program, int code, int signal, bool realKill = false)
         : program_(std::move(program)), code_(code), signal_(signal), realKill_(realKill) {}
     std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
-        if (invocation.program != program_) return real_.Start(invocation);
+        if (fs::path(invocation.program).filename() != program_) return real_.Start(invocation);
         if (!realKill_) return std::make_unique<EndedProcess>(code_, signal_);
         auto process = real_.Start(invocation);
         process->Kill();
@@ -245,15 +246,15 @@ TEST(Batch, AFailingOrKilledEncoderGivesNoMp3KeepsTheEarlierFileAndSaysWhy) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {1, 0, false, "lame exited with status 1"},
-        {0, 9, false, "lame was killed by signal 9 (Killed)"},
-        {0, 0, true, "lame was killed by signal 9 (Killed)"},
+        {1, 0, false, "quillon-encode exited with status 1"},
+        {0, 9, false, "quillon-encode was killed by signal 9 (Killed)"},
+        {0, 0, true, "quillon-encode was killed by signal 9 (Killed)"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
         test::RealServices real(dir);
         FixedTextWord word("Hello there.\n");
-        FailingRunner runner("lame", c.code, c.signal, c.realKill);
+        FailingRunner runner(kEncoderWorkerName, c.code, c.signal, c.realKill);
         Services services{real.dialogs, real.settings, real.speech, word, runner};
         const std::string doc = dir.write("in/a.txt", "x");
         fs::create_directories(dir.file("out"));
@@ -346,7 +347,9 @@ class StopAtEncoderRunner : public ProcessRunner {
     explicit StopAtEncoderRunner(StopSignal& stop) : stop_(stop) {}
     std::unique_ptr<RunningProcess> Start(const Invocation& invocation) override {
         auto process = real_.Start(invocation);
-        if (invocation.program == "lame") stop_.Request();
+        if (fs::path(invocation.program).filename() == kEncoderWorkerName &&
+            invocation.args.front() != "--version")
+            stop_.Request();
         return process;
     }
 
@@ -595,8 +598,7 @@ pid_t ProcessWithArgument(const std::string& argument, const std::string& progra
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const std::string cmdline = test::ReadBytes((entry.path() / "cmdline").string());
         const std::string runs = cmdline.substr(0, cmdline.find('\0'));
-        if (fs::path(runs).filename() == program &&
-            cmdline.find(argument) != std::string::npos) {
+        if (fs::path(runs).filename() == program && cmdline.find(argument) != std::string::npos) {
             return std::stoi(name);
         }
     }

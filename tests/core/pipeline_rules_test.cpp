@@ -62,29 +62,16 @@ TEST(JoinCommand, ListsEveryChunkInOrderAndEndsWithTheOutput) {
               (std::vector<std::string>{"--", "/T/output004.mp3", "/T/output005.mp3"}));
 }
 
-TEST(PieceEncoder, PassesThePiecesPathAsOneArgumentAndNeverAsAnOption) {
-    const Invocation lame = AudioFormatNamed("mp3").pieceEncoder("-x.mp3");
-    EXPECT_EQ(lame.program, "lame");
-    // The speech comes on standard input, "-".
-    EXPECT_EQ(lame.args, (std::vector<std::string>{"-h", "-", "./-x.mp3"}));
-    EXPECT_EQ(AudioFormatNamed("mp3").pieceEncoder("/t/a b\".mp3").args.back(), "/t/a b\".mp3");
-}
-
-TEST(EncoderIdentity, NamesTheEncodersOwnArgumentsButNotThePieceAndItsVersion) {
+TEST(EncoderIdentity, NamesTheEncoderAndItsSettingsButNotWhereItIsAndItsVersion) {
     test::TempDir dir;
     PosixProcessRunner processes;
     for (const AudioFormat* format : AudioFormats()) {
         SCOPED_TRACE(format->name);
         const std::string identity =
             EncoderIdentity(*format, processes, dir.file(std::string(format->name) + ".txt"));
-        // A program a piece, named with its arguments but the piece's path; or
-        // a worker, named with all of its arguments but not where it is.
-        const bool worker = format->pieceEncoder == nullptr;
-        const Invocation encoder =
-            worker ? format->encoderWorker() : format->pieceEncoder("/some/piece");
-        std::string expected = worker ? kEncoderWorkerName : encoder.program;
-        for (size_t k = 0; k + (worker ? 0 : 1) < encoder.args.size(); ++k)
-            expected += " " + encoder.args[k];
+        // The worker by its name, not where it is, and every argument of its.
+        std::string expected = kEncoderWorkerName;
+        for (const std::string& arg : format->encoderWorker().args) expected += " " + arg;
         ASSERT_EQ(identity.substr(0, expected.size() + 3), expected + " | ") << identity;
         EXPECT_EQ(identity.find("piece"), std::string::npos);
         EXPECT_GT(identity.size(), expected.size() + 10) << "with its version";

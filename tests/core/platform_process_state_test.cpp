@@ -45,18 +45,20 @@ TEST(ChildDescriptors, AProgramHoldsOnlyItsStandardStreamsWhateverTheConverterHa
     EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2", "3"}));
 }
 
-TEST(InheritedState, WithSigchldIgnoredAFailingEncoderStillGivesItsOwnStatus) {
+TEST(InheritedState, WithSigchldIgnoredAFailingProgramStillGivesItsOwnStatus) {
     test::TempDir dir;
     const std::string doc = dir.write("docs/a.txt", "A short document.\n");
-    const std::string lame =
-        dir.write("bin/lame", "#!/bin/sh\necho 'the encoder gave up' >&2\nexit 3\n");
-    ::chmod(lame.c_str(), 0755);
+    const std::string ffmpeg =
+        dir.write("bin/ffmpeg", "#!/bin/sh\necho 'the muxer gave up' >&2\nexit 3\n");
+    ::chmod(ffmpeg.c_str(), 0755);
     fs::create_directories(dir.path() / "out");
-    const test::ConverterRun run =
-        test::RunConverterUnder(dir, "trap '' CHLD; exec \"$0\" \"$@\"",
-                                {"--out", q(dir.file("out")), q(doc)}, dir.file("bin"));
+    const test::ConverterRun run = test::RunConverterUnder(
+        dir, "trap '' CHLD; exec \"$0\" \"$@\"",
+        {"--format", "m4b", "--out", q(dir.file("out")), q(doc)}, dir.file("bin"));
     EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_NE(run.err.find("no MP3 for " + doc + ": lame exited with status 3"), std::string::npos)
+    EXPECT_NE(
+        run.err.find("no M4B for " + doc + ": cannot make the M4B: ffmpeg exited with status 3"),
+        std::string::npos)
         << run.err;
 }
 

@@ -53,9 +53,7 @@ inline std::vector<EncodedPiece> EncodeAll(Encoders& encoders) {
     std::vector<EncodedPiece> ended;
     while (!encoders.Empty()) {
         for (EncodedPiece& piece : encoders.Collect()) ended.push_back(std::move(piece));
-        bool pollOnly = false;
-        const std::vector<int> fds = encoders.ExitNotifiers(pollOnly);
-        if (!encoders.Empty()) WaitAnyReadable(fds, pollOnly ? 5 : 1000);
+        if (!encoders.Empty()) WaitAnyReadable(encoders.ExitNotifiers(), 1000);
     }
     return ended;
 }
