@@ -56,22 +56,29 @@ ours() { "$CONVERT" --no-cache --quiet --rate 0 --out "$WORK/ours" "$@" "$WORK/b
 cpu() { ( "$@" >/dev/null 2>&1; times ) | tail -1 | awk '{ n = split($0, f, /[ms ]+/); print f[1] * 60 + f[2] + f[3] * 60 + f[4] }'; }
 now() { date +%s.%N; }
 made() { awk '/^processes/ { print $2 }' /proc/stat; }
+# Our run, its wall time and the processes the system made meanwhile kept aside.
+timed_ours() {
+    t0=$(now); p0=$(made); ours "$@"; t1=$(now); p1=$(made)
+    echo "$(echo "$t1 - $t0" | bc -l) $((p1 - p0))" > "$WORK/ours.txt"
+}
+median() { echo $1 | tr ' ' '\n' | sort -n | sed -n "$(( (ROUNDS + 1) / 2 ))p" | cut -c1-5; }
 
 # bound FORMAT HAND-COMMAND [OUR-ARGUMENT...]
 bound() {
     format=$1 handcmd=$2
     shift 2
-    ratios="" r=0
+    walls="" cpus="" r=0
     while [ "$r" -lt "$ROUNDS" ]; do
         r=$((r + 1))
         hand=$(cpu "$handcmd")
-        p0=$(made); t0=$(now); ours "$@"; t1=$(now); p1=$(made)
-        ratios="$ratios $(echo "($t1 - $t0) / ($hand / 2)" | bc -l)"
+        ourcpu=$(cpu timed_ours "$@")
+        read -r wall processes < "$WORK/ours.txt"
+        walls="$walls $(echo "$wall / ($hand / 2)" | bc -l)"
+        cpus="$cpus $(echo "$ourcpu / $hand" | bc -l)"
         rm -f "$WORK"/hand/chapter*.wav "$WORK"/hand/chapter*.mp3
     done
-    median=$(echo $ratios | tr ' ' '\n' | sort -n | sed -n "$(( (ROUNDS + 1) / 2 ))p" | cut -c1-5)
-    per=$(echo "($p1 - $p0) * 100000 / $chars" | bc)
-    echo "2-core bound, a 100,000-character book in 10 chapters as $format: quillon-convert's wall time is $median of half the CPU time of the programs by hand (target 1.05; median of $ROUNDS); $per processes made per 100,000 characters"
+    per=$(echo "$processes * 100000 / $chars" | bc)
+    echo "2-core bound, a 100,000-character book in 10 chapters as $format: quillon-convert's wall time is $(median "$walls") of half the CPU time of the programs by hand (target 1.05), its CPU time $(median "$cpus") of theirs (medians of $ROUNDS); the system made $per processes per 100,000 characters meanwhile (a program start is two: the keeper and the program)"
 }
 bound MP3 hand_mp3
 bound M4B hand_m4b --format m4b

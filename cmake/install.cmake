@@ -58,7 +58,7 @@ set(CPACK_STRIP_FILES ON)
 # the programs and data they run are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, espeak-ng-data, libflite1, lame, ffmpeg, bubblewrap, libreoffice-writer-nogui | libreoffice-writer")
+    "qt6-qpa-plugins, espeak-ng-data, libflite1, ffmpeg, bubblewrap, libreoffice-writer-nogui | libreoffice-writer")
 # Festival's own files (its Scheme library, lexicons) and voices come with it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "festival, festvox-us-slt-hts")
 include(CPack)

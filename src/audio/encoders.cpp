@@ -147,6 +147,14 @@ void Encoders::EndAll() {
     for (Piece& piece : queued_) close(piece);
     queued_.clear();
     for (Worker& worker : workers_) {
+        // An idle worker ends at its socket's end; once its keeper is reaped
+        // it is gone, and with it its hold on the run's folder. One at work
+        // (a stop) is ended at once.
+        if (!worker.piece && worker.socket >= 0) {
+            ::close(worker.socket);
+            worker.socket = -1;
+            worker.process->WaitFinished(2000);
+        }
         retire(worker);
         worker.piece.reset();
     }

@@ -24,6 +24,8 @@
 #include "documents/input_check.h"
 #include "pipeline_support.h"
 #include "support/seams.h"
+#include "system/posix_process.h"
+#include "system/programs.h"
 
 namespace quillon {
 namespace {
@@ -438,13 +440,22 @@ TEST(Batch, EveryFailureNamesItsCause) {
     };
     Services plain{real.dialogs, real.settings, real.speech, word, real.processes};
 
-    // No encoder on the program path.
+    // Nothing on the program path: the join's program is the first one needed there.
     const std::string path = std::getenv("PATH");
     fs::create_directories(dir.file("empty-bin"));
     ::setenv("PATH", dir.file("empty-bin").c_str(), 1);
-    const std::string noEncoder = runOne(plain);
+    const std::string noJoin = runOne(plain);
     ::setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(noEncoder, DoneMessage({{doc, "lame could not be started: File not found"}}, 1));
+    EXPECT_EQ(noJoin, DoneMessage({{doc, "cat could not be started: File not found"}}, 1));
+
+    // The converter's own encoder missing beside its other programs.
+    fs::create_directories(dir.file("programs"));
+    fs::create_symlink(PackageProgram(kProcessKeeperName), dir.file("programs/quillon-keeper"));
+    SetOwnProgramsFolderForTesting(dir.file("programs"));
+    const std::string noEncoder = runOne(plain);
+    SetOwnProgramsFolderForTesting(fs::path(ConverterProgram()).parent_path().string());
+    EXPECT_EQ(noEncoder,
+              DoneMessage({{doc, "quillon-encode could not be started: File not found"}}, 1));
 
     // A speech engine that fails.
     {
