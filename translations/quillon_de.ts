@@ -555,7 +555,7 @@ Backslash ausgegeben, damit jeder Pfad auf einer Zeile bleibt.
     </message>
     <message>
         <source>Add La&amp;ng</source>
-        <translation>+ S&amp;prachen</translation>
+        <translation>+ S&amp;prache</translation>
     </message>
     <message>
         <source>Save results to this f&amp;older:</source>

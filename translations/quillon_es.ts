@@ -28,7 +28,7 @@
     </message>
     <message>
         <source>MP3 (any player)</source>
-        <translation>MP3 (cualquier reproductor)</translation>
+        <translation>MP3 (universal)</translation>
     </message>
     <message>
         <source>None</source>

@@ -13,20 +13,15 @@ namespace quillon {
 
 namespace {
 
-// The translators installed, the program's own last so it is asked first.
+// The translators installed; the one installed last is asked first.
 std::vector<std::unique_ptr<QTranslator>>& installed() {
     static std::vector<std::unique_ptr<QTranslator>> translators;
     return translators;
 }
 
-QTranslator* own = nullptr;
-
-std::string translate(const char* context, const char* source, const char* singular, long long n,
-                      bool& found) {
-    if (own == nullptr) return {};
-    const QString text = own->translate(context, source, singular, static_cast<int>(n));
-    found = !text.isEmpty();
-    return text.toStdString();
+// Safe from any thread, as the batch's own thread asks too.
+std::string translate(const char* context, const char* source, const char* disambiguation, int n) {
+    return QCoreApplication::translate(context, source, disambiguation, n).toStdString();
 }
 
 bool install(const QLocale& locale, const QString& name, const QString& folder) {
@@ -50,14 +45,12 @@ bool LoadTranslations(const QLocale& locale, const QString& folder) {
     const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!install(locale, "qtbase", qtFolder)) install(locale, "qt", qtFolder);
     if (!install(locale, "quillon", folder)) return false;
-    own = installed().back().get();
     SetTranslator(translate);
     return true;
 }
 
 void UnloadTranslations() {
     SetTranslator(nullptr);
-    own = nullptr;
     for (auto& translator : installed()) QCoreApplication::removeTranslator(translator.get());
     installed().clear();
 }

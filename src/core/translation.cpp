@@ -24,21 +24,18 @@ void SetTranslator(Translator translator) {
 }
 
 std::string Tr(const char* context, const char* source) {
-    if (Translator translate = g_translator.load()) {
-        bool found = false;
-        std::string text = translate(context, source, nullptr, -1, found);
-        if (found) return text;
-    }
-    return source;
+    const Translator translate = g_translator.load();
+    return translate != nullptr ? translate(context, source, nullptr, -1) : source;
 }
 
 std::string TrN(const char* context, const char* plural, const char* singular, long long n) {
-    if (Translator translate = g_translator.load()) {
-        bool found = false;
-        std::string text = translate(context, plural, singular, n, found);
-        if (found) return withCount(std::move(text), n);
+    const std::string english = withCount(plural, n);
+    if (const Translator translate = g_translator.load()) {
+        std::string text = translate(context, plural, singular, static_cast<int>(n));
+        // A translation never reads as the English plural does.
+        if (text != english) return text;
     }
-    return withCount(n == 1 ? singular : plural, n);
+    return n == 1 ? withCount(singular, n) : english;
 }
 
 std::string Arg(std::string_view pattern, std::initializer_list<std::string_view> arguments) {

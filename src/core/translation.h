@@ -30,11 +30,11 @@ std::string TrN(const char* context, const char* plural, const char* singular, l
 // "%2" stays as it is.
 std::string Arg(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
-// What translates: the source context and text, the English singular (or
-// nullptr) and the count (or -1); it returns the translation, or nothing to keep
-// the English text.
-using Translator = std::string (*)(const char* context, const char* source, const char* singular,
-                                   long long n, bool& found);
+// What translates, as QCoreApplication::translate does: the context, the source
+// text, its disambiguation (TrN's English singular) and the count (or -1); the
+// source itself, its %n filled in, when there is no translation.
+using Translator = std::string (*)(const char* context, const char* source,
+                                   const char* disambiguation, int n);
 void SetTranslator(Translator translator);
 
 }  // namespace quillon

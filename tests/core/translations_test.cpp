@@ -33,7 +33,7 @@ std::vector<TsMessage> readTs(const QString& text) {
     QXmlStreamReader xml(text);
     QString context;
     while (!xml.atEnd()) {
-        if (!xml.readNextStartElement()) continue;
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         if (xml.name() == u"name") {
             context = xml.readElementText();
         } else if (xml.name() == u"message") {
