@@ -45,13 +45,14 @@ QFont windowFont() {
     return font;
 }
 
-// A caption longer than its place (a translation's) takes the room it needs
-// from the side away from the edge it keeps; one that fits stays as laid out.
-void growInward(QLabel* label, Qt::Alignment kept) {
+// A translated caption longer than its place takes the room it needs from the
+// side away from the edge it keeps. The English captions keep the layout's
+// places as they are.
+void growInward(QLabel* label, const char* english, Qt::Alignment kept) {
     const int needed = label->fontMetrics().horizontalAdvance(label->text()) +
                        label->contentsMargins().left() + label->contentsMargins().right();
     QRect place = label->geometry();
-    if (needed <= place.width()) return;
+    if (label->text() == QString::fromUtf8(english) || needed <= place.width()) return;
     if (kept & Qt::AlignRight) {
         place.setLeft(place.right() + 1 - needed);
     } else {
@@ -87,6 +88,14 @@ QIcon ApplicationIcon() {
     painter.drawRect(22, 6, 2, 8);
     return QIcon(pixmap);
 }
+
+namespace {
+// The sliders' end words.
+constexpr const char* kMax = QT_TRANSLATE_NOOP("MainWindow", "Max.");
+constexpr const char* kMin = QT_TRANSLATE_NOOP("MainWindow", "Min.");
+constexpr const char* kSlow = QT_TRANSLATE_NOOP("MainWindow", "Slow");
+constexpr const char* kFast = QT_TRANSLATE_NOOP("MainWindow", "Fast");
+}  // namespace
 
 void MainWindow::buildControls() {
     setFont(windowFont());
@@ -165,12 +174,8 @@ void MainWindow::buildControls() {
                            ranges::kVolumeMax, 5);
     volumeLabel_ = label("lblVolume", volumeFrame_, "", 945, 675, 5835, 330);
     volumeLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    growInward(
-        label("Label3", volumeFrame_, QT_TRANSLATE_NOOP("MainWindow", "Max."), 7080, 720, 405, 225),
-        Qt::AlignRight);
-    growInward(
-        label("Label2", volumeFrame_, QT_TRANSLATE_NOOP("MainWindow", "Min."), 270, 720, 375, 195),
-        Qt::AlignLeft);
+    growInward(label("Label3", volumeFrame_, kMax, 7080, 720, 405, 225), kMax, Qt::AlignRight);
+    growInward(label("Label2", volumeFrame_, kMin, 270, 720, 375, 195), kMin, Qt::AlignLeft);
 
     rateFrame_ = frame(4, client_, "Speed of Speech", 120, 4800, 7800, 1110);
     rateSlider_ =
@@ -178,12 +183,8 @@ void MainWindow::buildControls() {
     testSpeechButton_ = button(14, rateFrame_, "Test Speed", 6120, 270, 1440, 345);
     rateLabel_ = label("lblSpeed", rateFrame_, "", 900, 675, 4275, 330);
     rateLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    growInward(
-        label("Label6", rateFrame_, QT_TRANSLATE_NOOP("MainWindow", "Slow"), 225, 720, 615, 255),
-        Qt::AlignLeft);
-    growInward(
-        label("Label5", rateFrame_, QT_TRANSLATE_NOOP("MainWindow", "Fast"), 5520, 720, 360, 225),
-        Qt::AlignRight);
+    growInward(label("Label6", rateFrame_, kSlow, 225, 720, 615, 255), kSlow, Qt::AlignLeft);
+    growInward(label("Label5", rateFrame_, kFast, 5520, 720, 360, 225), kFast, Qt::AlignRight);
 
     voiceFrame_ = frame(2, client_, "Voice Used", 120, 5970, 7800, 810);
     voiceBox_ = new QComboBox(voiceFrame_);

@@ -189,20 +189,32 @@ TEST_F(WindowTest, InGermanAndSpanishEveryCaptionFitsAndNoTextRunsIntoAnotherAtS
     }
 }
 
-// The same check finds what an English caption too long for its control does.
+// The same check finds a caption too long for its control, and a text that runs
+// into its neighbour.
 TEST_F(WindowTest, TheTextCheckFindsACaptionTooLongForItsControl) {
     MainWindow& shown = started();
     shown.show();
-    EXPECT_TRUE(textProblems(shown).empty());
-    shown.findChild<QLabel*>("Label5")->setText("Considerably faster");
-    shown.findChild<QPushButton*>("PushButton8")->setText("Refresh The Whole List Of Voices");
-    const std::vector<std::string> problems = textProblems(shown);
-    auto named = [&problems](const std::string& name) {
+    auto named = [](const std::vector<std::string>& problems, const std::string& name) {
         return std::any_of(problems.begin(), problems.end(),
                            [&](const std::string& p) { return p.rfind(name + ":", 0) == 0; });
     };
-    EXPECT_TRUE(named("Label5"));
-    EXPECT_TRUE(named("PushButton8"));
+    const std::vector<std::string> before = textProblems(shown);
+    EXPECT_FALSE(named(before, "Label6"));
+    EXPECT_FALSE(named(before, "PushButton8"));
+    EXPECT_FALSE(named(before, "Label3"));
+    shown.findChild<QLabel*>("Label6")->setText("Considerably slower");
+    shown.findChild<QPushButton*>("PushButton8")->setText("Refresh The Whole List Of Voices");
+    // Wide enough, but over the words that tell the volume.
+    auto* max = shown.findChild<QLabel*>("Label3");
+    max->setGeometry(shown.findChild<QLabel*>("lblVolume")->geometry());
+    max->setAlignment(Qt::AlignCenter);
+    max->setText("The very loudest of all");
+    const std::vector<std::string> after = textProblems(shown);
+    EXPECT_TRUE(named(after, "Label6"));
+    EXPECT_TRUE(named(after, "PushButton8"));
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const std::string& p) {
+        return p.rfind("Label3: \"The very loudest of all\" runs into", 0) == 0;
+    }));
 }
 
 }  // namespace
