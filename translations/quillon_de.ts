@@ -699,7 +699,7 @@ Backslash ausgegeben, damit jeder Pfad auf einer Zeile bleibt.
     </message>
     <message>
         <source>Drag and drop files here. Double-click item to remove it. Alt+Up and Alt+Down move it.</source>
-        <translation>Dateien hierher ziehen. Doppelklick auf einen Eintrag entfernt ihn. Alt+Auf und Alt+Ab verschieben ihn.</translation>
+        <translation>Dateien hierher ziehen. Doppelklick auf einen Eintrag entfernt ihn. Alt+↑ und Alt+↓ verschieben ihn.</translation>
     </message>
     <message>
         <source>Max.</source>
@@ -734,11 +734,11 @@ Backslash ausgegeben, damit jeder Pfad auf einer Zeile bleibt.
     <name>Progress</name>
     <message>
         <source>Processing file %1 of %2</source>
-        <translation>Verarbeite Datei %1 von %2</translation>
+        <translation>Datei %1 von %2 wird verarbeitet</translation>
     </message>
     <message>
         <source>Processing file %1 of %2 (%3)</source>
-        <translation>Verarbeite Datei %1 von %2 (%3)</translation>
+        <translation>Datei %1 von %2 wird verarbeitet (%3)</translation>
     </message>
     <message numerus="yes">
         <source>%n minutes</source>
@@ -1040,7 +1040,7 @@ Backslash ausgegeben, damit jeder Pfad auf einer Zeile bleibt.
     <name>Voices</name>
     <message>
         <source>Automatic (by document language)</source>
-        <translation>Automatisch (nach Sprache des Dokuments)</translation>
+        <translation>Automatisch (Dokumentsprache)</translation>
     </message>
     <message>
         <source>The voice chosen before (%1) is not installed any more.</source>

@@ -696,7 +696,7 @@ y la barra invertida duplicada, para que cada ruta quede en una línea.
     </message>
     <message>
         <source>Drag and drop files here. Double-click item to remove it. Alt+Up and Alt+Down move it.</source>
-        <translation>Arrastre y suelte archivos aquí. Doble clic en un elemento para quitarlo. Alt+Arriba y Alt+Abajo lo mueven.</translation>
+        <translation>Arrastre y suelte archivos aquí. Doble clic en un elemento para quitarlo. Alt+↑ y Alt+↓ lo mueven.</translation>
     </message>
     <message>
         <source>Max.</source>
@@ -860,16 +860,16 @@ y la barra invertida duplicada, para que cada ruta quede en una línea.
         <source>%n of %1 document were converted</source>
         <comment>%n of %1 document was converted</comment>
         <translation>
-            <numerusform>Se convirtió %n de %1 documento</numerusform>
-            <numerusform>Se convirtieron %n de %1 documento</numerusform>
+            <numerusform>%n de %1 documento se convirtió</numerusform>
+            <numerusform>%n de %1 documento se convirtieron</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n of %1 documents were converted</source>
         <comment>%n of %1 documents was converted</comment>
         <translation>
-            <numerusform>Se convirtió %n de %1 documentos</numerusform>
-            <numerusform>Se convirtieron %n de %1 documentos</numerusform>
+            <numerusform>%n de %1 documentos se convirtió</numerusform>
+            <numerusform>%n de %1 documentos se convirtieron</numerusform>
         </translation>
     </message>
     <message>
@@ -1022,11 +1022,11 @@ y la barra invertida duplicada, para que cada ruta quede en una línea.
     </message>
     <message>
         <source>Please delete files in your</source>
-        <translation>Elimine archivos de su carpeta</translation>
+        <translation>Elimine archivos de la carpeta</translation>
     </message>
     <message>
         <source>folder</source>
-        <translation>(su carpeta temporal)</translation>
+        <translation>(su carpeta TEMP)</translation>
     </message>
     <message>
         <source>Please email %1 if you have any questions.</source>
@@ -1037,7 +1037,7 @@ y la barra invertida duplicada, para que cada ruta quede en una línea.
     <name>Voices</name>
     <message>
         <source>Automatic (by document language)</source>
-        <translation>Automática (según el idioma del documento)</translation>
+        <translation>Automática (idioma del documento)</translation>
     </message>
     <message>
         <source>The voice chosen before (%1) is not installed any more.</source>
