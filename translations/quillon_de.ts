@@ -427,6 +427,21 @@ Backslash ausgegeben, damit jeder Pfad auf einer Zeile bleibt.
     </message>
 </context>
 <context>
+    <name>ErrorReport</name>
+    <message>
+        <source>in %1 at line %2</source>
+        <translation>in %1 in Zeile %2</translation>
+    </message>
+    <message>
+        <source>Please email screenshot of this message to %1</source>
+        <translation>Bitte schicken Sie ein Bildschirmfoto dieser Meldung per E-Mail an %1</translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Programmfehler</translation>
+    </message>
+</context>
+<context>
     <name>Extraction</name>
     <message>
         <source>Error 842001. A normal instance of the word processor (LibreOffice) could not be created.</source>

@@ -424,6 +424,21 @@ y la barra invertida duplicada, para que cada ruta quede en una línea.
     </message>
 </context>
 <context>
+    <name>ErrorReport</name>
+    <message>
+        <source>in %1 at line %2</source>
+        <translation>en %1, línea %2</translation>
+    </message>
+    <message>
+        <source>Please email screenshot of this message to %1</source>
+        <translation>Envíe una captura de pantalla de este mensaje por correo electrónico a %1</translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Error de la aplicación</translation>
+    </message>
+</context>
+<context>
     <name>Extraction</name>
     <message>
         <source>Error 842001. A normal instance of the word processor (LibreOffice) could not be created.</source>
