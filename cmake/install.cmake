@@ -14,6 +14,9 @@ install(TARGETS quillon-festival
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/quillon-converter)
 
+# The translations, found by the programs in the data folder (see TranslationsFolder).
+install(FILES ${QUILLON_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/quillon-converter/translations)
+
 install(FILES ${CMAKE_SOURCE_DIR}/data/quillon.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # What software centres list the program by.
@@ -60,5 +63,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, espeak-ng-data, libflite1, ffmpeg, bubblewrap, libreoffice-writer-nogui | libreoffice-writer")
 # Festival's own files (its Scheme library, lexicons) and voices come with it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "festival, festvox-us-slt-hts")
+# Qt's own texts (file dialogs, standard buttons) in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "festival, festvox-us-slt-hts, qt6-translations-l10n")
 include(CPack)

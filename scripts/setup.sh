@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build, the program and the tests need.
 set -e
-PACKAGES="cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins \
+PACKAGES="cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
 libgtest-dev libgmock-dev zlib1g-dev libespeak-ng-dev libtag1-dev espeak-ng-data espeak-ng libreoffice-writer-nogui \
 flite1-dev flite nlohmann-json3-dev festival festival-dev festvox-us-slt-hts festvox-kallpc16k libsoxr-dev libcld2-dev libcmark-dev libzip-dev libpoppler-cpp-dev libpoppler-glib-dev libfribidi-dev libavcodec-dev libavformat-dev libmp3lame-dev poppler-utils sox \
 lame mpg123 ffmpeg time bc xvfb xauth bubblewrap appstream \

@@ -14,6 +14,7 @@
 #include "core/identity.h"
 #include "core/path_names.h"
 #include "core/report_locations.h"
+#include "core/translation.h"
 #include "system/file_helpers.h"
 #include "system/process.h"
 
@@ -75,7 +76,8 @@ void HostProgress::DocumentFinished(size_t index, const DocumentOutcome& outcome
 }
 
 void ShowRefusal(Trap& trap, Dialogs& dialogs, const std::string& refusal) {
-    trap.step(refusal == kNoFilesAdded ? 242 : 240, [&] { ShowInfo(dialogs, refusal); });
+    trap.step(refusal == kNoFilesAdded ? 242 : 240,
+              [&] { ShowInfo(dialogs, Tr("Batch", refusal.c_str())); });
 }
 
 void StartConversion(ConversionHost& host, Services& services) {

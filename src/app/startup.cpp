@@ -4,6 +4,7 @@
 #include "core/error_report.h"
 #include "core/identity.h"
 #include "core/report_locations.h"
+#include "core/translation.h"
 #include "system/file_helpers.h"
 #include "system/places.h"
 #include "system/temp_folders.h"
@@ -54,10 +55,12 @@ std::optional<std::pair<int, int>> CursorHotSpot(const std::string& bytes) {
 }
 
 std::string TempFolderMessage(const std::string& folder) {
-    return std::string("Software cannot access your TEMP folder.") + "\r\n\r\n" +
-           "It needs to access the TEMP folder to work correctly." + "\r\n\r\n" +
-           "Please delete files in your" + "\r\n\r\n" + folder + "\r\n\r\n" + "folder" +
-           "\r\n\r\n" + "Please email " + kSupportEmail + " if you have any questions.";
+    const std::string gap = "\r\n\r\n";
+    return Tr("Startup", "Software cannot access your TEMP folder.") + gap +
+           Tr("Startup", "It needs to access the TEMP folder to work correctly.") + gap +
+           Tr("Startup", "Please delete files in your") + gap + folder + gap +
+           Tr("Startup", "folder") + gap +
+           Arg(Tr("Startup", "Please email %1 if you have any questions."), {kSupportEmail});
 }
 
 bool TempFolderTest(Dialogs& dialogs) {

@@ -8,6 +8,7 @@
 #include "audio/audio_tags.h"
 #include "audio/frames.h"
 #include "core/problem.h"
+#include "core/translation.h"
 #include "system/process.h"
 
 // What each document's speech is saved as: one record per audio format, in

@@ -137,8 +137,9 @@ extern const AudioFormat kM4bFormat;
 const AudioFormat kM4bFormat = {
     .name = "m4b",
     .noun = "M4B",
-    .choice = "M4B (audiobook)",
-    .description = "M4B, the audiobook players' AAC in MP4 with chapters, tags and cover",
+    .choice = QUILLON_TR_NOOP("AudioFormat", "M4B (audiobook)"),
+    .description = QUILLON_TR_NOOP(
+        "AudioFormat", "M4B, the audiobook players' AAC in MP4 with chapters, tags and cover"),
     .pieceExtension = "aac",
     .encoderWorker = aacWorker,
     .encoderVersion = aacWorkerVersion,

@@ -53,7 +53,7 @@ extern const AudioFormat kMp3Format;
 const AudioFormat kMp3Format = {
     .name = "mp3",
     .noun = "MP3",
-    .choice = "MP3 (any player)",
+    .choice = QUILLON_TR_NOOP("AudioFormat", "MP3 (any player)"),
     .description = "MP3",
     .pieceExtension = "mp3",
     .encoderWorker = lame,

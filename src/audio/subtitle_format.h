@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/translation.h"
+
 // The subtitle files written beside the audio: one record per format, in one
 // table. Adding a format is one file with its record and one row in
 // subtitle_format.cpp.
@@ -27,7 +29,7 @@ struct SubtitleFormat {
 // The setting's and option's word for no subtitles.
 inline constexpr const char* kNoSubtitles = "none";
 // The window's words for it.
-inline constexpr const char* kNoSubtitlesChoice = "None";
+inline constexpr const char* kNoSubtitlesChoice = QUILLON_TR_NOOP("AudioFormat", "None");
 
 const std::vector<const SubtitleFormat*>& SubtitleFormats();
 // The format a word names ("srt", in any case); none for "none" or another word.

@@ -17,7 +17,6 @@
 
 #include "app/start_conversion.h"
 #include "cache/piece_cache.h"
-#include "speech/piper_engine.h"
 #include "conversion/batch_report.h"
 #include "conversion/lexicon.h"
 #include "conversion/services.h"
@@ -26,10 +25,12 @@
 #include "core/error_report.h"
 #include "core/identity.h"
 #include "core/text.h"
+#include "core/translation.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "speech/piper_engine.h"
 #include "speech/speech_engine.h"
 #include "speech/stored_voice.h"
 #include "system/file_helpers.h"
@@ -88,8 +89,10 @@ class CommandLineProgress : public TerminalProgress {
     void DocumentFinished(size_t, const DocumentOutcome& outcome) override {
         dialogs_.inDocument = false;
         if (outcome.status == DocumentStatus::Skipped && !command_.quiet) {
-            err_ << "quillon-convert: skipped " << EscapeControls(outcome.document) << ": "
-                 << EscapeControls(outcome.reason) << "\n";
+            err_ << "quillon-convert: "
+                 << Arg(Tr("CommandLine", "skipped %1: %2"),
+                        {EscapeControls(outcome.document), EscapeControls(outcome.reason)})
+                 << "\n";
         }
         if (!outcome.note.empty()) {
             err_ << "quillon-convert: " << EscapeControls(outcome.document) << ": "
@@ -137,7 +140,9 @@ std::vector<std::string> documentsOf(const std::vector<std::string>& paths, Dial
             VectorDocumentList list;
             DropOnList(list, {absolute}, &dialogs);
             if (list.rows.empty())
-                err << "quillon-convert: no documents in folder " << EscapeControls(path) << "\n";
+                err << "quillon-convert: "
+                    << Arg(Tr("CommandLine", "no documents in folder %1"), {EscapeControls(path)})
+                    << "\n";
             rows.insert(rows.end(), list.rows.begin(), list.rows.end());
         } else {
             rows.push_back(absolute);
@@ -154,8 +159,10 @@ bool readPathList(CommandLine& command, std::istream* in, std::ostream& err) {
     } else {
         std::ifstream list(*command.filesFrom, std::ios::binary);
         if (!list) {
-            err << "quillon-convert: cannot read the list " << EscapeControls(*command.filesFrom)
-                << ": " << std::strerror(errno) << "\n";
+            err << "quillon-convert: "
+                << Arg(Tr("CommandLine", "cannot read the list %1: %2"),
+                       {EscapeControls(*command.filesFrom), std::strerror(errno)})
+                << "\n";
             return false;
         }
         text.assign(std::istreambuf_iterator<char>(list), {});
@@ -182,8 +189,11 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
     };
     for (const auto& problem : stored.problems) {
         if (given(problem.key) || command.quiet) continue;
-        err << "quillon-convert: the stored setting \"" << problem.key << "\" cannot be used ("
-            << EscapeControls(problem.failure.what()) << "); its default applies\n";
+        err << "quillon-convert: "
+            << Arg(Tr("CommandLine",
+                      "the stored setting \"%1\" cannot be used (%2); its default applies"),
+                   {problem.key, EscapeControls(problem.failure.what())})
+            << "\n";
     }
     BatchSettings s;
     s.volume = command.volume.value_or(stored.volume);
@@ -197,8 +207,13 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
         if (!command.quiet) {
             struct rlimit files {};
             ::getrlimit(RLIMIT_NOFILE, &files);
-            err << "quillon-convert: --jobs " << s.jobs << " is more than the limit of open files ("
-                << files.rlim_cur << ") leaves room for; " << allowed << " are used\n";
+            err << "quillon-convert: "
+                << Arg(Tr("CommandLine",
+                          "--jobs %1 is more than the limit of open files (%2) "
+                          "leaves room for; %3 are used"),
+                       {std::to_string(s.jobs), std::to_string(files.rlim_cur),
+                        std::to_string(allowed)})
+                << "\n";
         }
         s.jobs = allowed;
     }
@@ -223,8 +238,10 @@ std::optional<BatchSettings> settingsFor(const CommandLine& command, CommandLine
         } catch (const std::exception&) {
         }
         if (!index) {
-            err << "quillon-convert: no voice " << EscapeControls(*command.voice)
-                << " (see --list-voices)\n";
+            err << "quillon-convert: "
+                << Arg(Tr("CommandLine", "no voice %1 (see --list-voices)"),
+                       {EscapeControls(*command.voice)})
+                << "\n";
             return std::nullopt;
         }
         s.voice = *index;
@@ -251,16 +268,21 @@ std::optional<std::string> pronunciationList(const CommandLine& command,
         path = fs::absolute(*command.lexicon).lexically_normal().string();
         std::error_code ec;
         if (!fs::is_regular_file(path, ec)) {
-            err << "quillon-convert: cannot read the pronunciation list "
-                << EscapeControls(*command.lexicon) << ": "
-                << (fs::exists(path, ec) ? "not a file" : "no such file") << "\n";
+            err << "quillon-convert: "
+                << Arg(Tr("CommandLine", "cannot read the pronunciation list %1: %2"),
+                       {EscapeControls(*command.lexicon), fs::exists(path, ec)
+                                                              ? Tr("CommandLine", "not a file")
+                                                              : Tr("CommandLine", "no such file")})
+                << "\n";
             return std::nullopt;
         }
     }
     for (const LexiconProblem& problem : PronunciationListProblems(path)) {
         if (problem.line == 0) {
-            err << "quillon-convert: cannot read the pronunciation list " << EscapeControls(path)
-                << ": " << EscapeControls(problem.reason) << "\n";
+            err << "quillon-convert: "
+                << Arg(Tr("CommandLine", "cannot read the pronunciation list %1: %2"),
+                       {EscapeControls(path), EscapeControls(problem.reason)})
+                << "\n";
             if (command.lexicon) return std::nullopt;
             continue;
         }
@@ -335,10 +357,9 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
         return kExitAllConverted;
     }
     // The user's Piper voices, from the option or as the window keeps them.
-    const std::string voicesDir =
-        command.voicesDir
-            ? fs::absolute(*command.voicesDir).lexically_normal().string()
-            : services.settings.read(keys::kVoicesFolder, "");
+    const std::string voicesDir = command.voicesDir
+                                      ? fs::absolute(*command.voicesDir).lexically_normal().string()
+                                      : services.settings.read(keys::kVoicesFolder, "");
     if (!voicesDir.empty()) {
         SetPiperVoicesFolder(voicesDir);
         services.speech.RereadVoices();
@@ -355,8 +376,10 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
             }
             out << count << "\t" << kAutomaticVoice << "\tauto\t\t\n";
         } catch (const std::exception& e) {
-            err << "quillon-convert: the speech engine cannot be reached: "
-                << EscapeControls(e.what()) << "\n";
+            err << "quillon-convert: "
+                << Arg(Tr("CommandLine", "the speech engine cannot be reached: %1"),
+                       {EscapeControls(e.what())})
+                << "\n";
             return kExitSomeFailed;
         }
         if (command.paths.empty()) return kExitAllConverted;
@@ -391,7 +414,8 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
     for (const std::string& note : {SandboxNote(outcome), CacheNote(outcome)}) {
         if (!note.empty()) err << "quillon-convert: " << EscapeControls(note) << "\n";
     }
-    if (!outcome.refusal.empty()) err << EscapeControls(oneLine(outcome.refusal)) << "\n";
+    if (!outcome.refusal.empty())
+        err << EscapeControls(oneLine(Tr("Batch", outcome.refusal.c_str()))) << "\n";
     int failed = 0;
     for (const DocumentOutcome& d : outcome.documents) {
         if (d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped) {
@@ -401,17 +425,21 @@ int RunCommandLine(const std::vector<std::string>& args, CommandLineServices& se
             continue;
         }
         ++failed;
-        err << "quillon-convert: no " << request.settings.format->noun << " for "
-            << EscapeControls(d.document) << ": "
-            << (!outcome.refusal.empty()              ? "the batch did not start"
-                : d.status == DocumentStatus::Stopped ? "the batch was stopped"
-                                                      : EscapeControls(d.reason))
+        const std::string why =
+            !outcome.refusal.empty()              ? Tr("CommandLine", "the batch did not start")
+            : d.status == DocumentStatus::Stopped ? Tr("CommandLine", "the batch was stopped")
+                                                  : EscapeControls(d.reason);
+        err << "quillon-convert: "
+            << Arg(Tr("CommandLine", "no %1 for %2: %3"),
+                   {request.settings.format->noun, EscapeControls(d.document), why})
             << "\n";
     }
     out.flush();
     // The MP3s are made, but whoever reads the list did not get it: say so.
     if (!out) {
-        err << "quillon-convert: the list of MP3s could not be written to standard output\n";
+        err << "quillon-convert: "
+            << Tr("CommandLine", "the list of MP3s could not be written to standard output")
+            << "\n";
         return kExitSomeFailed;
     }
     return failed == 0 ? kExitAllConverted : kExitSomeFailed;

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/real_platform.h"
+#include "app/translations.h"
 #include "cli/command_line.h"
 #include "core/stop.h"
 #include "documents/word_processor.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 
     QCoreApplication app(argc, argv);
+    quillon::LoadTranslations();
     std::vector<std::string> args(argv + 1, argv + argc);
     quillon::IniSettingsStore settings;
     auto speech = quillon::MakeSpeechEngine();

@@ -6,6 +6,7 @@
 #include "audio/audio_format.h"
 #include "audio/subtitle_format.h"
 #include "core/text.h"
+#include "core/translation.h"
 #include "settings/settings.h"
 
 namespace quillon {
@@ -63,12 +64,15 @@ std::string helpEntry(const std::string& option, const std::string& description)
 std::string formatHelp() {
     std::string kinds;
     const auto& formats = AudioFormats();
-    for (size_t k = 0; k < formats.size(); ++k)
-        kinds += (k == 0 ? "" : ", or ") + std::string(formats[k]->description);
+    for (size_t k = 0; k < formats.size(); ++k) {
+        const std::string kind = Tr("AudioFormat", formats[k]->description);
+        kinds = k == 0 ? kind : Arg(Tr("CommandLine", "%1, or %2"), {kinds, kind});
+    }
     return helpEntry("--format " + audioChoices(),
-                     "what each document's speech is saved as: " + kinds +
-                         " (default: the stored \"Audio Format\", else " +
-                         DefaultAudioFormat().name + ")");
+                     Arg(Tr("CommandLine",
+                            "what each document's speech is saved as: %1 (default: "
+                            "the stored \"Audio Format\", else %2)"),
+                         {kinds, DefaultAudioFormat().name}));
 }
 
 }  // namespace
@@ -87,73 +91,87 @@ std::string CommandLineUsage() {
            "                       [--files-from FILE [-0]] PATH...\n";
 }
 
+// The help in blocks a translator can take whole, each option with its
+// description as the help lays it out.
 std::string CommandLineHelp() {
-    return CommandLineUsage() +
-           "\n"
-           "Converts word-processor documents (and folders of them) into spoken MP3 files,\n"
-           "one MP3 per document, named after it. Each MP3 written is printed on standard\n"
-           "output; progress and the reason for every document without an MP3 go to\n"
-           "standard error. Settings left out are read from the window's stored settings.\n"
-           "\n"
-           "Options:\n"
-           "  --out DIR            write the MP3s into DIR\n"
-           "  --beside             write each MP3 beside its document\n"
-           "  --voice NAME|KEY|INDEX\n"
-           "                       the voice, by name, key or number in --list-voices;\n"
-           "                       auto: each document in a voice of its own language\n"
-           "  --volume 0..100      the volume\n"
-           "  --rate -10..10       the speaking rate (0 is the voice's normal speed)\n"
-           "  --list-voices        print the voices: number, name, key, engine and\n"
-           "                       language, a tab between\n"
-           "  --voices-dir DIR     also list the Piper voices in DIR (NAME.onnx with\n"
-           "                       NAME.onnx.json; default: the stored \"Voices Folder\")\n"
-           "  --files-from FILE    also convert the paths listed in FILE, one a line\n"
-           "                       (\"-\": standard input)\n"
-           "  -0, --null           the list of --files-from is NUL-separated\n"
-           "  --skip-existing      leave out each document whose MP3 already exists and\n"
-           "                       speaks it as it is now (counted as converted)\n"
-           "  --lexicon FILE       the pronunciation list to use in place of the user's\n"
-           "                       \"pronunciations.txt\" (lines \"written = spoken\")\n"
-           "  --jobs N             encode with N programs at once (default: one per core,\n"
-           "                       here " +
-           std::to_string(DefaultJobs()) +
-           "); the MP3s are the same for every N\n"
-           "  --cache-size SIZE    keep at most SIZE (\"2G\", \"500M\", bytes) of encoded\n"
-           "                       pieces in the cache shared with the window, so a\n"
-           "                       stopped or edited document is spoken again only where\n"
-           "                       its text is new (default: the stored \"Piece Cache Size\",\n"
-           "                       else 2G)\n"
-           "  --no-cache           neither use nor fill the piece cache\n" +
-           formatHelp() + "  --subtitles " + subtitleChoices() +
-           "\n"
-           "                       also write subtitles that follow the speech beside each\n"
-           "                       audio file, named after it: NAME.srt or NAME.lrc\n"
-           "                       (default: the stored \"Subtitles\", else none)\n"
-           "  --json               print one JSON object a line on standard output, one\n"
-           "                       per document as it finishes, in place of the MP3 paths:\n"
-           "                       \"document\", \"status\" (\"converted\", \"failed\",\n"
-           "                       \"skipped\" or \"stopped\"), \"mp3\", \"reason\" and "
-           "\"seconds\"\n"
-           "                       (the audio's length), \"files\" (\"audio\", and\n"
-           "                       \"subtitles\" when written) and\n"
-           "                       \"metadata\" (the document's own \"title\", \"author\",\n"
-           "                       \"language\", and \"cover\": true when its tag has the\n"
-           "                       cover); a field that does not apply is null\n"
-           "  -q, --quiet          print nothing on standard error but errors\n"
-           "  -h, --help           print this help and exit\n"
-           "  --version            print the version and exit\n"
-           "  --                   what follows are paths, even when they begin with -\n"
-           "\n"
-           "A folder is searched as a folder dropped on the window's list is. On a\n"
-           "terminal, progress is one line that updates in place; elsewhere it is one\n"
-           "line per document.\n"
-           "Paths are printed with their control characters escaped (\\n, \\t, \\xHH)\n"
-           "and a backslash doubled, so each path stays on one line.\n"
-           "\n"
-           "Exit status:\n"
-           "  0  every document was converted\n"
-           "  1  at least one document gave no MP3\n"
-           "  2  the command line was wrong\n";
+    return CommandLineUsage() + "\n" +
+           Tr("CommandLine",
+              "Converts word-processor documents (and folders of them) into spoken MP3 files,\n"
+              "one MP3 per document, named after it. Each MP3 written is printed on standard\n"
+              "output; progress and the reason for every document without an MP3 go to\n"
+              "standard error. Settings left out are read from the window's stored settings.\n") +
+           "\n" + Tr("CommandLine", "Options:\n") +
+           Tr("CommandLine", "  --out DIR            write the MP3s into DIR\n") +
+           Tr("CommandLine", "  --beside             write each MP3 beside its document\n") +
+           Tr("CommandLine",
+              "  --voice NAME|KEY|INDEX\n"
+              "                       the voice, by name, key or number in --list-voices;\n"
+              "                       auto: each document in a voice of its own language\n") +
+           Tr("CommandLine", "  --volume 0..100      the volume\n") +
+           Tr("CommandLine",
+              "  --rate -10..10       the speaking rate (0 is the voice's normal speed)\n") +
+           Tr("CommandLine",
+              "  --list-voices        print the voices: number, name, key, engine and\n"
+              "                       language, a tab between\n") +
+           Tr("CommandLine",
+              "  --voices-dir DIR     also list the Piper voices in DIR (NAME.onnx with\n"
+              "                       NAME.onnx.json; default: the stored \"Voices Folder\")\n") +
+           Tr("CommandLine",
+              "  --files-from FILE    also convert the paths listed in FILE, one a line\n"
+              "                       (\"-\": standard input)\n") +
+           Tr("CommandLine", "  -0, --null           the list of --files-from is NUL-separated\n") +
+           Tr("CommandLine",
+              "  --skip-existing      leave out each document whose MP3 already exists and\n"
+              "                       speaks it as it is now (counted as converted)\n") +
+           Tr("CommandLine",
+              "  --lexicon FILE       the pronunciation list to use in place of the user's\n"
+              "                       \"pronunciations.txt\" (lines \"written = spoken\")\n") +
+           Arg(Tr("CommandLine",
+                  "  --jobs N             encode with N programs at once (default: one per core,\n"
+                  "                       here %1); the MP3s are the same for every N\n"),
+               {std::to_string(DefaultJobs())}) +
+           Tr("CommandLine",
+              "  --cache-size SIZE    keep at most SIZE (\"2G\", \"500M\", bytes) of encoded\n"
+              "                       pieces in the cache shared with the window, so a\n"
+              "                       stopped or edited document is spoken again only where\n"
+              "                       its text is new (default: the stored \"Piece Cache Size\",\n"
+              "                       else 2G)\n") +
+           Tr("CommandLine", "  --no-cache           neither use nor fill the piece cache\n") +
+           formatHelp() + "  --subtitles " + subtitleChoices() + "\n" +
+           Tr("CommandLine",
+              "                       also write subtitles that follow the speech beside each\n"
+              "                       audio file, named after it: NAME.srt or NAME.lrc\n"
+              "                       (default: the stored \"Subtitles\", else none)\n") +
+           Tr("CommandLine",
+              "  --json               print one JSON object a line on standard output, one\n"
+              "                       per document as it finishes, in place of the MP3 paths:\n"
+              "                       \"document\", \"status\" (\"converted\", \"failed\",\n"
+              "                       \"skipped\" or \"stopped\"), \"mp3\", \"reason\" and "
+              "\"seconds\"\n"
+              "                       (the audio's length), \"files\" (\"audio\", and\n"
+              "                       \"subtitles\" when written) and\n"
+              "                       \"metadata\" (the document's own \"title\", \"author\",\n"
+              "                       \"language\", and \"cover\": true when its tag has the\n"
+              "                       cover); a field that does not apply is null\n") +
+           Tr("CommandLine",
+              "  -q, --quiet          print nothing on standard error but errors\n") +
+           Tr("CommandLine", "  -h, --help           print this help and exit\n") +
+           Tr("CommandLine", "  --version            print the version and exit\n") +
+           Tr("CommandLine",
+              "  --                   what follows are paths, even when they begin with -\n") +
+           "\n" +
+           Tr("CommandLine",
+              "A folder is searched as a folder dropped on the window's list is. On a\n"
+              "terminal, progress is one line that updates in place; elsewhere it is one\n"
+              "line per document.\n"
+              "Paths are printed with their control characters escaped (\\n, \\t, \\xHH)\n"
+              "and a backslash doubled, so each path stays on one line.\n") +
+           "\n" +
+           Tr("CommandLine",
+              "Exit status:\n"
+              "  0  every document was converted\n"
+              "  1  at least one document gave no MP3\n"
+              "  2  the command line was wrong\n");
 }
 
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
@@ -183,18 +201,19 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             result.nulSeparated = true;
         } else if (arg == "--files-from") {
             const auto file = value();
-            if (!file) return arg + " needs a value";
+            if (!file) return Arg(Tr("CommandLine", "%1 needs a value"), {arg});
             result.filesFrom = *file;
         } else if (arg == "--lexicon") {
             const auto file = value();
-            if (!file) return arg + " needs a value";
+            if (!file) return Arg(Tr("CommandLine", "%1 needs a value"), {arg});
             result.lexicon = *file;
         } else if (arg == "--jobs" || arg == "-j") {
             const auto text = value();
-            if (!text) return arg + " needs a value";
+            if (!text) return Arg(Tr("CommandLine", "%1 needs a value"), {arg});
             const auto number = WholeNumber(*text);
             if (!number || *number < 1 || *number > 1024) {
-                return arg + " takes a whole number from 1 to 1024";
+                return Arg(Tr("CommandLine", "%1 takes a whole number from %2 to %3"),
+                           {arg, "1", "1024"});
             }
             result.jobs = *number;
         } else if (arg == "--json") {
@@ -203,20 +222,26 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             result.noCache = true;
         } else if (arg == "--cache-size") {
             const auto text = value();
-            if (!text) return arg + " needs a value";
+            if (!text) return Arg(Tr("CommandLine", "%1 needs a value"), {arg});
             const auto bytes = ParseCacheSize(*text);
-            if (!bytes) return arg + " takes a size such as 2G, 500M or a number of bytes";
+            if (!bytes)
+                return Arg(
+                    Tr("CommandLine", "%1 takes a size such as 2G, 500M or a number of bytes"),
+                    {arg});
             result.cacheSize = *bytes;
         } else if (arg == "--format" || arg == "--subtitles") {
             const auto text = value();
-            if (!text) return arg + " needs a value";
+            if (!text) return Arg(Tr("CommandLine", "%1 needs a value"), {arg});
             const std::string chosen = LowerAscii(*text);
             if (arg == "--format") {
-                if (FindAudioFormat(chosen) == nullptr) return arg + " takes " + AudioFormatWords();
+                if (FindAudioFormat(chosen) == nullptr)
+                    return Arg(Tr("CommandLine", "%1 takes %2"),
+                               {arg, AudioFormatWords(Tr("CommandLine", "or").c_str())});
                 result.format = chosen;
             } else {
                 if (chosen != kNoSubtitles && FindSubtitleFormat(chosen) == nullptr)
-                    return arg + " takes " + SubtitleFormatWords();
+                    return Arg(Tr("CommandLine", "%1 takes %2"),
+                               {arg, SubtitleFormatWords(Tr("CommandLine", "or").c_str())});
                 result.subtitles = chosen;
             }
         } else if (arg == "--skip-existing") {
@@ -227,11 +252,11 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             result.listVoices = true;
         } else if (arg == "--voices-dir") {
             const auto text = value();
-            if (!text) return arg + " needs a value";
+            if (!text) return Arg(Tr("CommandLine", "%1 needs a value"), {arg});
             result.voicesDir = *text;
         } else if (arg == "--out" || arg == "--voice" || arg == "--volume" || arg == "--rate") {
             const auto text = value();
-            if (!text) return arg + " needs a value";
+            if (!text) return Arg(Tr("CommandLine", "%1 needs a value"), {arg});
             if (arg == "--out") {
                 result.outFolder = *text;
             } else if (arg == "--voice") {
@@ -242,20 +267,24 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
                 const int low = volume ? ranges::kVolumeMin : ranges::kRateMin;
                 const int high = volume ? ranges::kVolumeMax : ranges::kRateMax;
                 if (!number || *number < low || *number > high) {
-                    return arg + " takes a whole number from " + std::to_string(low) + " to " +
-                           std::to_string(high);
+                    return Arg(Tr("CommandLine", "%1 takes a whole number from %2 to %3"),
+                               {arg, std::to_string(low), std::to_string(high)});
                 }
                 (volume ? result.volume : result.rate) = *number;
             }
         } else {
-            return "unknown option " + arg;
+            return Arg(Tr("CommandLine", "unknown option %1"), {arg});
         }
     }
     if (result.help || result.version) return std::nullopt;
-    if (result.outFolder && result.beside) return "--out and --beside exclude each other";
-    if (result.nulSeparated && !result.filesFrom) return "-0 goes with --files-from";
-    if (result.noCache && result.cacheSize) return "--cache-size and --no-cache exclude each other";
-    if (result.paths.empty() && !result.listVoices && !result.filesFrom) return "no document given";
+    if (result.outFolder && result.beside)
+        return Tr("CommandLine", "--out and --beside exclude each other");
+    if (result.nulSeparated && !result.filesFrom)
+        return Tr("CommandLine", "-0 goes with --files-from");
+    if (result.noCache && result.cacheSize)
+        return Tr("CommandLine", "--cache-size and --no-cache exclude each other");
+    if (result.paths.empty() && !result.listVoices && !result.filesFrom)
+        return Tr("CommandLine", "no document given");
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "core/text.h"
+#include "core/translation.h"
 
 namespace quillon {
 
@@ -20,7 +21,7 @@ std::string ProgressLine(int documentNumber, int documentCount, const std::strin
         } else {
             std::snprintf(clock, sizeof clock, "%lld:%02lld", total / 60, total % 60);
         }
-        tail += std::string("  ") + clock + " left";
+        tail += "  " + Arg(Tr("CommandLine", "%1 left"), {clock});
     }
     const std::string head =
         "[" + std::to_string(documentNumber) + "/" + std::to_string(documentCount) + "] ";

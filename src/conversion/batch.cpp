@@ -188,7 +188,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
     bool stopped = false;
     if (run != nullptr) {
         // The word processor reads the documents first: the bar says so.
-        Trap::guard([&] { progress.ProgressText(kReadingDocuments); });
+        Trap::guard([&] { progress.ProgressText(Tr("Progress", kReadingDocuments)); });
         checkAndReadAhead(list, services, *run, stop, outcome);
         stopped = !convertAll(settings, list, kept, services, progress, stop, *run, trap, outcome);
     } else {
@@ -211,7 +211,7 @@ BatchOutcome RunBatch(const BatchRequest& request, Services& givenServices) {
     }
     trap.step(226, [&] { progress.MousePointer(pointer::kDefault); });
     trap.step(228, [&] { progress.ProgressValue(0); });
-    trap.step(230, [&] { progress.ProgressText(kProgressRestText); });
+    trap.step(230, [&] { progress.ProgressText(Tr("Progress", kProgressRestText)); });
     return outcome;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "core/translation.h"
+
 namespace quillon {
 
 const char* StatusName(DocumentStatus status) {
@@ -28,12 +30,12 @@ std::string AllNotes(const DocumentOutcome& outcome) {
 BatchSummary DoneSummary(const std::vector<std::pair<std::string, std::string>>& failures,
                          int documents, const std::string& audio) {
     BatchSummary summary;
-    summary.paragraphs.push_back({kDone, {}});
+    summary.paragraphs.push_back({Tr("Report", kDone), {}});
     if (failures.empty()) return summary;
-    summary.paragraphs.push_back(
-        {"No " + audio + " file was made for " + std::to_string(failures.size()) + " of " +
-             std::to_string(documents) + (documents == 1 ? " document:" : " documents:"),
-         {}});
+    summary.paragraphs.push_back({Arg(TrN("Report", "No %1 file was made for %2 of %n documents:",
+                                          "No %1 file was made for %2 of %n document:", documents),
+                                      {audio, std::to_string(failures.size())}),
+                                  {}});
     // Documents that failed for the same reason are listed together under it,
     // in the order their reasons first came.
     std::vector<std::string> reasons;
@@ -51,7 +53,10 @@ BatchSummary DoneSummary(const std::vector<std::pair<std::string, std::string>>&
             continue;
         }
         list.listed.push_back(
-            {reason + " \u2014 " + std::to_string(under.size()) + " documents:", false});
+            {Arg(TrN("Report", "%1 \u2014 %n documents:", "%1 \u2014 %n document:",
+                     static_cast<long long>(under.size())),
+                 {reason}),
+             false});
         for (const std::string& path : under) list.listed.push_back({"    " + path});
     }
     summary.paragraphs.push_back(std::move(list));
@@ -66,7 +71,7 @@ std::string DoneMessage(const std::vector<std::pair<std::string, std::string>>& 
 BatchSummary StoppedSummary(const std::vector<std::string>& rows,
                             const std::vector<bool>& converted,
                             const std::vector<std::string>& reasons) {
-    const std::string of = " of " + std::to_string(rows.size());
+    const std::string all = std::to_string(rows.size());
     ReportParagraph done, failed, left;
     for (size_t i = 0; i < rows.size(); ++i) {
         const bool reason = i < reasons.size() && !reasons[i].empty();
@@ -77,11 +82,14 @@ BatchSummary StoppedSummary(const std::vector<std::string>& rows,
         else
             left.listed.push_back({rows[i]});
     }
-    done.heading = "Converted: " + std::to_string(done.listed.size()) + of;
-    failed.heading = "Failed: " + std::to_string(failed.listed.size()) + of;
-    left.heading = "Not converted: " + std::to_string(left.listed.size()) + of;
+    done.heading =
+        Arg(Tr("Report", "Converted: %1 of %2"), {std::to_string(done.listed.size()), all});
+    failed.heading =
+        Arg(Tr("Report", "Failed: %1 of %2"), {std::to_string(failed.listed.size()), all});
+    left.heading =
+        Arg(Tr("Report", "Not converted: %1 of %2"), {std::to_string(left.listed.size()), all});
     BatchSummary summary;
-    summary.paragraphs.push_back({"Stopped.", {}});
+    summary.paragraphs.push_back({Tr("Report", "Stopped."), {}});
     summary.paragraphs.push_back(std::move(done));
     if (!failed.listed.empty()) summary.paragraphs.push_back(std::move(failed));
     summary.paragraphs.push_back(std::move(left));
@@ -95,16 +103,17 @@ std::string StoppedMessage(const std::vector<std::string>& rows, const std::vect
 
 std::string CacheNote(const BatchOutcome& outcome) {
     if (outcome.cacheProblem.empty()) return "";
-    return "the piece cache was not used: " + outcome.cacheProblem;
+    return Arg(Tr("Report", "the piece cache was not used: %1"), {outcome.cacheProblem});
 }
 
 std::string SandboxNote(const BatchOutcome& outcome) {
     if (outcome.sandboxProblem.empty()) return "";
-    return "the word processor runs without its sandbox: " + outcome.sandboxProblem;
+    return Arg(Tr("Report", "the word processor runs without its sandbox: %1"),
+               {outcome.sandboxProblem});
 }
 
 BatchSummary SummarizeBatch(const BatchOutcome& outcome) {
-    if (!outcome.refusal.empty()) return {{{outcome.refusal, {}}}};
+    if (!outcome.refusal.empty()) return {{{Tr("Batch", outcome.refusal.c_str()), {}}}};
     BatchSummary summary;
     if (outcome.stopped) {
         std::vector<std::string> rows, reasons;
@@ -124,8 +133,8 @@ BatchSummary SummarizeBatch(const BatchOutcome& outcome) {
         summary =
             DoneSummary(failures, static_cast<int>(outcome.documents.size()), outcome.format->noun);
     }
-    ReportParagraph voices{"Not spoken in a voice of their own language:", {}};
-    ReportParagraph reading{"Notes on how they were read:", {}};
+    ReportParagraph voices{Tr("Report", "Not spoken in a voice of their own language:"), {}};
+    ReportParagraph reading{Tr("Report", "Notes on how they were read:"), {}};
     for (const DocumentOutcome& d : outcome.documents) {
         if (!d.note.empty()) voices.listed.push_back({d.document + ": " + d.note});
         for (const std::string& note : d.readingNotes)
@@ -136,11 +145,14 @@ BatchSummary SummarizeBatch(const BatchOutcome& outcome) {
     }
     if (!outcome.sandboxProblem.empty()) {
         summary.paragraphs.push_back(
-            {"The word processor ran without its sandbox: " + outcome.sandboxProblem + ".", {}});
+            {Arg(Tr("Report", "The word processor ran without its sandbox: %1."),
+                 {outcome.sandboxProblem}),
+             {}});
     }
     if (!outcome.cacheProblem.empty()) {
         summary.paragraphs.push_back(
-            {"No piece was kept for later runs: " + outcome.cacheProblem + ".", {}});
+            {Arg(Tr("Report", "No piece was kept for later runs: %1."), {outcome.cacheProblem}),
+             {}});
     }
     return summary;
 }
@@ -162,8 +174,8 @@ std::string BatchReport(const BatchOutcome& outcome) {
 }
 
 std::string SameFileMessage(const std::string& documentPath, const std::string& audio) {
-    return "Skipped: the " + audio + " file would replace the document itself." +
-           std::string("\r\n\r\n") + documentPath;
+    return Arg(Tr("Report", "Skipped: the %1 file would replace the document itself."), {audio}) +
+           "\r\n\r\n" + documentPath;
 }
 
 }  // namespace quillon

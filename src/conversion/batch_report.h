@@ -5,16 +5,18 @@
 #include <vector>
 
 #include "conversion/batch_types.h"
+#include "core/translation.h"
 
 // What a batch says of itself in words: its report, its refusals, and the
 // words of each outcome.
 namespace quillon {
 
 // Texts of the batch.
-inline constexpr const char* kNoFilesAdded = "No files added.";
+// A refusal is kept in English, to be told apart, and translated where it is shown.
+inline constexpr const char* kNoFilesAdded = QUILLON_TR_NOOP("Batch", "No files added.");
 inline constexpr const char* kFolderMissing =
-    "Folder does not exist. Please select another folder.";
-inline constexpr const char* kDone = "Done.";
+    QUILLON_TR_NOOP("Batch", "Folder does not exist. Please select another folder.");
+inline constexpr const char* kDone = QUILLON_TR_NOOP("Report", "Done.");
 inline constexpr const char* kNoSpeakableText = "no speakable text";
 
 // What "status" says of a document in the front end's JSON lines.

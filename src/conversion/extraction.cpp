@@ -12,6 +12,7 @@
 #include "core/identity.h"
 #include "core/path_names.h"
 #include "core/report_locations.h"
+#include "core/translation.h"
 #include "documents/word_processor.h"
 #include "system/temp_folders.h"
 
@@ -19,18 +20,25 @@ namespace quillon {
 
 std::string WordMissingMessage() {
     const std::string gap = "\r\n\r\n";
-    return "Error 842001. A normal instance of the word processor (LibreOffice) could not be "
-           "created." +
-           gap + "1. Please make sure LibreOffice Writer is installed on this computer." + gap +
-           "2. Please open LibreOffice Writer normally and make sure a blank document opens "
-           "immediately without any interrupting window (such as a LibreOffice Writer file "
-           "recovery window)." +
+    return Tr("Extraction",
+              "Error 842001. A normal instance of the word processor (LibreOffice) could not be "
+              "created.") +
            gap +
-           "3. Please make sure that when you double-click on a DOC or DOCX file that "
-           "LibreOffice Writer opens normally without any interrupting messages." +
+           Tr("Extraction",
+              "1. Please make sure LibreOffice Writer is installed on this computer.") +
            gap +
-           "4. All versions of LibreOffice Writer are supported by this software except for the "
-           "rare Starter and Student editions.";
+           Tr("Extraction",
+              "2. Please open LibreOffice Writer normally and make sure a blank document opens "
+              "immediately without any interrupting window (such as a LibreOffice Writer file "
+              "recovery window).") +
+           gap +
+           Tr("Extraction",
+              "3. Please make sure that when you double-click on a DOC or DOCX file that "
+              "LibreOffice Writer opens normally without any interrupting messages.") +
+           gap +
+           Tr("Extraction",
+              "4. All versions of LibreOffice Writer are supported by this software except for "
+              "the rare Starter and Student editions.");
 }
 
 std::string ExtractText(const std::string& documentPath, const std::string& textPath,

@@ -13,6 +13,7 @@
 #include "core/error_report.h"
 #include "core/failure.h"
 #include "core/input_file.h"
+#include "core/translation.h"
 
 namespace quillon {
 
@@ -55,24 +56,24 @@ Lexicon ParseLexicon(const std::string& text, std::vector<LexiconProblem>* probl
         const std::string bytes = text.substr(at, end - at);
         at = end + 1;
         if (!IsValidUtf8(bytes)) {
-            problem(number, "not UTF-8 text");
+            problem(number, Tr("Lexicon", "not UTF-8 text"));
             continue;
         }
         const std::u32string line = trimmed(DecodeUtf8(bytes));
         if (line.empty() || line[0] == U'#') continue;
         const size_t equals = line.find(U'=');
         if (equals == std::u32string::npos) {
-            problem(number, "no \"=\" between the written and the spoken form");
+            problem(number, Tr("Lexicon", "no \"=\" between the written and the spoken form"));
             continue;
         }
         const std::u32string written = trimmed(line.substr(0, equals));
         const std::u32string spoken = trimmed(line.substr(equals + 1));
         if (written.empty()) {
-            problem(number, "no written form before \"=\"");
+            problem(number, Tr("Lexicon", "no written form before \"=\""));
             continue;
         }
         if (spoken.empty()) {
-            problem(number, "no spoken form after \"=\"");
+            problem(number, Tr("Lexicon", "no spoken form after \"=\""));
             continue;
         }
         entries[lower(written)] = spoken;
@@ -144,7 +145,9 @@ std::string DescribeLexiconProblems(const std::vector<LexiconProblem>& problems)
     std::string text;
     for (const auto& p : problems) {
         // Line 0: the file as a whole.
-        text += p.line > 0 ? "line " + std::to_string(p.line) + ": " + p.reason + ", left out\n"
+        text += p.line > 0 ? Arg(Tr("Lexicon", "line %1: %2, left out"),
+                                 {std::to_string(p.line), p.reason}) +
+                                 "\n"
                            : p.reason + "\n";
     }
     return text;
@@ -160,8 +163,8 @@ std::vector<LexiconProblem> PronunciationListProblems(const std::string& path) {
 std::string LexiconProblemsMessage(const std::string& path,
                                    const std::vector<LexiconProblem>& problems) {
     std::string text =
-        "Some lines of the pronunciation list were left out; the others apply.\r\n\r\n" + path +
-        "\r\n";
+        Tr("Lexicon", "Some lines of the pronunciation list were left out; the others apply.") +
+        "\r\n\r\n" + path + "\r\n";
     const size_t shown = std::min<size_t>(problems.size(), 10);
     text +=
         DescribeLexiconProblems({problems.begin(), problems.begin() + static_cast<long>(shown)});

@@ -7,14 +7,20 @@
 #include "conversion/batch_types.h"
 #include "core/failure.h"
 #include "core/stop.h"
+#include "core/translation.h"
 #include "system/event_pump.h"
 #include "system/process.h"
 
 namespace quillon {
 
+std::string StatusPlea() {
+    return Tr("Progress", kStatusPlea);
+}
+
 std::string StatusText(int documentNumber, int rowCount, int ticks) {
-    return "Processing file " + std::to_string(documentNumber) + " of " + std::to_string(rowCount) +
-           ".. please wait patiently.. Please do not click on anything.." + std::to_string(ticks);
+    return Arg(Tr("Progress", "Processing file %1 of %2"),
+               {std::to_string(documentNumber), std::to_string(rowCount)}) +
+           StatusPlea() + std::to_string(ticks);
 }
 
 double RoundHalfEven(double value) {
@@ -25,11 +31,12 @@ std::string StatusText(int documentNumber, int rowCount, int ticks, const std::s
                        std::optional<std::chrono::seconds> left) {
     std::string about = name;
     if (left) about += (about.empty() ? "" : ", ") + TimeLeftWords(*left);
-    std::string text =
-        "Processing file " + std::to_string(documentNumber) + " of " + std::to_string(rowCount);
-    if (!about.empty()) text += " (" + about + ")";
-    return text + ".. please wait patiently.. Please do not click on anything.." +
-           std::to_string(ticks);
+    const std::string number = std::to_string(documentNumber), count = std::to_string(rowCount);
+    const std::string text =
+        about.empty()
+            ? Arg(Tr("Progress", "Processing file %1 of %2"), {number, count})
+            : Arg(Tr("Progress", "Processing file %1 of %2 (%3)"), {number, count, about});
+    return text + StatusPlea() + std::to_string(ticks);
 }
 
 double ShareAppended(uintmax_t appendedBytes, uintmax_t textBytes) {
@@ -57,16 +64,29 @@ std::optional<std::chrono::seconds> TimeLeft(std::chrono::steady_clock::duration
 
 std::string TimeLeftWords(std::chrono::seconds left) {
     const long long seconds = left.count();
-    if (seconds < 60) return "less than a minute left";
+    if (seconds < 60) return Tr("Progress", kLessThanAMinuteLeft);
     const long long minutes = (seconds + 30) / 60;  // the nearest whole minute
-    auto count = [](long long n, const char* unit) {
-        return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
-    };
-    if (minutes < 60) return "about " + count(minutes, "minute") + " left";
+    auto inMinutes = [](long long n) { return TrN("Progress", "%n minutes", "%n minute", n); };
+    if (minutes < 60) return Arg(Tr("Progress", kAboutLeft), {inMinutes(minutes)});
     const long long hours = minutes / 60;
     const long long rest = minutes % 60;
-    return "about " + count(hours, "hour") + (rest > 0 ? " " + count(rest, "minute") : "") +
-           " left";
+    const std::string inHours = TrN("Progress", "%n hours", "%n hour", hours);
+    if (rest == 0) return Arg(Tr("Progress", kAboutLeft), {inHours});
+    return Arg(Tr("Progress", kAboutHoursMinutesLeft), {inHours, inMinutes(rest)});
+}
+
+bool IsTimeLeftWords(const std::string& text) {
+    if (text == Tr("Progress", kLessThanAMinuteLeft)) return true;
+    // The words around the placeholders of a form, at its ends.
+    auto fits = [&text](const std::string& form) {
+        const size_t first = form.find('%');
+        const size_t last = form.rfind('%');
+        if (first == std::string::npos || last + 2 > form.size()) return false;
+        const std::string before = form.substr(0, first), after = form.substr(last + 2);
+        return text.size() > before.size() + after.size() && text.starts_with(before) &&
+               text.ends_with(after);
+    };
+    return fits(Tr("Progress", kAboutLeft)) || fits(Tr("Progress", kAboutHoursMinutesLeft));
 }
 
 int JoinWaitValue(int polls, int startValue, std::optional<int> documentCount) {
@@ -109,8 +129,9 @@ int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes,
             polls += 1;
             if (polls >= 50) {
                 YieldEvents();
-                bar->ProgressText(savedText + (savedText.empty() ? "" : ", ") + "Please wait.. " +
-                                  std::to_string(polls - 50));
+                bar->ProgressText(
+                    savedText + (savedText.empty() ? "" : ", ") +
+                    Arg(Tr("Progress", "Please wait.. %1"), {std::to_string(polls - 50)}));
                 if (startValue && (polls - 50) % 150 == 0) {
                     bar->ProgressValue(JoinWaitValue(polls, *startValue, documentCount));
                 }
@@ -122,7 +143,8 @@ int RunAndWaitWithProgress(const Invocation& command, ProcessRunner& processes,
         if (finished) break;
     }
     if (end != nullptr && !end->stopped) RecordEnd(*started.process, command, *end);
-    if (bar != nullptr) bar->ProgressText(savedText.empty() ? kProgressRestText : savedText);
+    if (bar != nullptr)
+        bar->ProgressText(savedText.empty() ? Tr("Progress", kProgressRestText) : savedText);
     return started.process->ExitCode();
 }
 

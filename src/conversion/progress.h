@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/translation.h"
 #include "system/process_runs.h"
 
 namespace quillon {
@@ -14,9 +15,19 @@ namespace quillon {
 class BatchProgress;
 class StopSignal;
 
-inline constexpr const char* kProgressRestText = "Progress Bar";
+inline constexpr const char* kProgressRestText = QUILLON_TR_NOOP("Progress", "Progress Bar");
 // What the bar says while the documents are read, before any estimate.
-inline constexpr const char* kReadingDocuments = "Reading documents\u2026";
+inline constexpr const char* kReadingDocuments =
+    QUILLON_TR_NOOP("Progress", "Reading documents\u2026");
+// Between the status and the tick number; the window leaves it out when short of room.
+inline constexpr const char* kStatusPlea =
+    QUILLON_TR_NOOP("Progress", ".. please wait patiently.. Please do not click on anything..");
+inline constexpr const char* kLessThanAMinuteLeft =
+    QUILLON_TR_NOOP("Progress", "less than a minute left");
+// %1: "3 minutes", "2 hours"; %1 %2: "2 hours" "5 minutes".
+inline constexpr const char* kAboutLeft = QUILLON_TR_NOOP("Progress", "about %1 left");
+inline constexpr const char* kAboutHoursMinutesLeft =
+    QUILLON_TR_NOOP("Progress", "about %1 %2 left");
 
 // The status text of a batch: document i of R, then the tick number.
 std::string StatusText(int documentNumber, int rowCount, int ticks);
@@ -41,6 +52,10 @@ std::optional<std::chrono::seconds> TimeLeft(std::chrono::steady_clock::duration
 inline constexpr auto kTimeLeftAfter = std::chrono::seconds(10);
 // "less than a minute left", "about 1 minute left", "about 2 hours 5 minutes left".
 std::string TimeLeftWords(std::chrono::seconds left);
+// Whether a text is words TimeLeftWords gives, in the user's language.
+bool IsTimeLeftWords(const std::string& text);
+// kStatusPlea in the user's language.
+std::string StatusPlea();
 
 // Rounds to the nearest whole number, halves to the even one.
 double RoundHalfEven(double value);

@@ -15,6 +15,7 @@
 #include "core/failure.h"
 #include "core/identity.h"
 #include "core/report_locations.h"
+#include "core/translation.h"
 #include "speech/speech_engine.h"
 #include "system/event_pump.h"
 
@@ -24,8 +25,9 @@ namespace {
 
 void showClassNotRegistered(Trap& trap, Services& services) {
     trap.step(144, [&] {
-        ShowInfo(services.dialogs, std::string("Class not registered") + "\r\r" +
-                                       "Please try selecting another voice from the dropdown.");
+        ShowInfo(services.dialogs,
+                 Tr("Speech", "Class not registered") + "\r\r" +
+                     Tr("Speech", "Please try selecting another voice from the dropdown."));
     });
 }
 

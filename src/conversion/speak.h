@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/translation.h"
 #include "speech/speech_worker.h"
 
 namespace quillon {
@@ -14,7 +15,9 @@ struct Services;
 
 // The voice list's last entry, after every voice of the engines (so a stored
 // choice keeps its voice): each document is spoken by a voice of its own language.
-inline constexpr const char* kAutomaticVoice = "Automatic (by document language)";
+// Translated in the window's list; the front end's --voice and --list-voices keep it English.
+inline constexpr const char* kAutomaticVoice =
+    QUILLON_TR_NOOP("Voices", "Automatic (by document language)");
 // The voice (its place in the list; -1 for none chosen), volume and rate a
 // speech is spoken with, as the window's controls or a batch's settings hold them.
 struct SpeechChoice {

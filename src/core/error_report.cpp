@@ -2,18 +2,22 @@
 
 #include "core/dialogs.h"
 #include "core/identity.h"
+#include "core/translation.h"
 
 namespace quillon {
 
 std::string ErrorReportText(const std::string& description, const std::string& location, int line) {
-    return description + "\r\n" + "in " + location + " " + "at line " + std::to_string(line) +
-           "\r" + "\r" + "Please email screenshot of this message to " + kSupportEmail;
+    // The failure's own description and the location stay as they are: the
+    // screenshot is read by support.
+    return description + "\r\n" +
+           Arg(Tr("ErrorReport", "in %1 at line %2"), {location, std::to_string(line)}) + "\r\r" +
+           Arg(Tr("ErrorReport", "Please email screenshot of this message to %1"), {kSupportEmail});
 }
 
 void ShowErrorReport(Dialogs& dialogs, const std::string& description, const std::string& location,
                      int line) {
     dialogs.messageBox(ErrorReportText(description, location, line), MsgButtons::Ok,
-                       MsgIcon::Warning, "Application Error");
+                       MsgIcon::Warning, Tr("ErrorReport", "Application Error"));
 }
 
 Trap::Trap(Dialogs& dialogs, std::string location)

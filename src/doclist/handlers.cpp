@@ -7,6 +7,7 @@
 #include "core/identity.h"
 #include "core/report_locations.h"
 #include "core/text.h"
+#include "core/translation.h"
 #include "core/window_pointer.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
@@ -48,12 +49,12 @@ void ClearList(DocumentList& list, WindowPointer& window, Dialogs& dialogs) {
 void AddFiles(DocumentList& list, Dialogs& dialogs) {
     Trap trap(dialogs, ReportLocation(where::kAddFiles));
     trap.expect(errors::kDialogBufferTooSmall, [&] {
-        ShowInfo(dialogs,
-                 "You've selected too many files to add.\r\rPlease try adding via the \"Add "
-                 "All\" button.");
+        ShowInfo(dialogs, Tr("DocumentList", "You've selected too many files to add.") + "\r\r" +
+                              Tr("DocumentList", "Please try adding via the \"Add All\" button."));
     });
     OpenFileRequest request;
-    request.title = "Add File(s) - Use Ctrl & Shift to select multiple files";
+    request.title = Tr("DocumentList", "Add File(s) - Use Ctrl & Shift to select multiple files");
+    // The names are translated where the dialog shows them.
     request.filter = DocumentsFilter() + "|Word Documents (*.do*)|*.do*|All Files (*.*)|*.*";
     request.multiSelect = true;
     std::string result;
@@ -77,8 +78,9 @@ void AddFolderTree(DocumentList& list, WindowPointer& window, Dialogs& dialogs,
     std::string extension;
     trap.step(1, [&] {
         extension = dialogs.inputBox(
-            "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for "
-            "all doc files, etc.)",
+            Tr("DocumentList", "Enter file extension to load:") + "\r\r" +
+                Tr("DocumentList",
+                   "(* for all files, txt for all txt files, doc for all doc files, etc.)"),
             ApplicationTitle(), settings.read(keys::kExtension, defaults::kExtension));
     });
     if (extension.empty()) return;
@@ -86,7 +88,8 @@ void AddFolderTree(DocumentList& list, WindowPointer& window, Dialogs& dialogs,
 
     std::string startFolder;
     trap.step(3, [&] { startFolder = settings.read(keys::kLastFolder, ""); });
-    const std::string folder = BrowseForFolder(dialogs, "Please select folder:", startFolder);
+    const std::string folder =
+        BrowseForFolder(dialogs, Tr("DocumentList", "Please select folder:"), startFolder);
     if (folder.empty()) return;
     trap.step(4, [&] { settings.write(keys::kLastFolder, folder); });
 

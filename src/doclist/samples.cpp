@@ -5,6 +5,7 @@
 #include "core/codepage.h"
 #include "core/dialogs.h"
 #include "core/text.h"
+#include "core/translation.h"
 #include "doclist/doclist.h"
 #include "doclist/document_list.h"
 #include "doclist/walk.h"
@@ -74,7 +75,8 @@ void LoadSampleFiles(DocumentList& list, Dialogs& dialogs, SettingsStore& settin
     for (const auto& path : SplitAt(record, '|')) {
         if (PathExists(path) && !PathInList(list, path)) list.Append(path);
     }
-    if (AskYesNo(dialogs, kOpenSamplesQuestion)) dialogs.openExternal(SamplesFolder() + "/");
+    if (AskYesNo(dialogs, Tr("DocumentList", kOpenSamplesQuestion)))
+        dialogs.openExternal(SamplesFolder() + "/");
 }
 
 }  // namespace quillon

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/translation.h"
+
 namespace quillon {
 
 class Dialogs;
@@ -26,7 +28,8 @@ void LoadSampleFiles(DocumentList& list, Dialogs& dialogs, SettingsStore& settin
 
 // The question LoadSampleFiles asks.
 inline constexpr const char* kOpenSamplesQuestion =
-    "Would you like this software to open the folder where these sample files are stored "
-    "(so that you can view them before working with them)?";
+    QUILLON_TR_NOOP("DocumentList",
+                    "Would you like this software to open the folder where these sample files "
+                    "are stored (so that you can view them before working with them)?");
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include "speech/stored_voice.h"
 
 #include "core/error_report.h"
+#include "core/translation.h"
 #include "speech/speech_engine.h"
 
 namespace quillon {
@@ -41,8 +42,12 @@ std::string StoredVoiceKey(int index, SpeechEngine& speech) {
 std::string MissingVoiceText(const std::string& key, SpeechEngine& speech) {
     std::string first;
     Trap::guard([&] { first = speech.VoiceDescription(0); });
-    return "The voice chosen before (" + key + ") is not installed any more" +
-           (first.empty() ? std::string(".") : ", so " + first + " speaks instead.");
+    return first.empty()
+               ? Arg(Tr("Voices", "The voice chosen before (%1) is not installed any more."), {key})
+               : Arg(Tr("Voices",
+                        "The voice chosen before (%1) is not installed any more, so %2 "
+                        "speaks instead."),
+                     {key, first});
 }
 
 }  // namespace quillon

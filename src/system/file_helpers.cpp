@@ -10,6 +10,7 @@
 
 #include "core/failure.h"
 #include "core/identity.h"
+#include "core/translation.h"
 #include "system/event_pump.h"
 #include "system/file_system.h"
 #include "system/places.h"
@@ -107,13 +108,18 @@ std::string DefaultOutputFolder() {
 }
 
 std::string MultitaskAdviceText() {
-    return std::string("Most Windows software and most software on ") + kMakerWebAddress +
-           " allow you to multitask (do other things) while it is running." + "\r\n\r\n" +
-           "This software is an exception. This software uses a lot of resources. Please allow "
-           "the software to run without multitasking so that it does not crash." +
+    return Arg(Tr("Advice",
+                  "Most Windows software and most software on %1 allow you to "
+                  "multitask (do other things) while it is running."),
+               {kMakerWebAddress}) +
            "\r\n\r\n" +
-           "Please walk away from the computer and do something else if you are tempted to "
-           "multitask.";
+           Tr("Advice",
+              "This software is an exception. This software uses a lot of resources. Please allow "
+              "the software to run without multitasking so that it does not crash.") +
+           "\r\n\r\n" +
+           Tr("Advice",
+              "Please walk away from the computer and do something else if you are tempted to "
+              "multitask.");
 }
 
 bool WriteWhole(int fd, std::string_view bytes) {

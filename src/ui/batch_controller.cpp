@@ -9,6 +9,7 @@
 #include "core/error_report.h"
 #include "core/identity.h"
 #include "core/report_locations.h"
+#include "core/translation.h"
 #include "system/process.h"
 #include "ui/desktop_notification.h"
 #include "ui/qt_dialogs.h"
@@ -150,9 +151,10 @@ void BatchController::workerDone(BatchOutcome outcome) {
                 d.status == DocumentStatus::Converted || d.status == DocumentStatus::Skipped;
         }
         // Once the report is closed, the bar keeps saying how the batch ended.
-        lastOutcome_ = std::string(outcome.stopped ? "Stopped: " : "Done: ") +
-                       ConvertedLine(converted, static_cast<int>(outcome.documents.size()), "",
-                                     outcome.format->noun);
+        const std::string line = ConvertedLine(
+            converted, static_cast<int>(outcome.documents.size()), "", outcome.format->noun);
+        lastOutcome_ =
+            Arg(outcome.stopped ? Tr("Report", "Stopped: %1") : Tr("Report", "Done: %1"), {line});
         Box box;
         box.line = outcome.stopped ? 246 : 238;
         box.report = EndReportFor(outcome, settings_);

@@ -1,5 +1,6 @@
 #include "ui/end_report_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +34,7 @@ EndReportDialog::EndReportDialog(const EndReport& report, QWidget* owner,
         const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
         icon->setAlignment(Qt::AlignTop);
-        icon->setAccessibleName("Warning");
+        icon->setAccessibleName(QCoreApplication::translate("EndReport", "Warning"));
         top->addWidget(icon);
     }
     std::string text = report.text;
@@ -52,14 +53,15 @@ EndReportDialog::EndReportDialog(const EndReport& report, QWidget* owner,
         details_->setReadOnly(true);
         details_->setLineWrapMode(QPlainTextEdit::NoWrap);
         details_->setTabChangesFocus(true);
-        details_->setAccessibleName("Details");
+        details_->setAccessibleName(QCoreApplication::translate("EndReport", "Details"));
         details_->setMinimumHeight(details_->fontMetrics().lineSpacing() * 3 + 12);
         layout->addWidget(details_, 1);
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     if (!report.folder.empty() && openFolder) {
-        openFolder_ = buttons->addButton("&Open Folder", QDialogButtonBox::ActionRole);
+        openFolder_ = buttons->addButton(QCoreApplication::translate("EndReport", "&Open Folder"),
+                                         QDialogButtonBox::ActionRole);
         connect(openFolder_, &QPushButton::clicked, this,
                 [folder = report.folder, openFolder] { openFolder(folder); });
     }

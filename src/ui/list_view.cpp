@@ -1,6 +1,7 @@
 #include "ui/list_view.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -163,13 +164,13 @@ void ListView::keyPressEvent(QKeyEvent* event) {
 void ListView::contextMenuEvent(QContextMenuEvent* event) {
     const int row = Selected();
     QMenu menu(this);
-    QAction* up = menu.addAction("Move &Up");
+    QAction* up = menu.addAction(QCoreApplication::translate("DocumentList", "Move &Up"));
     up->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
     up->setEnabled(row > 1);
-    QAction* down = menu.addAction("Move &Down");
+    QAction* down = menu.addAction(QCoreApplication::translate("DocumentList", "Move &Down"));
     down->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
     down->setEnabled(row >= 1 && row < Count());
-    QAction* remove = menu.addAction("&Remove");
+    QAction* remove = menu.addAction(QCoreApplication::translate("DocumentList", "&Remove"));
     remove->setShortcut(QKeySequence(Qt::Key_Delete));
     remove->setEnabled(row >= 1);
     // From the keyboard (the menu key) the menu opens at the selected row.

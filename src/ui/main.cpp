@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/real_platform.h"
+#include "app/translations.h"
 #include "conversion/services.h"
 #include "doclist/doclist.h"
 #include "documents/word_processor.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     quillon::QtDialogs dialogs;
     quillon::GuardedApplication app(argc, argv);
     app.setReport(&dialogs);
+    // The user's language, before any text is made.
+    quillon::LoadTranslations();
     quillon::IniSettingsStore settings;
     auto speech = quillon::MakeSpeechEngine();
     auto word = quillon::MakeWordProcessor();

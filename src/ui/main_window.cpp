@@ -318,7 +318,10 @@ bool MainWindow::StartUp() {
     trap.step(138, [this] { volumeLabel_->setText(q(VolumeLabel(volumeSlider_->value()))); });
     trap.step(140, [this] { rateLabel_->setText(q(RateLabel(rateSlider_->value()))); });
     apply(142, keys::kOutputFolder, [&] { SetOutputFolder(stored.folder); });
-    trap.step(144, [this] { documentList_->setHeaderLabels({" Word File(s)", " Folder"}); });
+    trap.step(144, [this] {
+        documentList_->setHeaderLabels({QCoreApplication::translate("MainWindow", " Word File(s)"),
+                                        QCoreApplication::translate("MainWindow", " Folder")});
+    });
     trap.step(146, [this] { documentList_->setColumnWidth(0, px(kListColumnTwips)); });
     apply(148, keys::kIntoFolder, [&] { setOptionValue(intoFolderButton_, stored.intoFolder); });
     apply(150, keys::kBesideEachDocument,
@@ -458,13 +461,14 @@ void MainWindow::SetConversionRunning(bool running) {
 
 namespace {
 constexpr const char* kListFixedWhileConverting =
-    "The list cannot change while its documents are converted.";
+    QT_TRANSLATE_NOOP("MainWindow", "The list cannot change while its documents are converted.");
 }  // namespace
 
 bool MainWindow::refusedWhileConverting() {
     if (!conversionRunning_) return false;
     QToolTip::showText(documentList_->mapToGlobal(QPoint(0, 0)),
-                       QString::fromUtf8(kListFixedWhileConverting), documentList_);
+                       QCoreApplication::translate("MainWindow", kListFixedWhileConverting),
+                       documentList_);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,11 +15,13 @@
 
 #include "audio/audio_format.h"
 #include "audio/subtitle_format.h"
+#include "conversion/progress.h"
+#include "core/translation.h"
 #include "settings/settings.h"
 #include "ui/layout.h"
-#include "ui/named_combo_box.h"
 #include "ui/list_view.h"
 #include "ui/main_window.h"
+#include "ui/named_combo_box.h"
 #include "ui/progress_announcer.h"
 #include "ui/slider.h"
 
@@ -40,6 +43,23 @@ QFont windowFont() {
     font.setPointSizeF(9);
     font.setBold(true);
     return font;
+}
+
+// A translated caption longer than its place takes the room it needs from the
+// side away from the edge it keeps. The English captions keep the layout's
+// places as they are.
+void growInward(QLabel* label, const char* english, Qt::Alignment kept) {
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) +
+                       label->contentsMargins().left() + label->contentsMargins().right();
+    QRect place = label->geometry();
+    if (label->text() == QString::fromUtf8(english) || needed <= place.width()) return;
+    if (kept & Qt::AlignRight) {
+        place.setLeft(place.right() + 1 - needed);
+    } else {
+        place.setWidth(needed);
+    }
+    label->setGeometry(place);
+    label->setAlignment(kept | Qt::AlignVCenter);
 }
 
 QFont buttonFont() {
@@ -68,6 +88,14 @@ QIcon ApplicationIcon() {
     painter.drawRect(22, 6, 2, 8);
     return QIcon(pixmap);
 }
+
+namespace {
+// The sliders' end words.
+constexpr const char* kMax = QT_TRANSLATE_NOOP("MainWindow", "Max.");
+constexpr const char* kMin = QT_TRANSLATE_NOOP("MainWindow", "Min.");
+constexpr const char* kSlow = QT_TRANSLATE_NOOP("MainWindow", "Slow");
+constexpr const char* kFast = QT_TRANSLATE_NOOP("MainWindow", "Fast");
+}  // namespace
 
 void MainWindow::buildControls() {
     setFont(windowFont());
@@ -106,7 +134,7 @@ void MainWindow::buildControls() {
     };
     auto label = [&](const char* name, QWidget* parent, const char* caption, int l, int t, int w,
                      int h) {
-        auto* lab = new QLabel(QString::fromUtf8(caption), parent);
+        auto* lab = new QLabel(WithMnemonic(caption), parent);
         lab->setObjectName(name);
         place(lab, l, t, w, h);
         return lab;
@@ -131,7 +159,9 @@ void MainWindow::buildControls() {
     documentList_->setObjectName("ListView1");
     place(documentList_, 120, 120, 7800, 2445);
     documentList_->setToolTip(
-        "Drag and drop files here. Double-click item to remove it. Alt+Up and Alt+Down move it.");
+        QCoreApplication::translate("MainWindow",
+                                    "Drag and drop files here. Double-click item to remove it. "
+                                    "Alt+Up and Alt+Down move it."));
     documentList_->setHeaderLabels({QString(), QString()});
 
     addFilesButton_ = button(3, client_, "Add Word Files", 120, 2650, 3840, 405);
@@ -144,8 +174,8 @@ void MainWindow::buildControls() {
                            ranges::kVolumeMax, 5);
     volumeLabel_ = label("lblVolume", volumeFrame_, "", 945, 675, 5835, 330);
     volumeLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label("Label3", volumeFrame_, "Max.", 7080, 720, 405, 225);
-    label("Label2", volumeFrame_, "Min.", 270, 720, 375, 195);
+    growInward(label("Label3", volumeFrame_, kMax, 7080, 720, 405, 225), kMax, Qt::AlignRight);
+    growInward(label("Label2", volumeFrame_, kMin, 270, 720, 375, 195), kMin, Qt::AlignLeft);
 
     rateFrame_ = frame(4, client_, "Speed of Speech", 120, 4800, 7800, 1110);
     rateSlider_ =
@@ -153,8 +183,8 @@ void MainWindow::buildControls() {
     testSpeechButton_ = button(14, rateFrame_, "Test Speed", 6120, 270, 1440, 345);
     rateLabel_ = label("lblSpeed", rateFrame_, "", 900, 675, 4275, 330);
     rateLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label("Label6", rateFrame_, "Slow", 225, 720, 615, 255);
-    label("Label5", rateFrame_, "Fast", 5520, 720, 360, 225);
+    growInward(label("Label6", rateFrame_, kSlow, 225, 720, 615, 255), kSlow, Qt::AlignLeft);
+    growInward(label("Label5", rateFrame_, kFast, 5520, 720, 360, 225), kFast, Qt::AlignRight);
 
     voiceFrame_ = frame(2, client_, "Voice Used", 120, 5970, 7800, 810);
     voiceBox_ = new QComboBox(voiceFrame_);
@@ -164,7 +194,8 @@ void MainWindow::buildControls() {
     addVoicesButton_ = button(6, voiceFrame_, "Add Voices", 4920, 300, 1320, 345);
     addLanguagesButton_ = button(10, voiceFrame_, "Add Lang", 6360, 300, 1200, 345);
 
-    saveFrame_ = frame(5, client_, "Save Option", 120, 6830, 7800, 2235);
+    saveFrame_ =
+        frame(5, client_, QT_TRANSLATE_NOOP("MainWindow", "Save Option"), 120, 6830, 7800, 2235);
     intoFolderButton_ = new QRadioButton(WithMnemonic("Save results to this folder:"), saveFrame_);
     intoFolderButton_->setObjectName("Option1");
     place(intoFolderButton_, 240, 300, 3615, 255);
@@ -172,7 +203,8 @@ void MainWindow::buildControls() {
     folderBox_ = new QLineEdit(folderFrame_);
     folderBox_->setObjectName("Text1");
     place(folderBox_, 240, 300, 5670, 345);
-    browseButton_ = button(7, folderFrame_, "...", 6000, 300, 600, 345);
+    browseButton_ =
+        button(7, folderFrame_, QT_TRANSLATE_NOOP("MainWindow", "..."), 6000, 300, 600, 345);
     besideButton_ =
         new QRadioButton(WithMnemonic("Save results in folder of original file"), saveFrame_);
     besideButton_->setObjectName("Option2");
@@ -185,7 +217,8 @@ void MainWindow::buildControls() {
         NameDropDownByItsCaption(box);  // before Qt makes its own accessibility for it
         box->setObjectName(name);
         place(box, left + 1140, 1770, 2040, 345);
-        for (const auto& [shown, word] : items) box->addItem(QString::fromUtf8(shown), word);
+        for (const auto& [shown, word] : items)
+            box->addItem(QCoreApplication::translate("AudioFormat", shown), word);
         QLabel* lab = label((std::string(name) + "Label").c_str(), saveFrame_, caption, left, 1770,
                             1080, 345);
         lab->setText(WithMnemonic(caption));
@@ -212,8 +245,8 @@ void MainWindow::buildControls() {
     progressBar_->setTextVisible(true);
     progressBar_->setAlignment(Qt::AlignCenter);
     progressAnnouncer_ = new ProgressAnnouncer(progressBar_);
-    SetProgressText("Progress Bar");
-    adviceButton_ = button(9, client_, "?", 7560, 9700, 360, 405);
+    SetProgressText(Tr("Progress", kProgressRestText));
+    adviceButton_ = button(9, client_, QT_TRANSLATE_NOOP("MainWindow", "?"), 7560, 9700, 360, 405);
 
     // The pointer feedback: buttons show the custom pointer, the background,
     // the frames and the folder box the arrow. "Test Speed" has none.

@@ -39,8 +39,10 @@ void BrowseOutputFolder(OutputLocationView& view, Services& services) {
     std::string lastFolder;
     trap.step(100, [&] { lastFolder = services.settings.read(keys::kLastFolderDot, ""); });
     std::string chosen;
-    trap.step(102,
-              [&] { chosen = services.dialogs.browseForFolder(texts::kSelectFolder, lastFolder); });
+    trap.step(102, [&] {
+        chosen =
+            services.dialogs.browseForFolder(Tr("DocumentList", texts::kSelectFolder), lastFolder);
+    });
     if (chosen.empty()) return;
     trap.step(104, [&] { services.settings.write(keys::kLastFolderDot, chosen); });
     trap.step(106, [&] { view.SetOutputFolder(chosen.back() == '/' ? chosen : chosen + "/"); });

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/translation.h"
 #include "settings/settings.h"
 
 namespace quillon {
@@ -18,7 +19,8 @@ class OutputLocationView {
 };
 
 namespace texts {
-inline constexpr const char* kSelectFolder = "Please select folder:";
+inline constexpr const char* kSelectFolder =
+    QUILLON_TR_NOOP("DocumentList", "Please select folder:");
 }
 
 // A click on one of the two option buttons: both of their keys, then the

@@ -1,5 +1,6 @@
 #include "ui/qt_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,16 @@ QString q(const std::string& s) {
 
 }  // namespace
 
+namespace {
+// The names of the filters the program offers (core/document_kinds.cpp,
+// doclist/handlers.cpp), translated here, where the dialog shows them.
+[[maybe_unused]] constexpr const char* kFilterNames[] = {
+    QT_TRANSLATE_NOOP("FileDialog", "Documents and Books"),
+    QT_TRANSLATE_NOOP("FileDialog", "Word Documents"),
+    QT_TRANSLATE_NOOP("FileDialog", "All Files"),
+};
+}  // namespace
+
 QString QtFileFilter(const std::string& filter) {
     QStringList parts = q(filter).split('|');
     QStringList out;
@@ -34,6 +45,7 @@ QString QtFileFilter(const std::string& filter) {
         patterns.replace(';', ' ');
         // Qt takes the patterns from the label's brackets, separated by spaces.
         if (label.contains('(')) label = label.left(label.indexOf('(')).trimmed();
+        label = QCoreApplication::translate("FileDialog", label.toUtf8().constData());
         label += " (" + patterns + ")";
         out << label;
     }
@@ -105,7 +117,7 @@ void QtDialogs::messageWithDetails(const std::string& text, const std::string& d
             if (box.buttonRole(button) == QMessageBox::ActionRole) button->click();
         }
         list->setFocusPolicy(Qt::StrongFocus);
-        list->setAccessibleName("Details");
+        list->setAccessibleName(QCoreApplication::translate("EndReport", "Details"));
         list->setTabChangesFocus(true);
         const QScreen* screen = owner_ != nullptr ? owner_->screen() : box.screen();
         const int lines = list->fontMetrics().lineSpacing() * 12;

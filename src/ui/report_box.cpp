@@ -8,6 +8,7 @@
 #include "conversion/batch_report.h"
 #include "core/identity.h"
 #include "core/path_names.h"
+#include "core/translation.h"
 
 namespace quillon {
 
@@ -25,24 +26,37 @@ std::string ConvertedLine(int converted, int documents, const std::string& place
                           const std::string& audio, const std::string& subtitles, bool stopped) {
     // A stopped batch's own lines count the documents already: this says
     // only why the rest were not converted, and where the files are.
-    std::string line = stopped ? converted == 0 ? "The batch was stopped before a document was "
-                                                  "converted"
-                                                : "The batch was stopped before the rest"
-                               : std::to_string(converted) + " of " + std::to_string(documents) +
-                                     (documents == 1 ? " document " : " documents ") +
-                                     (converted == 1 ? "was" : "were") + " converted";
+    std::string line;
+    if (stopped) {
+        line = converted == 0
+                   ? Tr("Report", "The batch was stopped before a document was converted")
+                   : Tr("Report", "The batch was stopped before the rest");
+    } else {
+        // The verb agrees with the documents converted, the noun with all of them.
+        const std::string count = documents == 1
+                                      ? TrN("Report", "%n of %1 document were converted",
+                                            "%n of %1 document was converted", converted)
+                                      : TrN("Report", "%n of %1 documents were converted",
+                                            "%n of %1 documents was converted", converted);
+        line = Arg(count, {std::to_string(documents)});
+    }
     if (converted == 0 || place.empty()) return line + ".";
     const bool one = converted == 1;
-    std::string files = "the " + audio + (one ? " file" : " files");
-    if (!subtitles.empty()) files += (one ? " and its " : " and their ") + subtitles + " subtitles";
-    const bool plural = !one || !subtitles.empty();
-    if (place == kBesideTheirDocuments) {
-        line += "; " + files + (plural ? " are" : " is") +
-                (one ? " beside its document" : " beside their documents");
-    } else {
-        line += "; " + files + (plural ? " are " : " is ") + place;
-    }
-    return line + ".";
+    const bool withSubtitles = !subtitles.empty();
+    // The files and where they are, by [one file][with subtitles]; %3: "in /home/ana/Audio".
+    static const char* const kBeside[2][2] = {
+        {QUILLON_TR_NOOP("Report", "the %1 files are beside their documents"),
+         QUILLON_TR_NOOP("Report",
+                         "the %1 files and their %2 subtitles are beside their documents")},
+        {QUILLON_TR_NOOP("Report", "the %1 file is beside its document"),
+         QUILLON_TR_NOOP("Report", "the %1 file and its %2 subtitles are beside its document")}};
+    static const char* const kIn[2][2] = {
+        {QUILLON_TR_NOOP("Report", "the %1 files are %3"),
+         QUILLON_TR_NOOP("Report", "the %1 files and their %2 subtitles are %3")},
+        {QUILLON_TR_NOOP("Report", "the %1 file is %3"),
+         QUILLON_TR_NOOP("Report", "the %1 file and its %2 subtitles are %3")}};
+    const char* where = (place == kBesideTheirDocuments ? kBeside : kIn)[one][withSubtitles];
+    return line + "; " + Arg(Tr("Report", where), {audio, subtitles, place}) + ".";
 }
 
 ReportBox ReportForDisplay(const BatchSummary& report, int converted, int documents,
@@ -66,8 +80,8 @@ ReportBox ReportForDisplay(const BatchSummary& report, int converted, int docume
         details.push_back(SummaryText({{p}}));
     }
     text.insert(text.begin() + static_cast<std::ptrdiff_t>(countAt),
-                ConvertedLine(converted, documents, place, audio, subtitles, stopped) +
-                    " The list is in the details below.");
+                ConvertedLine(converted, documents, place, audio, subtitles, stopped) + " " +
+                    Tr("Report", "The list is in the details below."));
     return {join(text, "\r\n\r\n"), join(details, "\r\n\r\n"), ""};
 }
 
@@ -85,8 +99,9 @@ EndReport EndReportFor(const BatchOutcome& outcome, const BatchSettings& setting
     const bool intoFolder = settings.place == OutputPlace::IntoFolder;
     const ReportBox box = ReportForDisplay(
         SummarizeBatch(outcome), converted, documents,
-        intoFolder ? "in " + settings.folder : kBesideTheirDocuments, outcome.format->noun,
-        settings.subtitles != nullptr ? settings.subtitles->choice : "", outcome.stopped);
+        intoFolder ? Arg(Tr("Report", "in %1"), {settings.folder}) : kBesideTheirDocuments,
+        outcome.format->noun, settings.subtitles != nullptr ? settings.subtitles->choice : "",
+        outcome.stopped);
     EndReport report;
     report.text = box.text;
     report.details = box.details;
@@ -94,8 +109,9 @@ EndReport EndReportFor(const BatchOutcome& outcome, const BatchSettings& setting
     report.warning = failed > 0;
     report.title = ApplicationTitle();
     if (failed > 0) {
-        report.title += " - " + std::to_string(failed) + " of " + std::to_string(documents) +
-                        (documents == 1 ? " document" : " documents") + " failed";
+        report.title += " - " + Arg(TrN("Report", "%1 of %n documents failed",
+                                        "%1 of %n document failed", documents),
+                                    {std::to_string(failed)});
     }
     if (converted > 0) {
         if (intoFolder) {

@@ -4,6 +4,7 @@
 
 #include "core/dialogs.h"
 #include "core/failure.h"
+#include "core/translation.h"
 #include "settings/settings.h"
 
 namespace quillon {
@@ -17,32 +18,38 @@ std::string settingName(const std::string& key) {
         const char* words;
     };
     static const Name kNames[] = {
-        {keys::kVolume, "the volume"},
-        {keys::kRate, "the speed of speech"},
-        {keys::kVoiceIndex, "the chosen voice"},
-        {keys::kOutputFolder, "the output folder"},
-        {keys::kIntoFolder, "where the results are saved"},
-        {keys::kBesideEachDocument, "where the results are saved"},
-        {keys::kLastFolder, "the folder you last added documents from"},
-        {keys::kLastFolderDot, "the output folder you last browsed to"},
-        {keys::kExtension, "the kind of file you last added from a folder"},
-        {keys::kSnapshot, "the record of the sample files"},
+        {keys::kVolume, QUILLON_TR_NOOP("Settings", "the volume")},
+        {keys::kRate, QUILLON_TR_NOOP("Settings", "the speed of speech")},
+        {keys::kVoiceIndex, QUILLON_TR_NOOP("Settings", "the chosen voice")},
+        {keys::kOutputFolder, QUILLON_TR_NOOP("Settings", "the output folder")},
+        {keys::kIntoFolder, QUILLON_TR_NOOP("Settings", "where the results are saved")},
+        {keys::kBesideEachDocument, QUILLON_TR_NOOP("Settings", "where the results are saved")},
+        {keys::kLastFolder,
+         QUILLON_TR_NOOP("Settings", "the folder you last added documents from")},
+        {keys::kLastFolderDot,
+         QUILLON_TR_NOOP("Settings", "the output folder you last browsed to")},
+        {keys::kExtension,
+         QUILLON_TR_NOOP("Settings", "the kind of file you last added from a folder")},
+        {keys::kSnapshot, QUILLON_TR_NOOP("Settings", "the record of the sample files")},
     };
     for (const Name& name : kNames) {
-        if (key == name.key) return name.words;
+        if (key == name.key) return Tr("Settings", name.words);
     }
-    return "a setting";
+    return Tr("Settings", "a setting");
 }
 
 }  // namespace
 
 std::string SettingsNotSavedMessage(const std::string& key, const std::string& why) {
-    std::string what = settingName(key);
+    std::string what =
+        Arg(Tr("Settings", "%1 could not be saved for the next time the program starts."),
+            {settingName(key)});
     what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
-    return what + " could not be saved for the next time the program starts." + "\r\n\r\n" +
-           "Why: " + why + "\r\n\r\n" +
-           "The change applies until the program closes. Other settings you change are not "
-           "saved either, and this message is not shown again until the program starts again.";
+    return what + "\r\n\r\n" + Arg(Tr("Settings", "Why: %1"), {why}) + "\r\n\r\n" +
+           Tr("Settings",
+              "The change applies until the program closes. Other settings you change are not "
+              "saved either, and this message is not shown again until the program starts "
+              "again.");
 }
 
 SessionSettingsStore::SessionSettingsStore(SettingsStore& store, Dialogs& dialogs)

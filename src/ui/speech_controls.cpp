@@ -7,6 +7,7 @@
 #include "core/error_report.h"
 #include "core/identity.h"
 #include "core/report_locations.h"
+#include "core/translation.h"
 #include "settings/settings.h"
 #include "speech/speech_engine.h"
 #include "system/event_pump.h"
@@ -16,10 +17,10 @@
 namespace quillon {
 
 std::string VolumeLabel(int value) {
-    return "Volume Level = " + std::to_string(value);
+    return Arg(Tr("SpeechControls", "Volume Level = %1"), {std::to_string(value)});
 }
 std::string RateLabel(int value) {
-    return "Speech Rate = " + std::to_string(value);
+    return Arg(Tr("SpeechControls", "Speech Rate = %1"), {std::to_string(value)});
 }
 
 namespace {
@@ -34,7 +35,9 @@ void sliderChange(SliderView& slider, ConversionHost& host, Services& services, 
         slider.StopRepeat();
         if (!slider.refusalShown) {
             slider.refusalShown = true;
-            trap.step(114, [&] { ShowInfo(services.dialogs, texts::kCannotAdjust); });
+            trap.step(114, [&] {
+                ShowInfo(services.dialogs, Tr("SpeechControls", texts::kCannotAdjust));
+            });
             slider.refusalShown = false;
         }
         // Back to the last accepted value; SetValue does not count as a change,
@@ -59,7 +62,8 @@ void RateChanged(SliderView& slider, ConversionHost& host, Services& services) {
 }
 
 std::string TestSpeedFailure(const std::string& reason) {
-    std::string text = "The test sentence could not be spoken: " + reason;
+    std::string text =
+        Arg(Tr("SpeechControls", "The test sentence could not be spoken: %1"), {reason});
     if (text.back() != '.' && text.back() != '"') text += '.';
     return text;
 }
@@ -81,7 +85,7 @@ void TestSpeech(ConversionHost& host, Services& services) {
         const std::string failed =
             SpeakIntoWavOrAloud(texts::kTestSentence, "", choice, services, run, host.stop);
         if (failed == kNoAudioOutput) {
-            ShowInfo(services.dialogs, texts::kNoAudioDevice);
+            ShowInfo(services.dialogs, Tr("SpeechControls", texts::kNoAudioDevice));
         } else if (!failed.empty() && failed != kClassNotRegistered) {
             ShowInfo(services.dialogs, TestSpeedFailure(failed));
         }

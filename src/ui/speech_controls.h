@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/translation.h"
+
 namespace quillon {
 
 class ConversionHost;
@@ -26,10 +28,12 @@ class SliderView {
 };
 
 namespace texts {
-inline constexpr const char* kCannotAdjust = "You can not adjust because file is being saved now.";
+inline constexpr const char* kCannotAdjust =
+    QUILLON_TR_NOOP("SpeechControls", "You can not adjust because file is being saved now.");
+// Spoken by the chosen voice, in whatever language it speaks: not translated.
 inline constexpr const char* kTestSentence = "This is a test";
-inline constexpr const char* kNoAudioDevice =
-    "No audio device was found, so the test sentence cannot be played.";
+inline constexpr const char* kNoAudioDevice = QUILLON_TR_NOOP(
+    "SpeechControls", "No audio device was found, so the test sentence cannot be played.");
 }  // namespace texts
 
 std::string VolumeLabel(int value);  // "Volume Level = 100"

@@ -1,5 +1,6 @@
 #include "ui/status_fit.h"
 
+#include "conversion/progress.h"
 #include "ui/layout.h"
 
 namespace quillon {
@@ -9,11 +10,12 @@ namespace {
 // "..please wait patiently.. Please do not click on anything..37": the
 // counter stays, the plea between goes when there is no room for it.
 QString withoutPlea(const QString& text) {
-    const qsizetype plea = text.indexOf(QStringLiteral(".. please wait"));
-    if (plea < 0) return text;
-    const qsizetype counter = text.lastIndexOf(QStringLiteral(".."));
-    if (counter <= plea) return text.left(plea);
-    return text.left(plea) + text.mid(counter);
+    const QString plea = q(StatusPlea());
+    const qsizetype at = text.lastIndexOf(plea);
+    if (plea.isEmpty() || at < 0) return text;
+    // Its closing ".." stays before the counter.
+    const qsizetype closing = plea.endsWith(QStringLiteral("..")) ? plea.size() - 2 : plea.size();
+    return text.left(at) + text.mid(at + closing);
 }
 
 // The text with the name inside its brackets ("(Notes.docx, about 3 minutes
@@ -25,7 +27,7 @@ QString withShortName(const QString& text, const QFontMetrics& metrics, int widt
     const QString inside = text.mid(open + 1, close - open - 1);
     // The name is what comes before the time left, when it is said.
     const qsizetype timeAt = inside.lastIndexOf(QStringLiteral(", "));
-    const bool timed = timeAt >= 0 && inside.endsWith(QStringLiteral(" left"));
+    const bool timed = timeAt >= 0 && IsTimeLeftWords(inside.mid(timeAt + 2).toStdString());
     const QString name = timed ? inside.left(timeAt) : inside;
     const QString rest = timed ? inside.mid(timeAt) : QString();
     const QString before = text.left(open + 1);

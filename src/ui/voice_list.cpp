@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "conversion/batch_report.h"
 #include "conversion/services.h"
 #include "conversion/speak.h"
 #include "core/dialogs.h"
@@ -49,11 +50,11 @@ bool FillVoiceList(VoiceDropDown& combo, bool silent, Services& services) {
             trap.step(3, [&] { combo.AddItem(services.speech.VoiceDescription(i)); });
         }
         // Last, so a stored choice of a voice keeps its voice.
-        if (count > 0) trap.step(3, [&] { combo.AddItem(kAutomaticVoice); });
+        if (count > 0) trap.step(3, [&] { combo.AddItem(Tr("Voices", kAutomaticVoice)); });
         trap.step(4, [&] { combo.SetListIndex(storedChoice(services, combo.ListCount())); });
     }
     if (haveVoice && trap.failures() == 0) return true;
-    if (!silent) ShowInfo(services.dialogs, texts::kNoVoices);
+    if (!silent) ShowInfo(services.dialogs, Tr("Voices", texts::kNoVoices));
     return false;
 }
 
@@ -72,37 +73,44 @@ void RefreshVoices(VoiceDropDown& combo, Services& services) {
     bool filled = false;
     trap.step(100, [&] { filled = FillVoiceList(combo, false, services); });
     trap.step(102, [&] {
-        if (filled) ShowInfo(services.dialogs, std::string("Done.") + "\r\r" + texts::kRefreshed);
+        if (filled)
+            ShowInfo(services.dialogs,
+                     Tr("Report", kDone) + "\r\r" + Tr("Voices", texts::kRefreshed));
     });
 }
 
 std::string NoBrowserText(const std::string& address) {
-    return std::string("No web browser could be started to show the page.") + "\r\n\r\n" +
-           "Please open this address in a web browser by hand:" + "\r\n\r\n" + address;
+    return Tr("Voices", "No web browser could be started to show the page.") + "\r\n\r\n" +
+           Tr("Voices", "Please open this address in a web browser by hand:") + "\r\n\r\n" +
+           address;
 }
 
 std::string AddVoicesText() {
-    return std::string(
-               "This software uses the espeak-ng, Flite, Festival and Piper speech engines "
-               "(TTS) as its backbone. If you would like to add voices, you need to:") +
+    return Tr("Voices",
+              "This software uses the espeak-ng, Flite, Festival and Piper speech engines "
+              "(TTS) as its backbone. If you would like to add voices, you need to:") +
            "\r\n\r\n" +
-           "1. Download them from the web: Festival's voices as your system's festvox "
-           "packages (festvox-us-slt-hts, festvox-ca-ona-hts, ...), Piper's as NAME.onnx with "
-           "NAME.onnx.json beside it, for the piper program on your PATH." +
+           Tr("Voices",
+              "1. Download them from the web: Festival's voices as your system's festvox "
+              "packages (festvox-us-slt-hts, festvox-ca-ona-hts, ...), Piper's as NAME.onnx with "
+              "NAME.onnx.json beside it, for the piper program on your PATH.") +
            "\r\n" +
-           "2. Install them: the packages with your package manager, Piper's voices into "
-           "~/.local/share/piper/voices (or the folder the setting \"Voices Folder\" names)." +
-           "\r\n" + "2. Click the 'Refresh List' button in this software." + "\r\n\r\n" +
-           "Would you like to see the voices available for download on the web?";
+           Tr("Voices",
+              "2. Install them: the packages with your package manager, Piper's voices into "
+              "~/.local/share/piper/voices (or the folder the setting \"Voices Folder\" "
+              "names).") +
+           "\r\n" + Tr("Voices", "2. Click the 'Refresh List' button in this software.") +
+           "\r\n\r\n" +
+           Tr("Voices", "Would you like to see the voices available for download on the web?");
 }
 
 std::string AddLanguagesText() {
-    return std::string(
-               "This software uses the espeak-ng, Flite, Festival and Piper speech engines "
-               "(TTS) as its backbone. If you would like to add languages, you need download "
-               "and install them: espeak-ng speaks many itself, and Festival's and Piper's "
-               "voices each speak one.") +
-           "\r\n\r\n" + "Would you like to open this espeak-ng website now?";
+    return Tr("Voices",
+              "This software uses the espeak-ng, Flite, Festival and Piper speech engines "
+              "(TTS) as its backbone. If you would like to add languages, you need download "
+              "and install them: espeak-ng speaks many itself, and Festival's and Piper's "
+              "voices each speak one.") +
+           "\r\n\r\n" + Tr("Voices", "Would you like to open this espeak-ng website now?");
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/translation.h"
+
 namespace quillon {
 
 class Dialogs;
@@ -22,11 +24,12 @@ class VoiceDropDown {
 };
 
 namespace texts {
-inline constexpr const char* kNoVoices =
-    "No voices found within the espeak-ng speech engine's voice packages.";
+inline constexpr const char* kNoVoices = QUILLON_TR_NOOP(
+    "Voices", "No voices found within the espeak-ng speech engine's voice packages.");
 inline constexpr const char* kRefreshed =
-    "List has been refreshed with the latest voices found within the espeak-ng speech "
-    "engine's voice packages.";
+    QUILLON_TR_NOOP("Voices",
+                    "List has been refreshed with the latest voices found within the espeak-ng "
+                    "speech engine's voice packages.");
 }  // namespace texts
 
 // Fills the drop-down with the engine's voices in its order and selects the

@@ -39,7 +39,9 @@ for file in /usr/bin/quillon /usr/bin/quillon-convert \
     /usr/share/icons/hicolor/scalable/apps/quillon.svg \
     /usr/share/icons/hicolor/48x48/apps/quillon.png \
     /usr/share/man/man1/quillon.1.gz /usr/share/man/man1/quillon-convert.1.gz \
-    /usr/share/quillon-converter/HAND-M.CUR /usr/share/quillon-converter/drag.ico; do
+    /usr/share/quillon-converter/HAND-M.CUR /usr/share/quillon-converter/drag.ico \
+    /usr/share/quillon-converter/translations/quillon_de.qm \
+    /usr/share/quillon-converter/translations/quillon_es.qm; do
     [ -f "$ROOT$file" ] || fail "the package has no $file"
 done
 desktop-file-validate "$ROOT/usr/share/applications/quillon.desktop" || fail "the desktop entry is not valid"
@@ -57,4 +59,7 @@ MP3="$WORK/out/The Lighthouse Keeper's Morning.mp3"
 [ "$(cat "$WORK/stdout")" = "$MP3" ] || fail "printed $(cat "$WORK/stdout"), expected $MP3"
 [ "$(wc -c <"$MP3")" -gt 10000 ] || fail "the MP3 is too short"
 "$ROOT/usr/bin/quillon-convert" --version | grep -q '^quillon-convert ' || fail "no version"
+# The installed converter finds its translations in the data folder.
+LANGUAGE=de LC_ALL=de_DE.UTF-8 "$ROOT/usr/bin/quillon-convert" --help | grep -q '^Optionen:$' ||
+    fail "the installed converter does not speak German in a German locale"
 echo "1 passed, 0 failed"

@@ -19,37 +19,6 @@
 namespace quillon::test {
 namespace {
 
-// A screen of its own for one case of a test. The window tests share the
-// offscreen platform's screen, and the scale is fixed when the program starts,
-// so the test runs again in a process of its own on a screen of that size and
-// scale. True in that process; the test's own process only waits for it.
-bool OnScreen(const TempDir& dir, int width, int height, const char* scale) {
-    const QByteArray wanted =
-        QByteArray::number(width) + "x" + QByteArray::number(height) + "@" + scale;
-    const QByteArray running = qgetenv("QUILLON_TEST_SCREEN");
-    if (!running.isEmpty()) return running == wanted;
-
-    const std::string config =
-        dir.write("screen-" + wanted.toStdString() + ".json",
-                  "{\"screens\": [{\"name\": \"Test\", \"x\": 0, \"y\": 0, \"width\": " +
-                      std::to_string(width) + ", \"height\": " + std::to_string(height) +
-                      ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUILLON_TEST_SCREEN", QString::fromLatin1(wanted));
-    env.insert("QT_SCALE_FACTOR", scale);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name()),
-                 "-platform", "offscreen:configfile=" + QString::fromStdString(config)});
-    child.waitForFinished(-1);
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << wanted.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << "on a " << wanted.toStdString() << " screen";
-    return false;
-}
-
 struct ScreenCase {
     int width, height;
     const char* scale;

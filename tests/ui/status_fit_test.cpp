@@ -6,6 +6,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLocale>
+#include <chrono>
+
+#include "app/translations.h"
+#include "conversion/progress.h"
 
 namespace quillon {
 namespace {
@@ -32,6 +37,29 @@ TEST(FitStatusText, ShortensTheNameInItsMiddleAndKeepsTheTimeLeftAndTheCounter) 
         EXPECT_TRUE(fitted.contains(QChar(0x2026))) << fitted.toStdString();  // the name shortened
         EXPECT_TRUE(fitted.endsWith("..37")) << fitted.toStdString();
         EXPECT_EQ(fitted.contains("Please do not click"), c.plea) << fitted.toStdString();
+    }
+}
+
+// In German the same: the translated plea goes first, the translated time left stays.
+TEST(FitStatusText, ShortensATranslatedStatusAsItShortensTheEnglishOne) {
+    ASSERT_TRUE(LoadTranslations(QLocale("de"), QUILLON_TRANSLATIONS_DIR));
+    struct Unload {
+        ~Unload() { UnloadTranslations(); }
+    } unload;
+    const QFontMetrics metrics(QFont("DejaVu Sans", 9));
+    const QString text = QString::fromStdString(
+        StatusText(2, 5, 37, "A very long document name about the rivers of the north country.docx",
+                   std::chrono::seconds(180)));
+    ASSERT_TRUE(text.startsWith("Datei 2 von 5 wird verarbeitet (A very")) << text.toStdString();
+    const int full = metrics.horizontalAdvance(text);
+    for (const int width : {full - 60, full / 2}) {
+        const QString fitted = FitStatusText(text, metrics, width);
+        EXPECT_LE(metrics.horizontalAdvance(fitted), width) << fitted.toStdString();
+        EXPECT_TRUE(fitted.contains(", noch etwa 3 Minuten)")) << fitted.toStdString();
+        EXPECT_TRUE(fitted.contains(QChar(0x2026))) << fitted.toStdString();
+        EXPECT_TRUE(fitted.endsWith("..37")) << fitted.toStdString();
+        EXPECT_EQ(fitted.contains("Bitte nichts anklicken"), width == full - 60)
+            << fitted.toStdString();
     }
 }
 
