@@ -6,8 +6,8 @@
 
 // Texts users read go through here, so they can be shown in the user's
 // language; the English text is the source and what shows without a
-// translation. The layers below the window have no Qt: the program that shows
-// the texts installs the translation (app/translations.h).
+// translation. This layer has no Qt: the program that shows the texts installs
+// the translation (app/translations.h).
 //
 // lupdate finds these calls by the aliases the build gives it: Tr and TrN as
 // QCoreApplication::translate, QUILLON_TR_NOOP as QT_TRANSLATE_NOOP.
