@@ -78,23 +78,42 @@ TEST(EncoderWorkers, APiecesBytesAreTheSameAloneAfterOthersAndWithAnyNumberOfJob
     }
 }
 
-TEST(EncoderWorkers, AnMp3PieceIsByteForByteWhatLameMakesInItsHigherQualityMode) {
+// The worker makes what the programs it stands in for make of the same WAV:
+// lame in its higher-quality mode, and ffmpeg with the M4B's AAC settings.
+TEST(EncoderWorkers, APieceIsByteForByteWhatTheEncoderProgramMakesWithItsSettings) {
     test::TempDir dir;
-    int started = 0;
-    const std::vector<std::string> ours =
-        encodeTones(dir, AudioFormatNamed("mp3"), "ours-", kTones, 1, started);
-    for (size_t k = 0; k < kTones.size(); ++k) {
-        SCOPED_TRACE(kTones[k].name);
-        const std::string wav = dir.write(std::string(kTones[k].name) + ".wav",
-                                          test::ToneWav(kTones[k].seconds, kTones[k].hertz));
-        const std::string mp3 = dir.file(std::string("lame-") + kTones[k].name + ".mp3");
-        PosixProcessRunner runner;
-        StopSignal stop;
-        const ProcessEnd end =
-            RunToEnd(Invocation{"lame", {"--quiet", "-h", wav, mp3}, "", -1, ""}, runner, stop);
-        ASSERT_EQ(DescribeProcessEnd("lame", end), "");
-        EXPECT_TRUE(ours[k] == test::ReadBytes(mp3))
-            << ours[k].size() << " bytes against " << test::ReadBytes(mp3).size();
+    const struct {
+        const char* format;
+        std::vector<std::string> args;  // around the WAV's and the piece's paths
+    } cases[] = {
+        {"mp3", {"lame", "--quiet", "-h", "WAV", "OUT"}},
+        {"m4b",
+         {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", "WAV", "-c:a", "aac", "-aac_coder",
+          "fast", "-b:a", "32k", "-f", "adts", "OUT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const AudioFormat& format = AudioFormatNamed(c.format);
+        int started = 0;
+        const std::vector<std::string> ours = encodeTones(dir, format, "ours-", kTones, 1, started);
+        for (size_t k = 0; k < kTones.size(); ++k) {
+            SCOPED_TRACE(kTones[k].name);
+            const std::string wav = dir.write(std::string(kTones[k].name) + ".wav",
+                                              test::ToneWav(kTones[k].seconds, kTones[k].hertz));
+            const std::string theirs =
+                dir.file(std::string("theirs-") + kTones[k].name + "." + format.pieceExtension);
+            Invocation program{c.args[0], {}, "", -1, ""};
+            for (size_t a = 1; a < c.args.size(); ++a)
+                program.args.push_back(c.args[a] == "WAV"   ? wav
+                                       : c.args[a] == "OUT" ? theirs
+                                                            : c.args[a]);
+            PosixProcessRunner runner;
+            StopSignal stop;
+            ASSERT_EQ(DescribeProcessEnd(program.program, RunToEnd(program, runner, stop)), "");
+            const std::string expected = test::ReadBytes(theirs);
+            EXPECT_TRUE(ours[k] == expected)
+                << ours[k].size() << " bytes against " << expected.size();
+        }
     }
 }
 
