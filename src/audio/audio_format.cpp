@@ -7,6 +7,7 @@
 #include "core/encoder_protocol.h"
 #include "core/input_file.h"
 #include "core/text.h"
+#include "system/programs.h"
 
 namespace quillon {
 
@@ -46,6 +47,13 @@ std::string AudioFormatWords(const char* conjunction) {
     return words;
 }
 
+Invocation EncoderWorkerRun(std::vector<std::string> args) {
+    Invocation command;
+    command.program = PackageProgram(kEncoderWorkerName);
+    command.args = std::move(args);
+    return command;
+}
+
 std::string EncoderIdentity(const AudioFormat& format, ProcessRunner& processes,
                             const std::string& scratchFile) {
     // The encoder's own arguments name it, so settings changed there change
@@ -54,7 +62,7 @@ std::string EncoderIdentity(const AudioFormat& format, ProcessRunner& processes,
     // nothing of its pieces.
     std::string identity = kEncoderWorkerName;
     for (const std::string& arg : format.encoderWorker().args) identity += " " + arg;
-    Invocation version = format.encoderVersion();
+    Invocation version = EncoderWorkerRun({"--version"});
     version.stdoutPath = scratchFile;
     try {
         auto process = processes.Start(version);

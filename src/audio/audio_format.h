@@ -51,8 +51,6 @@ struct AudioFormat {
     // one a job, that encodes piece after piece, so no piece starts a program;
     // its command, without its standard streams.
     Invocation (*encoderWorker)();
-    // A run of the encoder that prints its version on its first line.
-    Invocation (*encoderVersion)();
     // True: pieces go end to end onto the output itself. False: into a stream
     // in the document's folder, which `finish` makes the output from.
     bool joinsIntoOutput;
@@ -75,6 +73,9 @@ const AudioFormat* FindAudioFormat(std::string_view name);
 const AudioFormat& AudioFormatNamed(std::string_view name);
 // "mp3 or m4b": the formats' words, for a usage message.
 std::string AudioFormatWords(const char* conjunction = "or");
+
+// The encoder worker with these arguments (see core/encoder_protocol.h).
+Invocation EncoderWorkerRun(std::vector<std::string> args);
 
 // The format's encoder, its settings and version as the piece cache keys them:
 // the encoder worker's name and arguments, then its version's first line; empty when the version

@@ -9,11 +9,9 @@
 #include "audio/frames.h"
 #include "audio/mp4_container.h"
 #include "audio/output_file.h"
-#include "core/encoder_protocol.h"
 #include "core/stop.h"
 #include "system/file_helpers.h"
 #include "system/process_runs.h"
-#include "system/programs.h"
 
 namespace quillon {
 
@@ -25,17 +23,7 @@ namespace {
 // the default one, and mono speech at 22,050 Hz is clear with it at 32 kb/s,
 // about the MP3's rate.
 Invocation aacWorker() {
-    Invocation command;
-    command.program = PackageProgram(kEncoderWorkerName);
-    command.args = {"--aac", "32000"};
-    return command;
-}
-
-Invocation aacWorkerVersion() {
-    Invocation command;
-    command.program = PackageProgram(kEncoderWorkerName);
-    command.args = {"--version"};
-    return command;
+    return EncoderWorkerRun({"--aac", "32000"});
 }
 
 // The opening chapter's title, for the words before the first heading: the
@@ -142,7 +130,6 @@ const AudioFormat kM4bFormat = {
         "AudioFormat", "M4B, the audiobook players' AAC in MP4 with chapters, tags and cover"),
     .pieceExtension = "aac",
     .encoderWorker = aacWorker,
-    .encoderVersion = aacWorkerVersion,
     .joinsIntoOutput = false,
     .walk = WalkAdtsFrames,
     .slackSecondsPerPiece = kAacSlackSecondsPerPiece,

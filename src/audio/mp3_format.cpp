@@ -4,8 +4,6 @@
 #include "audio/frames.h"
 #include "audio/id3_tags.h"
 #include "audio/output_file.h"
-#include "core/encoder_protocol.h"
-#include "system/programs.h"
 
 namespace quillon {
 
@@ -14,18 +12,8 @@ namespace {
 // The pieces go to the converter's encoder worker, which encodes them through
 // libmp3lame as `lame -h` does, byte for byte, without a start of lame for each
 // piece.
-Invocation lame() {
-    Invocation invocation;
-    invocation.program = PackageProgram(kEncoderWorkerName);
-    invocation.args = {"--mp3"};
-    return invocation;
-}
-
-Invocation lameVersion() {
-    Invocation invocation;
-    invocation.program = PackageProgram(kEncoderWorkerName);
-    invocation.args = {"--version"};
-    return invocation;
+Invocation mp3Worker() {
+    return EncoderWorkerRun({"--mp3"});
 }
 
 // Only a whole MP3 of the whole speech takes the document's name.
@@ -56,8 +44,7 @@ const AudioFormat kMp3Format = {
     .choice = QUILLON_TR_NOOP("AudioFormat", "MP3 (any player)"),
     .description = "MP3",
     .pieceExtension = "mp3",
-    .encoderWorker = lame,
-    .encoderVersion = lameVersion,
+    .encoderWorker = mp3Worker,
     .joinsIntoOutput = true,
     .walk = WalkMp3Frames,
     .slackSecondsPerPiece = kEncoderSlackSecondsPerChunk,

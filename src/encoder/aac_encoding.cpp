@@ -11,7 +11,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -74,8 +73,6 @@ std::string AacEncoderVersion() {
 }
 
 Problem EncodeAacPiece(int wavFd, int outFd, int bitRate) {
-    // The coder's statistics at each close are no error; only errors are said.
-    av_log_set_level(AV_LOG_ERROR);
     std::vector<int16_t> samples;
     if (Problem wrong = ReadSpeech(wavFd, samples)) return wrong;
     const size_t count = samples.size();

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "core/encoder_protocol.h"
 #include "encoder/aac_encoding.h"
 #include "encoder/mp3_encoding.h"
@@ -50,6 +54,8 @@ int usage() {
 int main(int argc, char** argv) {
     using namespace quillon;
     std::signal(SIGPIPE, SIG_IGN);  // a converter that went away is a failed send
+    // The AAC coder's statistics at each close are no error; only errors are said.
+    av_log_set_level(AV_LOG_ERROR);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--version") {
         std::printf("%s %s, %s\n", kEncoderWorkerName, Mp3EncoderVersion().c_str(),

@@ -6,14 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/wav_format.h"
+
 namespace quillon {
-
-// The 44-byte RIFF header of a 16-bit mono PCM WAV.
-std::string WavHeader(int sampleRate, uint32_t dataBytes);
-
-// The samples and rate of a 16-bit mono PCM WAV in `bytes`; false when it is
-// none (another format, or cut inside its header).
-bool ParseWav(const std::string& bytes, std::vector<int16_t>& samples, int& rate);
 
 // A 16-bit mono WAV being written by a voice: the header's lengths are filled in
 // when it is closed.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/encoders.h"
+#include "core/wav_format.h"
 #include "system/event_pump.h"
 
 namespace quillon::test {
@@ -16,24 +17,12 @@ namespace quillon::test {
 // A 22,050 Hz 16-bit mono WAV of a tone, as the speech worker writes them.
 inline std::string ToneWav(double seconds, double hertz = 440, uint32_t rate = 22050) {
     const auto samples = static_cast<uint32_t>(std::lround(seconds * rate));
-    auto le = [](std::string& out, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xff);
-    };
-    std::string wav = "RIFF";
-    le(wav, 36 + samples * 2, 4);
-    wav += "WAVEfmt ";
-    le(wav, 16, 4);
-    le(wav, 1, 2);  // PCM
-    le(wav, 1, 2);  // mono
-    le(wav, rate, 4);
-    le(wav, rate * 2, 4);
-    le(wav, 2, 2);
-    le(wav, 16, 2);
-    wav += "data";
-    le(wav, samples * 2, 4);
+    std::string wav = WavHeader(static_cast<int>(rate), samples * 2);
     for (uint32_t n = 0; n < samples; ++n) {
         const double value = 8000 * std::sin(2 * M_PI * hertz * n / rate);
-        le(wav, static_cast<uint32_t>(static_cast<int16_t>(std::lround(value))), 2);
+        const auto sample = static_cast<uint16_t>(static_cast<int16_t>(std::lround(value)));
+        wav += static_cast<char>(sample & 0xff);
+        wav += static_cast<char>(sample >> 8);
     }
     return wav;
 }
